@@ -1,0 +1,33 @@
+#include "engine/ref.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Ref::release() {
+    assert(refCount_ > 0);
+    if (--refCount_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::instance().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::instance() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::clear() {
+    // Releases may auto-release more objects; those wait for the next drain.
+    std::vector<Ref*> drained;
+    drained.swap(objects_);
+    for (Ref* object : drained) object->release();
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+    return std::find(objects_.begin(), objects_.end(), object) != objects_.end();
+}
+
+}  // namespace engine

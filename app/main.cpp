@@ -233,6 +233,16 @@ Size windowSizeFor(Size frame) {
     return fitWindowToScreen(frame, Size(float(usable.w), float(usable.h) * 0.95f));
 }
 
+// The context the application asked for, for GPU renderers that use OpenGL.
+void applyContextAttributes(const GLContextAttrs& attrs) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
+}
+
 void writeScreenshot(SdlRenderer& renderer, const std::string& path) {
     if (path.empty()) return;
     if (renderer.saveSnapshot(path)) {
@@ -266,6 +276,10 @@ int main(int argc, char** argv) {
     if (!options.inputFile.empty()) script = loadInputScript(options.inputFile);
 
     GLView::presetFrameSize(options.frameSize);
+    std::unique_ptr<Application> app = createApplication();
+    app->initGLContextAttrs();
+    if (!options.headless && GLView::hasGLContextAttrs())
+        applyContextAttributes(GLView::getGLContextAttrs());
     std::unique_ptr<SdlRenderer> renderer;
     if (options.headless) {
         renderer = SdlRenderer::createOffscreen(640, 960);
@@ -282,8 +296,6 @@ int main(int argc, char** argv) {
                 renderer->isSoftware() ? "software" : "GPU", options.frameSize.width,
                 options.frameSize.height);
 
-    std::unique_ptr<Application> app = createApplication();
-    app->initGLContextAttrs();
     Director* director = Director::getInstance();
     director->setRenderer(renderer.get());
     int status = 0;

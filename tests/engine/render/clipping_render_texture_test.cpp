@@ -93,6 +93,7 @@ TEST_F(ClippingTest, StencilAlphaDecides) {
 
 TEST_F(ClippingTest, StencilRunsActionsWithTheClippingNode) {
     EXPECT_TRUE(stencil->isRunning());
+    RefPtr<Sprite> keep(stencil);
     clip->removeFromParent();
     EXPECT_FALSE(stencil->isRunning());
 }

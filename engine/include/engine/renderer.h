@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "engine/ref.h"
@@ -32,6 +33,26 @@ public:
     virtual void drawTexture(const Texture& texture, const Rect& source, const AffineTransform& world,
                              Size quadSize, Color4B modulate, BlendMode blend) = 0;
     virtual void fillRect(const AffineTransform& world, Size size, Color4B color, BlendMode blend) = 0;
+
+    // Off-screen targets. The defaults say "unsupported": a renderer without them keeps drawing
+    // onto its current target and reads nothing back.
+
+    // A transparent texture of whole pixels that can be drawn into and then drawn like a picture.
+    virtual RefPtr<Texture> createTargetTexture(int width, int height) { return {}; }
+    // Draws go into `target` (y up, origin at its lower-left pixel) until the matching popTarget.
+    virtual bool pushTarget(Texture& target) { return false; }
+    virtual void popTarget() {}
+    virtual void clearTarget(Color4B color) {}
+    // The current target's pixels, RGBA bytes, top row first.
+    virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) { return false; }
+
+    // Masked layer: what is drawn after beginMaskedLayer goes into a transparent layer covering
+    // `bounds` (current target's coordinates); what is drawn after beginMask is the mask;
+    // endMaskedLayer puts the layer back where the mask's alpha is above `alphaThreshold` (0..1),
+    // or at or below it when `inverted`.
+    virtual void beginMaskedLayer(const Rect& bounds) {}
+    virtual void beginMask() {}
+    virtual void endMaskedLayer(float alphaThreshold, bool inverted) {}
 };
 
 }  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/image.h"
+#include "engine/renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Texture;
+struct SDL_Surface;
+
+namespace engine {
+
+// SDL2 renderer. Two forms: off-screen (a software surface; no display needed) and windowed
+// (a GPU renderer when there is one, else software). Both draw the frame into a canvas of
+// whole design points; the windowed form then scales the canvas into the window, letterboxed.
+class SdlRenderer : public Renderer {
+public:
+    static std::unique_ptr<SdlRenderer> createOffscreen(int width, int height);
+    // Opens a window of `windowWidth` x `windowHeight` showing a canvas of the given size.
+    static std::unique_ptr<SdlRenderer> createWindowed(const std::string& title, int windowWidth,
+                                                       int windowHeight, int canvasWidth,
+                                                       int canvasHeight);
+    ~SdlRenderer() override;
+
+    Size targetSize() const override;
+    void beginFrame(Color4B clear) override;
+    void endFrame() override;
+    void drawTexture(const Texture& texture, const Rect& source, const AffineTransform& world,
+                     Size quadSize, Color4B modulate, BlendMode blend) override;
+    void fillRect(const AffineTransform& world, Size size, Color4B color, BlendMode blend) override;
+
+    RefPtr<Texture> createTargetTexture(int width, int height) override;
+    bool pushTarget(Texture& target) override;
+    void popTarget() override;
+    void clearTarget(Color4B color) override;
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+
+    void beginMaskedLayer(const Rect& bounds) override;
+    void beginMask() override;
+    void endMaskedLayer(float alphaThreshold, bool inverted) override;
+
+    // The last finished frame (the canvas), for snapshots and tests.
+    Image snapshot();
+    bool saveSnapshot(const std::string& path);
+
+    // Changes the canvas (design resolution changed). Drops the current frame.
+    void resizeCanvas(int width, int height);
+    int canvasWidth() const { return canvasW_; }
+    int canvasHeight() const { return canvasH_; }
+
+    SDL_Window* window() const { return window_; }
+    // Window size in the units of mouse events.
+    Size windowSize() const;
+    bool isSoftware() const { return software_; }
+    uint64_t id() const { return id_; }
+
+    // The texture's SDL side for this renderer (uploaded on first use); null when it cannot.
+    SDL_Texture* sdlTextureFor(const Texture& texture);
+
+private:
+    struct TargetEntry {
+        SDL_Texture* texture = nullptr;  // null: the canvas/default target
+        int width = 0;
+        int height = 0;
+        float originX = 0;  // design coordinates of the entry's lower-left pixel
+        float originY = 0;
+        bool discard = false;  // an empty layer: draws go nowhere
+        RefPtr<Texture> keep;  // holds a pushed render target alive
+    };
+    struct LayerEntry {
+        RefPtr<Texture> content;
+        RefPtr<Texture> mask;
+        size_t contentDepth = 0;  // index of its target entry
+        bool maskStarted = false;
+        Rect pixelRect;  // on the parent entry, in its pixels (y down)
+    };
+
+    SdlRenderer() = default;
+    bool setup(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, int canvasW,
+               int canvasH);
+    void bindTop();
+    const TargetEntry& top() const { return targets_.back(); }
+    void toPixels(const AffineTransform& world, Size size, float* xy) const;
+    RefPtr<Texture> layerTexture(int width, int height);
+    void releaseLayerTexture(const RefPtr<Texture>& texture);
+
+    uint64_t id_ = 0;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;   // off-screen form: the canvas itself
+    SDL_Texture* canvas_ = nullptr;    // windowed form: the canvas target
+    SDL_Texture* composite_ = nullptr; // streaming texture for masked layers
+    int compositeW_ = 0, compositeH_ = 0;
+    int canvasW_ = 0, canvasH_ = 0;
+    bool software_ = false;
+    std::vector<TargetEntry> targets_;
+    std::vector<LayerEntry> layers_;
+    std::vector<std::pair<RefPtr<Texture>, bool>> layerPool_;
+};
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/image.h"
+#include "engine/ref.h"
+#include "engine/renderer.h"
+
+namespace engine {
+
+// A picture in memory, drawable by any renderer (uploaded on first use).
+RefPtr<Texture> createTextureFromImage(const Image& image);
+// The pixels of a memory picture; empty for render targets.
+Image textureImage(const Texture& texture);
+
+// Pictures by full path, each decoded once.
+class TextureCache {
+public:
+    static TextureCache& getInstance();
+
+    // A resource picture. A missing or undecodable one is logged once and replaced by a
+    // magenta/black checker of the placeholder size; never null.
+    Texture* addImage(const std::string& name);
+    // A picture that must decode (files the program downloaded or wrote): null when it does not.
+    // Files in the writable folder are read afresh each time, since they get rewritten.
+    Texture* addImageIfDecodes(const std::string& path);
+
+    Texture* getTextureForKey(const std::string& name) const;
+    void removeTextureForKey(const std::string& name);
+    void removeAllTextures();
+    size_t textureCount() const { return textures_.size(); }
+
+    bool isPlaceholder(const Texture* texture) const;
+    // Size of the placeholder standing in for a missing picture (default 64 x 64); the resource
+    // manifest can supply real sizes.
+    void setPlaceholderSizeProvider(std::function<Size(const std::string& name)> provider);
+
+private:
+    std::string keyFor(const std::string& name) const;
+
+    std::map<std::string, RefPtr<Texture>> textures_;
+    std::map<std::string, RefPtr<Texture>> placeholders_;
+    std::function<Size(const std::string&)> placeholderSize_;
+};
+
+}  // namespace engine

@@ -1,0 +1,463 @@
+#include "engine/sdl_renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/log.h"
+#include "engine/window_mapping.h"
+#include "sdl_texture.h"
+
+namespace engine {
+namespace {
+
+std::set<uint64_t>& liveRenderers() {
+    static std::set<uint64_t> ids;
+    return ids;
+}
+
+uint64_t nextRendererId() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
+SDL_BlendMode sdlBlend(BlendMode blend) {
+    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
+
+const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// Content drawn onto a transparent target holds colour × alpha; pictures and PNG files want the
+// colour itself.
+void unpremultiply(std::vector<uint8_t>& rgba) {
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        unsigned a = rgba[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int k = 0; k < 3; ++k) rgba[i + k] = uint8_t(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+    }
+}
+
+}  // namespace
+
+bool rendererAlive(uint64_t id) { return liveRenderers().count(id) != 0; }
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        platformLog(LogLevel::Error, "render", "off-screen surface failed: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        platformLog(LogLevel::Error, "render", "software renderer failed: %s", SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> result(new SdlRenderer());
+    if (!result->setup(nullptr, renderer, surface, width, height)) return nullptr;
+    return result;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(const std::string& title, int windowWidth,
+                                                         int windowHeight, int canvasWidth,
+                                                         int canvasHeight) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        platformLog(LogLevel::Error, "render", "video start failed: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          std::max(1, windowWidth), std::max(1, windowHeight),
+                                          SDL_WINDOW_RESIZABLE);
+    if (!window) {
+        platformLog(LogLevel::Error, "render", "window failed: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        platformLog(LogLevel::Info, "render", "no GPU renderer (%s); using software", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        platformLog(LogLevel::Error, "render", "renderer failed: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> result(new SdlRenderer());
+    if (!result->setup(window, renderer, nullptr, std::max(1, canvasWidth), std::max(1, canvasHeight))) {
+        return nullptr;
+    }
+    return result;
+}
+
+bool SdlRenderer::setup(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, int canvasW,
+                        int canvasH) {
+    id_ = nextRendererId();
+    liveRenderers().insert(id_);
+    window_ = window;
+    renderer_ = renderer;
+    surface_ = surface;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || surface_ != nullptr;
+    resizeCanvas(canvasW, canvasH);
+    return canvasW_ > 0;
+}
+
+SdlRenderer::~SdlRenderer() {
+    layerPool_.clear();
+    layers_.clear();
+    targets_.clear();
+    liveRenderers().erase(id_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);  // frees every texture it made
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void SdlRenderer::resizeCanvas(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    targets_.clear();
+    layers_.clear();
+    if (surface_) {
+        if (surface_->w != width || surface_->h != height) {
+            // A software renderer is tied to its surface: a new canvas needs a new renderer.
+            layerPool_.clear();
+            composite_ = nullptr;  // freed with its renderer
+            compositeW_ = compositeH_ = 0;
+            liveRenderers().erase(id_);
+            SDL_DestroyRenderer(renderer_);
+            SDL_FreeSurface(surface_);
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+            renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
+            id_ = nextRendererId();
+            liveRenderers().insert(id_);
+            if (!renderer_) {
+                platformLog(LogLevel::Error, "render", "canvas resize failed: %s", SDL_GetError());
+                canvasW_ = canvasH_ = 0;
+                return;
+            }
+        }
+    } else {
+        if (canvas_) SDL_DestroyTexture(canvas_);
+        canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!canvas_) {
+            platformLog(LogLevel::Error, "render", "canvas failed: %s", SDL_GetError());
+            canvasW_ = canvasH_ = 0;
+            return;
+        }
+        SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+    }
+    canvasW_ = width;
+    canvasH_ = height;
+    TargetEntry base;
+    base.texture = canvas_;
+    base.width = width;
+    base.height = height;
+    targets_.push_back(base);
+    bindTop();
+}
+
+void SdlRenderer::bindTop() {
+    if (!renderer_ || targets_.empty()) return;
+    SDL_SetRenderTarget(renderer_, top().texture);
+}
+
+Size SdlRenderer::targetSize() const {
+    if (targets_.empty()) return {};
+    return {float(top().width), float(top().height)};
+}
+
+Size SdlRenderer::windowSize() const {
+    if (!window_) return {float(canvasW_), float(canvasH_)};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {float(w), float(h)};
+}
+
+void SdlRenderer::beginFrame(Color4B clear) {
+    if (!renderer_ || targets_.empty()) return;
+    if (targets_.size() != 1 || !layers_.empty()) {
+        platformLog(LogLevel::Warn, "render", "unbalanced targets at frame start; reset");
+        for (auto& layer : layers_) {
+            releaseLayerTexture(layer.content);
+            releaseLayerTexture(layer.mask);
+        }
+        layers_.clear();
+        targets_.resize(1);
+    }
+    bindTop();
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+    if (!renderer_) return;
+    if (!window_) {
+        SDL_RenderFlush(renderer_);
+        return;
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    Letterbox box = fitLetterbox(Size(float(outW), float(outH)), Size(float(canvasW_), float(canvasH_)));
+    SDL_FRect dst{box.offsetX, box.offsetY, canvasW_ * box.scale, canvasH_ * box.scale};
+    SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopyF(renderer_, canvas_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+    bindTop();
+}
+
+void SdlRenderer::toPixels(const AffineTransform& world, Size size, float* xy) const {
+    const TargetEntry& t = top();
+    const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {size.width, size.height}, {0, size.height}};
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = world.apply(corners[i]);
+        xy[i * 2] = p.x - t.originX;
+        xy[i * 2 + 1] = float(t.height) - (p.y - t.originY);
+    }
+}
+
+SDL_Texture* SdlRenderer::sdlTextureFor(const Texture& texture) {
+    if (auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(&texture)) {
+        return const_cast<SurfaceTexture*>(surfaceTexture)->uploadFor(renderer_, id_);
+    }
+    if (auto* target = dynamic_cast<const TargetTexture*>(&texture)) {
+        if (target->rendererId() == id_) return target->texture();
+        static bool logged = false;
+        if (!logged) platformLog(LogLevel::Warn, "render", "render target drawn by another renderer");
+        logged = true;
+    }
+    return nullptr;
+}
+
+void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, const AffineTransform& world,
+                              Size quadSize, Color4B modulate, BlendMode blend) {
+    if (!renderer_ || targets_.empty() || top().discard || modulate.a == 0) return;
+    SDL_Texture* sdlTexture = sdlTextureFor(texture);
+    int texW = texture.pixelWidth(), texH = texture.pixelHeight();
+    if (!sdlTexture || texW <= 0 || texH <= 0) return;
+    float xy[8];
+    toPixels(world, quadSize, xy);
+    float u0 = source.minX() / texW, u1 = source.maxX() / texW;
+    float vTop = source.minY() / texH, vBottom = source.maxY() / texH;
+    const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i].position = {xy[i * 2], xy[i * 2 + 1]};
+        vertices[i].color = sdlColor(modulate);
+        vertices[i].tex_coord = uv[i];
+    }
+    SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
+    SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, kQuadIndices, 6);
+}
+
+void SdlRenderer::fillRect(const AffineTransform& world, Size size, Color4B color, BlendMode blend) {
+    if (!renderer_ || targets_.empty() || top().discard || color.a == 0) return;
+    float xy[8];
+    toPixels(world, size, xy);
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        vertices[i].position = {xy[i * 2], xy[i * 2 + 1]};
+        vertices[i].color = sdlColor(color);
+        vertices[i].tex_coord = {0, 0};
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, sdlBlend(blend));
+    SDL_RenderGeometry(renderer_, nullptr, vertices, 4, kQuadIndices, 6);
+}
+
+RefPtr<Texture> SdlRenderer::createTargetTexture(int width, int height) {
+    if (!renderer_ || width <= 0 || height <= 0) return {};
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!texture) {
+        platformLog(LogLevel::Warn, "render", "render target %dx%d failed: %s", width, height, SDL_GetError());
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, texture);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    bindTop();
+    RefPtr<Texture> handle(new TargetTexture(texture, width, height, id_));
+    handle->release();
+    return handle;
+}
+
+bool SdlRenderer::pushTarget(Texture& target) {
+    auto* targetTexture = dynamic_cast<TargetTexture*>(&target);
+    if (!renderer_ || !targetTexture || targetTexture->rendererId() != id_) return false;
+    TargetEntry entry;
+    entry.texture = targetTexture->texture();
+    entry.width = targetTexture->pixelWidth();
+    entry.height = targetTexture->pixelHeight();
+    entry.keep = RefPtr<Texture>(&target);
+    targets_.push_back(entry);
+    bindTop();
+    return true;
+}
+
+void SdlRenderer::popTarget() {
+    if (targets_.size() <= 1) {
+        platformLog(LogLevel::Warn, "render", "popTarget without a pushed target");
+        return;
+    }
+    targets_.pop_back();
+    bindTop();
+}
+
+void SdlRenderer::clearTarget(Color4B color) {
+    if (!renderer_ || targets_.empty() || top().discard) return;
+    bindTop();
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!renderer_ || targets_.empty() || top().discard) return false;
+    bindTop();
+    width = top().width;
+    height = top().height;
+    rgba.assign(size_t(width) * height * 4, 0);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+        platformLog(LogLevel::Warn, "render", "reading pixels failed: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+RefPtr<Texture> SdlRenderer::layerTexture(int width, int height) {
+    for (auto& [texture, inUse] : layerPool_) {
+        if (!inUse && texture->pixelWidth() == width && texture->pixelHeight() == height) {
+            inUse = true;
+            return texture;
+        }
+    }
+    if (layerPool_.size() >= 24) {
+        auto unused = std::find_if(layerPool_.begin(), layerPool_.end(), [](auto& e) { return !e.second; });
+        if (unused != layerPool_.end()) layerPool_.erase(unused);
+    }
+    RefPtr<Texture> texture = createTargetTexture(width, height);
+    if (texture) layerPool_.emplace_back(texture, true);
+    return texture;
+}
+
+void SdlRenderer::releaseLayerTexture(const RefPtr<Texture>& texture) {
+    for (auto& entry : layerPool_) {
+        if (entry.first.get() == texture.get()) entry.second = false;
+    }
+}
+
+void SdlRenderer::beginMaskedLayer(const Rect& bounds) {
+    if (targets_.empty()) return;
+    const TargetEntry parent = top();
+    LayerEntry layer;
+    TargetEntry entry;
+    entry.discard = true;
+    int x0 = std::max(0, int(std::floor(bounds.minX() - parent.originX)));
+    int x1 = std::min(parent.width, int(std::ceil(bounds.maxX() - parent.originX)));
+    int y0 = std::max(0, int(std::floor(bounds.minY() - parent.originY)));
+    int y1 = std::min(parent.height, int(std::ceil(bounds.maxY() - parent.originY)));
+    if (!parent.discard && x1 > x0 && y1 > y0) {
+        layer.content = layerTexture(x1 - x0, y1 - y0);
+        if (layer.content) {
+            entry.discard = false;
+            entry.texture = static_cast<TargetTexture*>(layer.content.get())->texture();
+            entry.width = x1 - x0;
+            entry.height = y1 - y0;
+            entry.originX = parent.originX + float(x0);
+            entry.originY = parent.originY + float(y0);
+            layer.pixelRect = Rect(float(x0), float(parent.height - y1), float(x1 - x0), float(y1 - y0));
+        }
+    }
+    layer.contentDepth = targets_.size();
+    targets_.push_back(entry);
+    layers_.push_back(layer);
+    clearTarget({0, 0, 0, 0});
+}
+
+void SdlRenderer::beginMask() {
+    if (layers_.empty()) return;
+    LayerEntry& layer = layers_.back();
+    if (layer.maskStarted) return;
+    layer.maskStarted = true;
+    targets_.resize(layer.contentDepth + 1);
+    TargetEntry entry = targets_[layer.contentDepth];
+    if (!entry.discard) {
+        layer.mask = layerTexture(entry.width, entry.height);
+        if (layer.mask) {
+            entry.texture = static_cast<TargetTexture*>(layer.mask.get())->texture();
+        } else {
+            entry.discard = true;
+        }
+    }
+    targets_.push_back(entry);
+    clearTarget({0, 0, 0, 0});
+}
+
+void SdlRenderer::endMaskedLayer(float alphaThreshold, bool inverted) {
+    if (layers_.empty()) {
+        platformLog(LogLevel::Warn, "render", "endMaskedLayer without a layer");
+        return;
+    }
+    LayerEntry layer = layers_.back();
+    layers_.pop_back();
+    std::vector<uint8_t> mask, content;
+    int w = 0, h = 0;
+    bool ok = !targets_[layer.contentDepth].discard;
+    if (ok && layer.maskStarted && layer.mask) {
+        targets_.resize(layer.contentDepth + 2);
+        ok = readPixels(mask, w, h);
+    }
+    targets_.resize(layer.contentDepth + 1);
+    if (ok) ok = readPixels(content, w, h);
+    targets_.resize(layer.contentDepth);
+    releaseLayerTexture(layer.content);
+    releaseLayerTexture(layer.mask);
+    bindTop();
+    if (!ok) return;
+
+    const float limit = std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f;
+    for (size_t i = 0; i + 3 < content.size(); i += 4) {
+        float stencil = mask.empty() ? 0.0f : float(mask[i + 3]);
+        bool pass = inverted ? stencil <= limit : stencil > limit;
+        if (!pass) content[i] = content[i + 1] = content[i + 2] = content[i + 3] = 0;
+    }
+    unpremultiply(content);
+    if (!composite_ || compositeW_ < w || compositeH_ < h) {
+        if (composite_) SDL_DestroyTexture(composite_);
+        compositeW_ = std::max(compositeW_, w);
+        compositeH_ = std::max(compositeH_, h);
+        composite_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                       compositeW_, compositeH_);
+        if (!composite_) return;
+    }
+    SDL_Rect src{0, 0, w, h};
+    SDL_UpdateTexture(composite_, &src, content.data(), w * 4);
+    SDL_SetTextureBlendMode(composite_, SDL_BLENDMODE_BLEND);
+    SDL_Rect dst{int(layer.pixelRect.minX()), int(layer.pixelRect.minY()), w, h};
+    SDL_RenderCopy(renderer_, composite_, &src, &dst);
+}
+
+Image SdlRenderer::snapshot() {
+    Image image;
+    if (!renderer_ || targets_.empty()) return image;
+    std::vector<TargetEntry> saved = targets_;
+    targets_.resize(1);
+    readPixels(image.rgba, image.width, image.height);
+    targets_ = saved;
+    bindTop();
+    return image;
+}
+
+bool SdlRenderer::saveSnapshot(const std::string& path) { return writePng(snapshot(), path); }
+
+}  // namespace engine

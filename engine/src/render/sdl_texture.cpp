@@ -1,0 +1,131 @@
+#include "sdl_texture.h"
+
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/log.h"
+#include "engine/texture_cache.h"
+
+namespace engine {
+
+RefPtr<Texture> SurfaceTexture::adopt(SDL_Surface* surface, bool placeholder) {
+    if (!surface) return {};
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        if (!converted) return {};
+        surface = converted;
+    }
+    auto* texture = new SurfaceTexture();
+    texture->surface_ = surface;
+    texture->placeholder_ = placeholder;
+    RefPtr<Texture> handle(texture);
+    texture->release();  // the handle holds the only reference
+    return handle;
+}
+
+SurfaceTexture::~SurfaceTexture() {
+    if (uploaded_ && rendererAlive(uploadedFor_)) SDL_DestroyTexture(uploaded_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_Texture* SurfaceTexture::uploadFor(SDL_Renderer* renderer, uint64_t rendererId) {
+    if (uploaded_ && uploadedFor_ == rendererId) return uploaded_;
+    if (uploaded_ && rendererAlive(uploadedFor_)) SDL_DestroyTexture(uploaded_);
+    uploaded_ = surface_ ? SDL_CreateTextureFromSurface(renderer, surface_) : nullptr;
+    uploadedFor_ = rendererId;
+    if (!uploaded_) platformLog(LogLevel::Warn, "render", "texture upload failed: %s", SDL_GetError());
+    return uploaded_;
+}
+
+TargetTexture::~TargetTexture() {
+    if (texture_ && rendererAlive(rendererId_)) SDL_DestroyTexture(texture_);
+}
+
+SDL_Surface* surfaceFromImageBytes(const uint8_t* rgba, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    for (int row = 0; row < height; ++row) {
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + row * surface->pitch,
+                    rgba + size_t(row) * width * 4, size_t(width) * 4);
+    }
+    return surface;
+}
+
+SDL_Surface* checkerSurface(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    const int cell = 8;
+    for (int y = 0; y < height; ++y) {
+        auto* row = static_cast<uint8_t*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < width; ++x) {
+            bool magenta = ((x / cell) + (y / cell)) % 2 == 0;
+            uint8_t* p = row + x * 4;
+            p[0] = magenta ? 255 : 0;
+            p[1] = 0;
+            p[2] = magenta ? 255 : 0;
+            p[3] = 255;
+        }
+    }
+    return surface;
+}
+
+RefPtr<Texture> createTextureFromImage(const Image& image) {
+    if (image.empty() || image.rgba.size() < size_t(image.width) * image.height * 4) return {};
+    return SurfaceTexture::adopt(surfaceFromImageBytes(image.rgba.data(), image.width, image.height));
+}
+
+Image textureImage(const Texture& texture) {
+    Image image;
+    auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(&texture);
+    if (!surfaceTexture || !surfaceTexture->surface()) return image;
+    SDL_Surface* surface = surfaceTexture->surface();
+    image.width = surface->w;
+    image.height = surface->h;
+    image.rgba.resize(size_t(surface->w) * surface->h * 4);
+    for (int row = 0; row < surface->h; ++row) {
+        std::memcpy(image.rgba.data() + size_t(row) * surface->w * 4,
+                    static_cast<uint8_t*>(surface->pixels) + row * surface->pitch, size_t(surface->w) * 4);
+    }
+    return image;
+}
+
+Color4B Image::pixel(int x, int row) const {
+    if (x < 0 || row < 0 || x >= width || row >= height) return {};
+    const uint8_t* p = rgba.data() + (size_t(row) * width + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+Color4B Image::pixelAtPoint(float x, float y) const {
+    int px = int(std::floor(x));
+    int row = height - 1 - int(std::floor(y));
+    return pixel(px, row);
+}
+
+bool writePng(const Image& image, const std::string& path) {
+    if (image.empty()) {
+        platformLog(LogLevel::Warn, "render", "nothing to write to %s", path.c_str());
+        return false;
+    }
+    SDL_Surface* surface = surfaceFromImageBytes(image.rgba.data(), image.width, image.height);
+    if (!surface) return false;
+    int rc = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    if (rc != 0) {
+        platformLog(LogLevel::Warn, "render", "cannot write %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+Image readImage(const std::string& path) {
+    Image image;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return image;
+    RefPtr<Texture> texture = SurfaceTexture::adopt(loaded);
+    if (texture) image = textureImage(*texture);
+    return image;
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+#include "engine/renderer.h"
+
+namespace engine {
+
+// A picture held as an RGBA surface; each renderer gets its own upload on first draw.
+class SurfaceTexture : public Texture {
+public:
+    // Takes ownership of `surface` (converted to RGBA32 when needed).
+    static RefPtr<Texture> adopt(SDL_Surface* surface, bool placeholder = false);
+    ~SurfaceTexture() override;
+
+    int pixelWidth() const override { return surface_ ? surface_->w : 0; }
+    int pixelHeight() const override { return surface_ ? surface_->h : 0; }
+    SDL_Surface* surface() const { return surface_; }
+    bool placeholder() const { return placeholder_; }
+
+    SDL_Texture* uploadFor(SDL_Renderer* renderer, uint64_t rendererId);
+
+private:
+    SurfaceTexture() = default;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* uploaded_ = nullptr;
+    uint64_t uploadedFor_ = 0;
+    bool placeholder_ = false;
+};
+
+// A drawable target that belongs to one renderer.
+class TargetTexture : public Texture {
+public:
+    TargetTexture(SDL_Texture* texture, int width, int height, uint64_t rendererId)
+        : texture_(texture), width_(width), height_(height), rendererId_(rendererId) {}
+    ~TargetTexture() override;
+
+    int pixelWidth() const override { return width_; }
+    int pixelHeight() const override { return height_; }
+    SDL_Texture* texture() const { return texture_; }
+    uint64_t rendererId() const { return rendererId_; }
+
+private:
+    SDL_Texture* texture_;
+    int width_;
+    int height_;
+    uint64_t rendererId_;
+};
+
+// Renderers alive now: a texture frees its SDL side only while its renderer lives.
+bool rendererAlive(uint64_t id);
+
+SDL_Surface* surfaceFromImageBytes(const uint8_t* rgba, int width, int height);
+SDL_Surface* checkerSurface(int width, int height);
+
+}  // namespace engine

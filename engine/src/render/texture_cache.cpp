@@ -1,0 +1,108 @@
+#include "engine/texture_cache.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "sdl_texture.h"
+
+namespace engine {
+
+TextureCache& TextureCache::getInstance() {
+    static TextureCache cache;
+    return cache;
+}
+
+std::string TextureCache::keyFor(const std::string& name) const {
+    std::string full = resolveResource(name);
+    return full.empty() ? name : full;
+}
+
+namespace {
+
+bool inWritableFolder(const std::string& path) {
+    const std::string folder = writableFolder();
+    return path.compare(0, folder.size(), folder) == 0;
+}
+
+RefPtr<Texture> decode(const std::string& path) {
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (!surface) return {};
+    return SurfaceTexture::adopt(surface);
+}
+
+}  // namespace
+
+Texture* TextureCache::addImage(const std::string& name) {
+    const std::string key = keyFor(name);
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+    if (auto it = placeholders_.find(name); it != placeholders_.end()) return it->second.get();
+
+    std::string full = resolveResource(name);
+    if (!full.empty()) {
+        if (RefPtr<Texture> texture = decode(full)) {
+            Texture* raw = texture.get();
+            textures_[full] = std::move(texture);
+            return raw;
+        }
+        platformLog(LogLevel::Warn, "resources", "picture does not decode: %s", full.c_str());
+    } else {
+        platformLog(LogLevel::Warn, "resources", "missing picture: %s", name.c_str());
+    }
+    Size size = placeholderSize_ ? placeholderSize_(name) : Size(64, 64);
+    int width = std::max(1, int(std::lround(size.width)));
+    int height = std::max(1, int(std::lround(size.height)));
+    RefPtr<Texture> placeholder = SurfaceTexture::adopt(checkerSurface(width, height), true);
+    Texture* raw = placeholder.get();
+    placeholders_[name] = std::move(placeholder);
+    return raw;
+}
+
+Texture* TextureCache::addImageIfDecodes(const std::string& path) {
+    std::string full = resolveResource(path);
+    if (full.empty()) {
+        platformLog(LogLevel::Warn, "resources", "no such picture: %s", path.c_str());
+        return nullptr;
+    }
+    if (!inWritableFolder(full)) {
+        if (auto it = textures_.find(full); it != textures_.end()) return it->second.get();
+    }
+    RefPtr<Texture> texture = decode(full);
+    if (!texture) {
+        platformLog(LogLevel::Warn, "resources", "picture does not decode: %s", full.c_str());
+        return nullptr;
+    }
+    Texture* raw = texture.get();
+    textures_[full] = std::move(texture);  // a rewritten file replaces its old picture
+    return raw;
+}
+
+Texture* TextureCache::getTextureForKey(const std::string& name) const {
+    if (auto it = textures_.find(keyFor(name)); it != textures_.end()) return it->second.get();
+    if (auto it = placeholders_.find(name); it != placeholders_.end()) return it->second.get();
+    return nullptr;
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+    textures_.erase(keyFor(name));
+    placeholders_.erase(name);
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    placeholders_.clear();
+}
+
+bool TextureCache::isPlaceholder(const Texture* texture) const {
+    auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(texture);
+    return surfaceTexture && surfaceTexture->placeholder();
+}
+
+void TextureCache::setPlaceholderSizeProvider(std::function<Size(const std::string&)> provider) {
+    placeholderSize_ = std::move(provider);
+}
+
+}  // namespace engine

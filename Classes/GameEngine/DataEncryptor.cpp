@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "GameEngine/Hashids.h"
@@ -70,10 +71,10 @@ bool DataEncryptor::tryDecrypt(const std::string& data, const std::string& key,
                                std::string& plain) {
     plain.clear();
     const std::string text(data.c_str());  // up to the first zero byte
-    engine::Bytes cipher;
-    if (!engine::base64Decode(text, cipher)) return false;
+    const std::optional<engine::Bytes> cipher = engine::base64Decode(text);
+    if (!cipher) return false;
     unsigned int length = 0;
-    CBuffer bytes(xxtea_decrypt(cipher.data(), static_cast<unsigned>(cipher.size()), bytesOf(key),
+    CBuffer bytes(xxtea_decrypt(cipher->data(), static_cast<unsigned>(cipher->size()), bytesOf(key),
                                 lengthOf(key), &length),
                   &std::free);
     if (!bytes) return false;

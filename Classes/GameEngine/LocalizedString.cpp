@@ -1,16 +1,16 @@
 #include "GameEngine/LocalizedString.h"
 
 #include <map>
-#include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/device.h"
 #include "engine/file_utils.h"
+#include "engine/json.h"
 #include "engine/log.h"
 
 namespace {
 
-std::unique_ptr<nlohmann::json> localizedDocument;
+std::optional<engine::JsonDocument> localizedDocument;
 bool loadFailureLogged = false;
 
 std::map<std::string, std::string> stringsTable;
@@ -22,15 +22,16 @@ bool isJapaneseDevice() {
 void loadLocalizedDocument() {
     const char* file = isJapaneseDevice() ? "localized_ja.json" : "localized_en.json";
     const std::string text = engine::FileUtils::getInstance()->getStringFromFile(file);
-    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
-    if (text.empty() || document.is_discarded() || !document.is_object()) {
+    std::optional<engine::JsonDocument> document;
+    if (!text.empty()) document = engine::JsonDocument::parse(text);
+    if (!document || !document->isObject()) {
         if (!loadFailureLogged) {
             engine::log("LocalizedString: cannot load %s, using the default texts.", file);
             loadFailureLogged = true;
         }
         return;
     }
-    localizedDocument = std::make_unique<nlohmann::json>(std::move(document));
+    localizedDocument = std::move(document);
 }
 
 bool startsOrEndsWith(char c) { return c == ' ' || c == '\t'; }
@@ -53,6 +54,20 @@ void stripTrailing(std::string& text, char c) {
     while (!text.empty() && text.back() == c) text.pop_back();
 }
 
+// Each backslash-n pair becomes a line feed.
+std::string expandLineBreaks(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out.push_back('\n');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
 void addToTable(const std::string& key, const std::string& value, void*) {
     stringsTable.emplace(key, value);  // the first line for a key wins
 }
@@ -62,9 +77,8 @@ void addToTable(const std::string& key, const std::string& value, void*) {
 std::string LocalizedString(const std::string& key, const std::string& defaultText) {
     if (!localizedDocument) loadLocalizedDocument();
     if (!localizedDocument) return defaultText;
-    const auto it = localizedDocument->find(key);
-    if (it == localizedDocument->end() || !it->is_string()) return defaultText;
-    return it->get<std::string>();
+    const engine::JsonValue value = (*localizedDocument)[key];
+    return value.isString() ? value.getString(defaultText) : defaultText;
 }
 
 namespace localization {
@@ -95,11 +109,7 @@ void parseStringsFile(const std::string& text,
         stripLeading(value, '"');
         stripTrailing(value, ';');
         stripTrailing(value, '"');
-        for (size_t at = value.find("\\n"); at != std::string::npos; at = value.find("\\n", at)) {
-            value.replace(at, 2, "\n");
-            at += 1;
-        }
-        add(key, value, context);
+        add(key, expandLineBreaks(value), context);
     }
 }
 

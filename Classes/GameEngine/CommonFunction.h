@@ -60,8 +60,8 @@ public:
                                const std::string& link);
     virtual void prepareAdstirMedia(const std::string& mediaId, const std::vector<int>& spots);
     virtual void initAdstirBanner(const std::string& mediaId, int spot, float x, float y,
-                                  float width, float height, float screenWidth,
-                                  float screenHeight, float frameWidth, float frameHeight,
+                                  float width, float height, float screenWidth, float screenHeight,
+                                  float frameWidth, float frameHeight,
                                   const std::string& alignment);
     virtual void showAdstirBanner(int spot);
     virtual void hideAdstirBanner(int spot);

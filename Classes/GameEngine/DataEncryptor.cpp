@@ -60,9 +60,9 @@ DataEncryptor::~DataEncryptor() {
 
 std::string DataEncryptor::encrypt(std::string value, std::string key) {
     unsigned int length = 0;
-    CBuffer cipher(xxtea_encrypt(bytesOf(value), lengthOf(value), bytesOf(key), lengthOf(key),
-                                 &length),
-                   &std::free);
+    CBuffer cipher(
+        xxtea_encrypt(bytesOf(value), lengthOf(value), bytesOf(key), lengthOf(key), &length),
+        &std::free);
     if (!cipher) return "";
     return engine::base64Encode(cipher.get(), length);
 }

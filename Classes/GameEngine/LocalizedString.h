@@ -14,7 +14,6 @@ const char* StringsFileLocalizedString(const std::string& key, const std::string
 
 // Reads strings-file text into key/value pairs (first line for a key wins). Exposed for tests.
 namespace localization {
-void parseStringsFile(const std::string& text, void (*add)(const std::string&, const std::string&,
-                                                           void*),
-                      void* context);
+void parseStringsFile(const std::string& text,
+                      void (*add)(const std::string&, const std::string&, void*), void* context);
 }

@@ -1,7 +1,6 @@
-#include "GameEngine/DataEncryptor.h"
-
 #include <gtest/gtest.h>
 
+#include "GameEngine/DataEncryptor.h"
 #include "engine/log.h"
 #include "reference_cipher.h"
 
@@ -68,8 +67,10 @@ TEST(DataEncryptor, HashDigitErrors) {
 TEST(DataEncryptor, HashDigitSecretsOutOfRangeWarnAndUseZero) {
     engine::LogCapture log;
     EXPECT_EQ(enc()->toHashDigit("05678", 0, 0), enc()->toHashDigit("05678", 30, -2));
-    EXPECT_TRUE(log.contains("DataEncryptor: Warning! HashDigit should use 0-25 secretLetter, set to 0"));
-    EXPECT_TRUE(log.contains("DataEncryptor: Warning! HashDigit should use 0-9 secretNumber, set to 0"));
+    EXPECT_TRUE(
+        log.contains("DataEncryptor: Warning! HashDigit should use 0-25 secretLetter, set to 0"));
+    EXPECT_TRUE(
+        log.contains("DataEncryptor: Warning! HashDigit should use 0-9 secretNumber, set to 0"));
 }
 
 TEST(DataEncryptor, ShortIdForm) {

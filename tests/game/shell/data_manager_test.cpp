@@ -1,8 +1,7 @@
-#include "GameEngine/DataManager.h"
-
 #include <gtest/gtest.h>
 
 #include "GameEngine/DataEncryptor.h"
+#include "GameEngine/DataManager.h"
 #include "engine/log.h"
 #include "engine/user_default.h"
 #include "reference_cipher.h"
@@ -131,9 +130,8 @@ TEST_F(DataManagerTest, NumbersAreReadFromTheStartOfTheText) {
         const char* plain;
         int asInt;
         bool asBool;
-    } cases[] = {{"12abc", 12, true},   {"abc", -1, true},         {"0", 0, false},
-                 {"  -7", -7, true},    {"99999999999", -1, true}, {"+3", 3, true},
-                 {"", -1, true}};
+    } cases[] = {{"12abc", 12, true},       {"abc", -1, true}, {"0", 0, false}, {"  -7", -7, true},
+                 {"99999999999", -1, true}, {"+3", 3, true},   {"", -1, true}};
     for (const Case& c : cases) {
         data->saveEncryptData("N", c.plain);
         EXPECT_EQ(c.asInt, data->loadData("N", 100, true)) << c.plain;

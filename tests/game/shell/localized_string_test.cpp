@@ -1,9 +1,8 @@
-#include "GameEngine/LocalizedString.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "GameEngine/LocalizedString.h"
 #include "engine/device.h"
 #include "engine/log.h"
 #include "shell_env.h"

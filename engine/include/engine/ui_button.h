@@ -77,10 +77,11 @@ public:
     static Button* create();
     // "" leaves a picture out. Only LOCAL files are supported (null for PLIST).
     static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
-                          const std::string& disableImage = "", TextureResType texType = TextureResType::LOCAL);
+                          const std::string& disableImage = "",
+                          TextureResType texType = TextureResType::LOCAL);
 
-    void loadTextures(const std::string& normal, const std::string& selected, const std::string& disabled,
-                      TextureResType texType = TextureResType::LOCAL);
+    void loadTextures(const std::string& normal, const std::string& selected,
+                      const std::string& disabled, TextureResType texType = TextureResType::LOCAL);
     void loadTextureNormal(const std::string& file);
     void loadTexturePressed(const std::string& file);
     void loadTextureDisabled(const std::string& file);

@@ -84,6 +84,8 @@ inline Scene* makeScene(const std::string& name) {
 inline Scene* runScene(const std::string& name = "main") {
     Scene* scene = makeScene(name);
     Director::getInstance()->runWithScene(scene);
+    // As if launched frames ago: the director holds the only reference.
+    AutoreleasePool::instance().clear();
     return scene;
 }
 

@@ -1,0 +1,6 @@
+#include "BattleLinks.h"
+
+BattleLinks& BattleLinks::get() {
+    static BattleLinks links;
+    return links;
+}

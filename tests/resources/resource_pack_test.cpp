@@ -408,8 +408,14 @@ TEST_F(ResourcePack, EveryResourceTheGameNamesIsInTheManifest) {
             if (!hasResourceExtension(lit) || isNotAPackPath(lit)) continue;
             ++checked;
             if (lit.find('%') == std::string::npos) {
-                EXPECT_TRUE(known.count(lit)) << entry.path().filename() << " names \"" << lit
-                                              << "\", which the manifest lacks";
+                // A bare file name is joined to its folder by the code that uses it.
+                bool bare = lit.find('/') == std::string::npos;
+                bool found = known.count(lit) > 0 ||
+                             (bare && std::any_of(known.begin(), known.end(), [&](const auto& p) {
+                                  return p.ends_with("/" + lit);
+                              }));
+                EXPECT_TRUE(found) << entry.path().filename() << " names \"" << lit
+                                   << "\", which the manifest lacks";
                 continue;
             }
             std::regex pattern = patternFor(lit);

@@ -11,13 +11,20 @@ enum class Prop { X, Y, Opacity, ScaleX, ScaleY, Rotation, Visible };
 
 float read(const Node* n, Prop p) {
     switch (p) {
-        case Prop::X: return n->getPositionX();
-        case Prop::Y: return n->getPositionY();
-        case Prop::Opacity: return n->getOpacity();
-        case Prop::ScaleX: return n->getScaleX();
-        case Prop::ScaleY: return n->getScaleY();
-        case Prop::Rotation: return n->getRotation();
-        case Prop::Visible: return n->isVisible() ? 1.0f : 0.0f;
+        case Prop::X:
+            return n->getPositionX();
+        case Prop::Y:
+            return n->getPositionY();
+        case Prop::Opacity:
+            return n->getOpacity();
+        case Prop::ScaleX:
+            return n->getScaleX();
+        case Prop::ScaleY:
+            return n->getScaleY();
+        case Prop::Rotation:
+            return n->getRotation();
+        case Prop::Visible:
+            return n->isVisible() ? 1.0f : 0.0f;
     }
     return 0;
 }
@@ -147,18 +154,62 @@ auto counter = [](int& calls) { return CallFunc::create([&calls] { ++calls; }); 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActionCallbacks,
     ::testing::Values(
-        CallbackCase{"delay one second", [](int& n) { return Sequence::create(DelayTime::create(1), counter(n)); }, 0.25f, {0, 0, 0, 1, 1}},
-        CallbackCase{"delay not a multiple", [](int& n) { return Sequence::create(DelayTime::create(0.9f), counter(n)); }, 0.25f, {0, 0, 0, 1}},
-        CallbackCase{"delay zero", [](int& n) { return Sequence::create(DelayTime::create(0), counter(n)); }, 0.25f, {1, 1}},
+        CallbackCase{"delay one second",
+                     [](int& n) { return Sequence::create(DelayTime::create(1), counter(n)); },
+                     0.25f,
+                     {0, 0, 0, 1, 1}},
+        CallbackCase{"delay not a multiple",
+                     [](int& n) { return Sequence::create(DelayTime::create(0.9f), counter(n)); },
+                     0.25f,
+                     {0, 0, 0, 1}},
+        CallbackCase{"delay zero",
+                     [](int& n) { return Sequence::create(DelayTime::create(0), counter(n)); },
+                     0.25f,
+                     {1, 1}},
         CallbackCase{"lone call-back", [](int& n) { return counter(n); }, 0.25f, {1, 1}},
-        CallbackCase{"sequence of instants in one step", [](int& n) { return Sequence::create(counter(n), counter(n), counter(n)); }, 0.25f, {3, 3}},
-        CallbackCase{"delays chain with leftovers", [](int& n) { return Sequence::create(DelayTime::create(0.375f), counter(n), DelayTime::create(0.375f), counter(n)); }, 0.25f, {0, 1, 2, 2}},
-        CallbackCase{"repeat of delay and call-back", [](int& n) { return Repeat::create(Sequence::create(DelayTime::create(0.125f), counter(n)), 10); }, 0.25f, {2, 4, 6, 8, 10, 10}},
-        CallbackCase{"repeat of instants in one step", [](int& n) { return Repeat::create(counter(n), 4); }, 0.25f, {4, 4}},
-        CallbackCase{"forever instant once a step", [](int& n) { return RepeatForever::create(counter(n)); }, 0.25f, {1, 2, 3}},
-        CallbackCase{"forever delay catches up", [](int& n) { return RepeatForever::create(Sequence::create(DelayTime::create(0.5f), counter(n))); }, 0.75f, {1, 3, 4}},
-        CallbackCase{"spawn call-back and delay", [](int& n) { return Sequence::create(Spawn::create(counter(n), DelayTime::create(0.5f)), counter(n)); }, 0.25f, {1, 2, 2}},
-        CallbackCase{"delay in sixty-fourths", [](int& n) { return Sequence::create(DelayTime::create(0.5f), counter(n)); }, 1.0f / 64, std::vector<int>(31, 0)}),
+        CallbackCase{"sequence of instants in one step",
+                     [](int& n) { return Sequence::create(counter(n), counter(n), counter(n)); },
+                     0.25f,
+                     {3, 3}},
+        CallbackCase{"delays chain with leftovers",
+                     [](int& n) {
+                         return Sequence::create(DelayTime::create(0.375f), counter(n),
+                                                 DelayTime::create(0.375f), counter(n));
+                     },
+                     0.25f,
+                     {0, 1, 2, 2}},
+        CallbackCase{"repeat of delay and call-back",
+                     [](int& n) {
+                         return Repeat::create(
+                             Sequence::create(DelayTime::create(0.125f), counter(n)), 10);
+                     },
+                     0.25f,
+                     {2, 4, 6, 8, 10, 10}},
+        CallbackCase{"repeat of instants in one step",
+                     [](int& n) { return Repeat::create(counter(n), 4); },
+                     0.25f,
+                     {4, 4}},
+        CallbackCase{"forever instant once a step",
+                     [](int& n) { return RepeatForever::create(counter(n)); },
+                     0.25f,
+                     {1, 2, 3}},
+        CallbackCase{"forever delay catches up",
+                     [](int& n) {
+                         return RepeatForever::create(
+                             Sequence::create(DelayTime::create(0.5f), counter(n)));
+                     },
+                     0.75f,
+                     {1, 3, 4}},
+        CallbackCase{"spawn call-back and delay",
+                     [](int& n) {
+                         return Sequence::create(Spawn::create(counter(n), DelayTime::create(0.5f)),
+                                                 counter(n));
+                     },
+                     0.25f,
+                     {1, 2, 2}},
+        CallbackCase{"delay in sixty-fourths",
+                     [](int& n) { return Sequence::create(DelayTime::create(0.5f), counter(n)); },
+                     1.0f / 64, std::vector<int>(31, 0)}),
     caseName<CallbackCase>);
 
 TEST(ActionCallbacks, DelayInSixtyFourthsFiresOnFrame32) {

@@ -293,3 +293,18 @@ TEST_F(TouchFixture, DrawingOrderIndexMatchesTouchPriority) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST_F(TouchFixture, LayerSurvivesItsListenersBeingRemovedForItsNode) {
+    dispatcher()->removeEventListenersForTarget(layer);
+    test::tap(1, 1);
+    EXPECT_TRUE(trace().empty());
+    layer->removeFromParent();
+    AutoreleasePool::instance().clear();  // the layer's destructor removes them again: no effect
+    EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace coretest

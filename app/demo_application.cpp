@@ -1,6 +1,7 @@
 #include "demo_application.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/actions.h"
@@ -66,7 +67,9 @@ std::string writeDigitAtlas() {
         on |= (s & 0x40) && y >= bottom - t && y < bottom && cx >= l && cx < r;
         return on ? Color4B{255, 255, 255, 255} : Color4B{0, 0, 0, 0};
     });
-    std::string path = writableFolder() + "demo_digits.png";
+    std::error_code error;
+    std::string path =
+        (std::filesystem::temp_directory_path(error) / "torvanelle_demo_digits.png").string();
     writePng(atlas, path);
     return path;
 }

@@ -27,6 +27,7 @@ public:
     // The call-back runs when a touch that began on the widget ends on it.
     void addClickEventListener(const ccWidgetClickCallback& callback) { click_ = callback; }
 
+    // Runs the disabled or normal hook when the flag changes.
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }

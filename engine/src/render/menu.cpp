@@ -1,7 +1,6 @@
 #include "engine/menu.h"
 
 #include <algorithm>
-#include <cstdarg>
 
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
@@ -30,15 +29,6 @@ Menu* Menu::create() { return createWithArray({}); }
 
 Menu* Menu::create(std::initializer_list<MenuItem*> items) {
     return createWithArray(std::vector<MenuItem*>(items));
-}
-
-Menu* Menu::create(MenuItem* item, ...) {
-    std::vector<MenuItem*> items;
-    va_list args;
-    va_start(args, item);
-    for (MenuItem* it = item; it; it = va_arg(args, MenuItem*)) items.push_back(it);
-    va_end(args);
-    return createWithArray(items);
 }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {

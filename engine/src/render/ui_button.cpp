@@ -25,6 +25,7 @@ void Widget::setSwallowTouches(bool swallow) {
 }
 
 void Widget::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
     enabled_ = enabled;
     if (enabled) {
         onPressStateChangedToNormal();

@@ -173,6 +173,15 @@ TEST_F(MenuTest, TopmostMenuTakesTheTouch) {
     EXPECT_EQ(lower, 1);
 }
 
+TEST_F(MenuTest, ArgumentListFormsIgnoreTheTerminator) {
+    auto* a = MenuItem::create();
+    auto* b = MenuItemImage::create("UI/btn.png", "UI/btn_press.png");
+    EXPECT_EQ(Menu::create(a, b, nullptr)->getChildrenCount(), 2u);
+    EXPECT_EQ(Menu::create(MenuItem::create(), NULL)->getChildrenCount(), 1u);
+    EXPECT_EQ(Menu::create(MenuItem::create())->getChildrenCount(), 1u);
+    EXPECT_EQ(Menu::create()->getChildrenCount(), 0u);
+}
+
 TEST_F(MenuTest, CallbackMayRemoveTheMenu) {
     Menu* menu = nullptr;
     int hits = 0;
@@ -242,6 +251,8 @@ TEST_F(ButtonTest, PressStateHooksFollowTheTouch) {
     EXPECT_EQ(button->calls, "PNPN");
     EXPECT_EQ(clicks, 1);
     button->calls.clear();
+    button->setEnabled(true);  // no change, no hook
+    button->setEnabled(false);
     button->setEnabled(false);
     button->setEnabled(true);
     EXPECT_EQ(button->calls, "DN");

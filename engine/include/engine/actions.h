@@ -175,7 +175,10 @@ class JumpTo : public ActionInterval {
 public:
     static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
     JumpTo(double duration, const Vec2& position, float height, int jumps)
-        : ActionInterval(duration), end_(position), height_(height), jumps_(jumps < 1 ? 1 : jumps) {}
+        : ActionInterval(duration),
+          end_(position),
+          height_(height),
+          jumps_(jumps < 1 ? 1 : jumps) {}
     bool init() { return true; }
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -250,7 +253,8 @@ public:
 class Blink : public ActionInterval {
 public:
     static Blink* create(float duration, int blinks);
-    Blink(double duration, int blinks) : ActionInterval(duration), blinks_(blinks < 1 ? 1 : blinks) {}
+    Blink(double duration, int blinks)
+        : ActionInterval(duration), blinks_(blinks < 1 ? 1 : blinks) {}
     bool init() { return true; }
     void startWithTarget(Node* target) override;
     void update(float t) override;

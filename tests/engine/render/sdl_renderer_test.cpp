@@ -1,6 +1,7 @@
 #include "engine/sdl_renderer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -33,7 +34,8 @@ protected:
 };
 
 TEST_F(SdlRendererTest, FillsRectanglesYUp) {
-    renderer->fillRect(AffineTransform::translation(10, 5), {20, 10}, {255, 0, 0, 255}, BlendMode::Alpha);
+    renderer->fillRect(AffineTransform::translation(10, 5), {20, 10}, {255, 0, 0, 255},
+                       BlendMode::Alpha);
     Image frame = (renderer->endFrame(), renderer->snapshot());
     ASSERT_EQ(frame.width, 64);
     ASSERT_EQ(frame.height, 48);
@@ -48,7 +50,8 @@ TEST_F(SdlRendererTest, DrawsTexturesTintedAndBlended) {
     RefPtr<Texture> white = createTextureFromImage(solid(8, 8, {255, 255, 255, 255}));
     renderer->drawTexture(*white, {0, 0, 8, 8}, AffineTransform::translation(0, 0), {8, 8},
                           {255, 128, 0, 255}, BlendMode::Alpha);
-    renderer->fillRect(AffineTransform::translation(20, 0), {8, 8}, {100, 0, 0, 255}, BlendMode::Alpha);
+    renderer->fillRect(AffineTransform::translation(20, 0), {8, 8}, {100, 0, 0, 255},
+                       BlendMode::Alpha);
     renderer->drawTexture(*white, {0, 0, 8, 8}, AffineTransform::translation(20, 0), {8, 8},
                           {0, 100, 0, 255}, BlendMode::Additive);
     renderer->endFrame();
@@ -88,7 +91,8 @@ TEST_F(SdlRendererTest, MaskedLayerKeepsContentWhereTheMaskIsOpaque) {
     renderer->beginMaskedLayer({10, 10, 20, 20});
     renderer->fillRect(at10, {20, 20}, {0, 255, 0, 255}, BlendMode::Alpha);
     renderer->beginMask();
-    renderer->drawTexture(*mask, {0, 0, 20, 20}, at10, {20, 20}, {255, 255, 255, 255}, BlendMode::Alpha);
+    renderer->drawTexture(*mask, {0, 0, 20, 20}, at10, {20, 20}, {255, 255, 255, 255},
+                          BlendMode::Alpha);
     renderer->endMaskedLayer(0, false);
     renderer->endFrame();
     Image frame = renderer->snapshot();
@@ -99,9 +103,11 @@ TEST_F(SdlRendererTest, MaskedLayerKeepsContentWhereTheMaskIsOpaque) {
 
 TEST_F(SdlRendererTest, InvertedMaskedLayerKeepsTheRest) {
     renderer->beginMaskedLayer({0, 0, 64, 48});
-    renderer->fillRect(AffineTransform::identity(), {64, 48}, {255, 255, 255, 255}, BlendMode::Alpha);
+    renderer->fillRect(AffineTransform::identity(), {64, 48}, {255, 255, 255, 255},
+                       BlendMode::Alpha);
     renderer->beginMask();
-    renderer->fillRect(AffineTransform::identity(), {32, 48}, {255, 255, 255, 255}, BlendMode::Alpha);
+    renderer->fillRect(AffineTransform::identity(), {32, 48}, {255, 255, 255, 255},
+                       BlendMode::Alpha);
     renderer->endMaskedLayer(0, true);
     EXPECT_EQ(at(50, 20), (Color4B{255, 255, 255, 255}));
     EXPECT_EQ(renderer->snapshot().pixelAtPoint(10, 20), (Color4B{0, 0, 0, 255}));
@@ -110,7 +116,9 @@ TEST_F(SdlRendererTest, InvertedMaskedLayerKeepsTheRest) {
 TEST_F(SdlRendererTest, SnapshotWritesAPng) {
     renderer->fillRect(AffineTransform::identity(), {64, 48}, {10, 20, 30, 255}, BlendMode::Alpha);
     renderer->endFrame();
-    std::string path = writableFolder() + "snapshot_test.png";
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("snapshot_test_" + std::to_string(::getpid()) + ".png"))
+                           .string();
     ASSERT_TRUE(renderer->saveSnapshot(path));
     Image back = readImage(path);
     ASSERT_EQ(back.width, 64);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+// A read-only view of one value inside a JsonDocument. A missing member gives a null view, on
+// which every test is false and every getter returns its fallback, so lookups chain safely.
+class JsonValue {
+public:
+    JsonValue() = default;
+    explicit JsonValue(const nlohmann::json* node) : node_(node) {}
+
+    bool isNull() const;  // also true for a missing value
+    bool isObject() const;
+    bool isArray() const;
+    bool hasMember(const std::string& name) const;
+    JsonValue operator[](const std::string& name) const;  // member by name
+    bool isString() const;
+    std::string getString(const std::string& fallback = "") const;
+    // A whole number within the 32-bit range.
+    bool isInt() const;
+    int getInt(int fallback = 0) const;
+    bool isNumber() const;
+    double getDouble(double fallback = 0.0) const;
+    bool isBool() const;
+    bool getBool(bool fallback = false) const;
+    size_t size() const;  // array elements or object members
+    JsonValue at(size_t index) const;
+    std::string dump() const;
+
+private:
+    const nlohmann::json* node_ = nullptr;
+};
+
+// A parsed JSON text. Copies share the parsed tree, so a document can be kept for the process.
+class JsonDocument {
+public:
+    // nullopt on a parse error (logged with the given tag when it is not null).
+    static std::optional<JsonDocument> parse(std::string_view text, const char* logTag = nullptr);
+
+    JsonValue root() const { return JsonValue(tree_.get()); }
+    bool isObject() const { return root().isObject(); }
+    bool hasMember(const std::string& name) const { return root().hasMember(name); }
+    JsonValue operator[](const std::string& name) const { return root()[name]; }
+
+    // The underlying tree, for loaders that walk it themselves.
+    const nlohmann::json& tree() const { return *tree_; }
+
+private:
+    std::shared_ptr<const nlohmann::json> tree_;
+};
+
+}  // namespace engine

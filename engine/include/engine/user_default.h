@@ -1,0 +1,74 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// The shared key-value store: typed values with the caller's default, kept in one text file in
+// the data folder. Values live in memory; flush() commits them to the file atomically.
+class UserDefault {
+public:
+    enum class Type { Bool, Int, Float, Double, String };
+
+    static UserDefault* getInstance();
+
+    bool getBoolForKey(const char* key, bool defaultValue = false);
+    int getIntegerForKey(const char* key, int defaultValue = 0);
+    float getFloatForKey(const char* key, float defaultValue = 0.0f);
+    double getDoubleForKey(const char* key, double defaultValue = 0.0);
+    std::string getStringForKey(const char* key, const std::string& defaultValue = "");
+
+    void setBoolForKey(const char* key, bool value);
+    void setIntegerForKey(const char* key, int value);
+    void setFloatForKey(const char* key, float value);
+    void setDoubleForKey(const char* key, double value);
+    void setStringForKey(const char* key, const std::string& value);
+
+    void deleteValueForKey(const char* key);
+
+    // Commits every value to the file. False (with a log line) when the write failed; the values
+    // stay in memory and the previous file stays intact.
+    bool flush();
+
+    // The store file; default: writable path + "store.txt". Setting it reloads from that file.
+    void setFilePath(const std::string& path);
+    const std::string& getFilePath();
+    // Drops the values in memory and reads the file again (a relaunch, in tests).
+    void reload();
+
+    // Test hooks.
+    struct RawValue {
+        Type type;
+        std::string text;  // as stored: "true"/"false", decimal numbers, or the text itself
+    };
+    void seedRawValue(const std::string& key, Type type, const std::string& text);
+    std::optional<RawValue> rawValue(const std::string& key);
+    std::map<std::string, RawValue> rawValues();
+    int flushCount() const { return flushCount_; }
+
+    // The file format, exposed for the loader's fuzz target and tests.
+    static std::string serialize(const std::map<std::string, RawValue>& values);
+    struct ParseResult {
+        std::map<std::string, RawValue> values;  // every intact entry
+        bool intact = true;                      // false: damaged (values holds what survived)
+        std::string problem;                     // why it is damaged
+    };
+    static ParseResult parse(const std::string& fileText);
+
+private:
+    UserDefault() = default;
+    void ensureLoaded();
+    void load();
+    void setAsideDamagedFile(const std::string& why);
+    std::optional<RawValue> lookup(const char* key, Type wanted);
+    void store(const char* key, Type type, std::string text);
+
+    bool loaded_ = false;
+    std::string path_;
+    std::map<std::string, RawValue> values_;
+    int flushCount_ = 0;
+};
+
+}  // namespace engine

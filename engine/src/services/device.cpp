@@ -1,0 +1,144 @@
+#include "engine/device.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include "engine/log.h"
+#include "engine/settings.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+
+LanguageType& language() {
+    static LanguageType value = LanguageType::ENGLISH;
+    return value;
+}
+
+WallClockSource& clockSource() {
+    static WallClockSource source;
+    return source;
+}
+
+std::vector<std::string>& opened() {
+    static std::vector<std::string> list;
+    return list;
+}
+
+OpenURLHandler& urlHandler() {
+    static OpenURLHandler handler;
+    return handler;
+}
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::vector<pid_t>& openers() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+// Collects openers that have finished, so none lingers as a zombie. Only our own children.
+void reapOpeners() {
+    auto& pids = openers();
+    for (size_t i = 0; i < pids.size();) {
+        if (waitpid(pids[i], nullptr, WNOHANG) != 0) {
+            pids.erase(pids.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+// Starts the desktop's opener without a shell, so the address is one argument and nothing in it is
+// interpreted.
+void launchBrowser(const std::string& url) {
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv),
+                          environ);
+    if (rc != 0) {
+        platformLog(LogLevel::Warn, "device", "Could not start xdg-open (error %d)", rc);
+        return;
+    }
+    openers().push_back(pid);
+}
+
+}  // namespace
+
+LanguageType Device::getCurrentLanguage() { return language(); }
+void Device::setCurrentLanguage(LanguageType value) { language() = value; }
+
+bool Device::parseLanguage(const std::string& code, LanguageType& out) {
+    std::string c = lower(code);
+    if (c == "ja" || c == "jp" || c == "japanese") {
+        out = LanguageType::JAPANESE;
+    } else if (c == "zh" || c == "cn" || c == "chinese") {
+        out = LanguageType::CHINESE;
+    } else if (c == "en" || c == "english") {
+        out = LanguageType::ENGLISH;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+const char* Device::languageCode(LanguageType value) {
+    switch (value) {
+        case LanguageType::JAPANESE: return "ja";
+        case LanguageType::CHINESE: return "zh";
+        case LanguageType::ENGLISH: return "en";
+    }
+    return "en";
+}
+
+int64_t wallClockSeconds() {
+    if (clockSource()) return clockSource()();
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void setWallClockSource(WallClockSource source) { clockSource() = std::move(source); }
+
+std::string urlScheme(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos || colon == 0) return "";
+    for (size_t i = 0; i < colon; ++i) {
+        unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!(std::isalnum(c) || c == '+' || c == '-' || c == '.')) return "";
+    }
+    return lower(url.substr(0, colon));
+}
+
+bool openURL(const std::string& url) {
+    std::string scheme = urlScheme(url);
+    if (scheme != "http" && scheme != "https") {
+        platformLog(LogLevel::Warn, "device", "Refused to open an address with scheme \"%s\"",
+                    scheme.c_str());
+        return false;
+    }
+    opened().push_back(url);
+    if (urlHandler()) {
+        urlHandler()(url);
+        return true;
+    }
+    platformLog(LogLevel::Info, "device", "Open URL: %s", url.c_str());
+    if (Settings::instance().getBool(setting::kOpenUrlInBrowser, false)) launchBrowser(url);
+    reapOpeners();
+    return true;
+}
+
+const std::vector<std::string>& openedURLs() { return opened(); }
+void clearOpenedURLs() { opened().clear(); }
+void setOpenURLHandler(OpenURLHandler handler) { urlHandler() = std::move(handler); }
+
+}  // namespace engine

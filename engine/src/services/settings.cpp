@@ -1,0 +1,66 @@
+#include "engine/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace engine {
+
+Settings& Settings::instance() {
+    static Settings settings;
+    return settings;
+}
+
+void Settings::setDefault(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    defaults_[key] = value;
+}
+
+void Settings::set(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    values_[key] = value;
+}
+
+void Settings::unset(const std::string& key) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    values_.erase(key);
+}
+
+bool Settings::has(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return values_.count(key) || defaults_.count(key);
+}
+
+std::string Settings::getString(const std::string& key, const std::string& fallback) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (auto it = values_.find(key); it != values_.end()) return it->second;
+    if (auto it = defaults_.find(key); it != defaults_.end()) return it->second;
+    return fallback;
+}
+
+long long Settings::getInt(const std::string& key, long long fallback) const {
+    std::string text = getString(key);
+    long long value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return fallback;
+    return value;
+}
+
+double Settings::getDouble(const std::string& key, double fallback) const {
+    std::string text = getString(key);
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return fallback;
+    return value;
+}
+
+bool Settings::getBool(const std::string& key, bool fallback) const {
+    std::string text = getString(key);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (text == "1" || text == "true" || text == "yes" || text == "on") return true;
+    if (text == "0" || text == "false" || text == "no" || text == "off") return false;
+    return fallback;
+}
+
+}  // namespace engine

@@ -93,6 +93,10 @@ TEST_F(ResourcePack, ManifestSizesReachTheEngine) {
     EXPECT_EQ(*size, engine::Size(780, 64));
     EXPECT_FALSE(engine::manifestSizeFor("UI/no_such_picture.png").has_value());
     EXPECT_EQ(engine::ResourceManifest::pack().armatureFiles().size(), 14u);
+    // An armature whose file was never loaded stands in at the manifest's size.
+    engine::RefPtr<engine::Armature> tank(engine::Armature::create("ene05_ani"));
+    EXPECT_TRUE(tank->isPlaceholder());
+    EXPECT_EQ(tank->getContentSize(), engine::Size(180, 190));
 }
 
 // Sizes the layout and the hit tests rely on.

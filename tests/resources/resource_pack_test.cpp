@@ -75,6 +75,10 @@ TEST_F(ResourcePack, ManifestParsesAndThePackCarriesItsCopy) {
     EXPECT_EQ(manifest()["pictures"].size(), 142u);
     EXPECT_EQ(manifest()["armatures"].size(), 14u);
     EXPECT_EQ(manifest()["sounds"].size(), 49u);
+    std::uintmax_t bytes = 0;
+    for (const auto& f : fs::recursive_directory_iterator(kPack))
+        if (f.is_regular_file()) bytes += f.file_size();
+    EXPECT_LE(bytes, 40u * 1024 * 1024) << "the pack must stay under 40 MB";
 }
 
 TEST_F(ResourcePack, EveryPictureDecodesAtItsManifestSize) {

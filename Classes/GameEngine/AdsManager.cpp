@@ -39,8 +39,8 @@ void AdsManager::init() {
     moreAppsAddress = host + "/app/apps2.php?l=" + language + "&os=android&pn=" + packageName;
     iconStripAddress = host + "/ad/android/house_top/?pn=" + packageName + "&l=" + language;
     if (language != "ja") {
-        plugin_kit::admobInit();
-        plugin_kit::chartboostInit();
+        plugin_kit::admobInit(this);
+        plugin_kit::chartboostInit(this);
         plugin_kit::chartboostCache("Rewarded-Video");
     }
 }
@@ -149,4 +149,35 @@ void AdsManager::setHouseAds(const std::string& imageLink, const std::string& li
 
 void AdsManager::setDialogAds(const std::string& text, const std::string& link, int frequency) {
     engine::log("AdsManager: dialog ad configured (every %d minutes).", frequency);
+}
+
+namespace {
+bool isVideoLocation(const std::string& location) {
+    return location.find("Video") != std::string::npos;
+}
+}  // namespace
+
+void AdsManager::adViewDidFailToReceiveAdWithError(const std::string& name,
+                                                   const std::string& error) {
+    engine::log("AdsManager: banner %s failed: %s", name.c_str(), error.c_str());
+}
+
+void AdsManager::onChartboostCached(const std::string& location) {
+    if (isVideoLocation(location)) onAdsVideoReady();
+}
+
+void AdsManager::onChartboostDisplay(const std::string& location) {
+    if (isVideoLocation(location)) onAdsVideoStarted();
+}
+
+void AdsManager::onChartboostClose(const std::string& location) {
+    if (isVideoLocation(location)) onAdsVideoClosed();
+}
+
+void AdsManager::onChartboostReward(const std::string& location, int reward) {
+    onAdsVideoReward();
+}
+
+void AdsManager::onChartboostFailedToLoad(const std::string& location, int error) {
+    engine::log("AdsManager: Chartboost %s failed to load (%d)", location.c_str(), error);
 }

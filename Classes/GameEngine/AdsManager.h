@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "platform/admob.h"
+#include "platform/chartboost.h"
 
 class AdsBanner;
 class AdsVideoListener;
@@ -12,7 +14,7 @@ class AdsVideoListener;
 // The ad hub: banners, interstitials, rewarded video and the web-view ad strips. The rewarded-
 // video events (from the Java side's natives or the plug-in kit) reach the one registered
 // AdsVideoListener on the main thread.
-class AdsManager {
+class AdsManager : public platform::AdMobListener, public platform::ChartboostListener {
 public:
     static AdsManager* getInstance();
 
@@ -59,9 +61,32 @@ public:
     const std::string& getMoreAppsAddress() const { return moreAppsAddress; }
     const std::string& getIconStripAddress() const { return iconStripAddress; }
 
+    // AdMob events (nothing to do but keep the banner state).
+    void adViewDidReceiveAd(const std::string& name) override {}
+    void adViewDidFailToReceiveAdWithError(const std::string& name,
+                                           const std::string& error) override;
+    void adViewWillPresentScreen(const std::string& name) override {}
+    void adViewDidDismissScreen(const std::string& name) override {}
+    void adViewWillDismissScreen(const std::string& name) override {}
+    void adViewWillLeaveApplication(const std::string& name) override {}
+
+    // Chartboost events: a video location's cached, display and close raise ready, started and
+    // closed; a reward raises the reward for any location.
+    void onChartboostCached(const std::string& location) override;
+    bool onChartboostShouldDisplay(const std::string& location) override { return true; }
+    void onChartboostDisplay(const std::string& location) override;
+    void onChartboostDismiss(const std::string& location) override {}
+    void onChartboostClose(const std::string& location) override;
+    void onChartboostClick(const std::string& location) override {}
+    void onChartboostReward(const std::string& location, int reward) override;
+    void onChartboostFailedToLoad(const std::string& location, int error) override;
+    void onChartboostFailToRecordClick(const std::string& location, int error) override {}
+    void onChartboostConfirmation() override {}
+    void onChartboostCompleteStore() override {}
+
 private:
     AdsManager();
-    ~AdsManager();
+    ~AdsManager() override;
     void init();
 
     static AdsManager* _instance;

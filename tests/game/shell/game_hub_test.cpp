@@ -212,6 +212,8 @@ struct GiftCase {
     int waiting;
 };
 
+void PrintTo(const GiftCase& c, std::ostream* os) { *os << c.sinceTaken << " s after"; }
+
 class GiftDueTest : public testing::TestWithParam<GiftCase> {};
 
 TEST_P(GiftDueTest, GiftTakenADayAgoIsDueAtTheNextLaunch) {

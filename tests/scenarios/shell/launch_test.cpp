@@ -76,6 +76,8 @@ struct FrameCase {
     engine::ResolutionPolicy policy;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
 class ShellLaunchFrame : public testing::TestWithParam<FrameCase> {};
 
 TEST_P(ShellLaunchFrame, PolicyFollowsTheFramesShape) {

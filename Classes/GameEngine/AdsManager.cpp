@@ -174,9 +174,7 @@ void AdsManager::onChartboostClose(const std::string& location) {
     if (isVideoLocation(location)) onAdsVideoClosed();
 }
 
-void AdsManager::onChartboostReward(const std::string& location, int reward) {
-    onAdsVideoReward();
-}
+void AdsManager::onChartboostReward(const std::string& location, int reward) { onAdsVideoReward(); }
 
 void AdsManager::onChartboostFailedToLoad(const std::string& location, int error) {
     engine::log("AdsManager: Chartboost %s failed to load (%d)", location.c_str(), error);

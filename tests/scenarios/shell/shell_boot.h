@@ -21,6 +21,7 @@
 #include "engine/test_hooks.h"
 #include "engine/user_default.h"
 #include "platform/java_side.h"
+#include "platform/kit_simulator.h"
 
 class ShellBoot {
 public:
@@ -41,6 +42,7 @@ public:
         engine::AudioEngine::getInstance()->useSilentBackend();
         engine::AudioEngine::getInstance()->setRecording(true);
         engine::HttpClient::getInstance()->setOffline(true);
+        platform::KitSimulator::instance().setMode(platform::KitSimulator::Mode::Scripted);
         side.setCurrentTime(kNow);
     }
     ~ShellBoot() {

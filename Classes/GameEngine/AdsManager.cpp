@@ -12,6 +12,19 @@
 
 AdsManager* AdsManager::_instance = nullptr;
 
+namespace {
+
+engine::WebView* hiddenWebView(const std::string& address) {
+    engine::WebView* view = engine::WebView::create();
+    if (!view) return nullptr;
+    view->setVisible(false);
+    view->setFocusable(false);
+    view->loadURL(address);
+    return view;
+}
+
+}  // namespace
+
 AdsManager* AdsManager::getInstance() {
     if (!_instance) {
         // Stored before the set-up runs, so the set-up's own calls get this instance.
@@ -38,6 +51,8 @@ void AdsManager::init() {
     // Loaded at launch, never shown.
     moreAppsAddress = host + "/app/apps2.php?l=" + language + "&os=android&pn=" + packageName;
     iconStripAddress = host + "/ad/android/house_top/?pn=" + packageName + "&l=" + language;
+    moreAppsView = hiddenWebView(moreAppsAddress);
+    iconStripView = hiddenWebView(iconStripAddress);
     if (language != "ja") {
         plugin_kit::admobInit(this);
         plugin_kit::chartboostInit(this);
@@ -50,7 +65,15 @@ void AdsManager::createWebViewAds(int n, const std::string& address, const engin
     webViewAds.erase(std::remove_if(webViewAds.begin(), webViewAds.end(),
                                     [n](const WebViewAd& ad) { return ad.n == n; }),
                      webViewAds.end());
-    webViewAds.push_back({n, address, size, position, false});
+    WebViewAd ad{n, address, size, position, false, {}};
+    if (engine::WebView* view = hiddenWebView(address)) {
+        view->setTag(n);
+        view->setContentSize(size);
+        view->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        view->setPosition(position);
+        ad.view = view;
+    }
+    webViewAds.push_back(std::move(ad));
 }
 
 const AdsManager::WebViewAd* AdsManager::getWebViewAd(int n) const {

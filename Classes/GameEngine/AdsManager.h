@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "engine/ref.h"
+#include "engine/web_view.h"
 #include "platform/admob.h"
 #include "platform/chartboost.h"
 
@@ -27,6 +29,8 @@ public:
         engine::Size size;
         engine::Vec2 position;
         bool shown = false;
+        // Kept for the process; a screen adds it to its tree to show it.
+        engine::RefPtr<engine::WebView> view;
     };
     const WebViewAd* getWebViewAd(int n) const;
 
@@ -98,5 +102,7 @@ private:
     std::string packageName;
     std::string moreAppsAddress;
     std::string iconStripAddress;
+    engine::RefPtr<engine::WebView> moreAppsView;
+    engine::RefPtr<engine::WebView> iconStripView;
     bool initDone = false;
 };

@@ -185,6 +185,12 @@ TEST_F(GameHubTest, WebViewStripsOnAShortScreen) {
     EXPECT_EQ(engine::Size(180, 90), home->size);
     EXPECT_NE(std::string::npos, home->address.find("/ad/ios/torvanelle/android_home.php?l=en"));
     EXPECT_FALSE(home->shown);
+    ASSERT_TRUE(home->view);
+    EXPECT_FALSE(home->view->isVisible());
+    EXPECT_EQ(0, home->view->getTag());
+    EXPECT_EQ(home->position, home->view->getPosition());
+    EXPECT_EQ(engine::Vec2(0.5f, 0.5f), home->view->getAnchorPoint());
+    EXPECT_EQ(home->address, home->view->getURL());
     EXPECT_EQ(engine::Vec2(350, 200), result->position);
     EXPECT_EQ(engine::Size(90, 90), result->size);
     EXPECT_NE(std::string::npos,

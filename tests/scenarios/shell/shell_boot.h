@@ -33,9 +33,8 @@ public:
             (std::filesystem::temp_directory_path() / "torvanelle-boot-XXXXXX").string();
         char* made = ::mkdtemp(pattern.data());
         dataFolder = made ? std::string(made) + "/" : "";
-        // The pack is the "artworks" folder the launch adds as a search path.
-        engine::FileUtils::getInstance()->setResourceRoot(
-            std::filesystem::path(TORVANELLE_PACK_DIR).parent_path().string());
+        // The pack as the resource root, as the desktop host sets it.
+        engine::FileUtils::getInstance()->setResourceRoot(TORVANELLE_PACK_DIR);
         engine::FileUtils::getInstance()->setWritablePath(dataFolder);
         engine::UserDefault::getInstance()->setFilePath(dataFolder + "store.txt");
         engine::Device::setCurrentLanguage(engine::LanguageType::ENGLISH);

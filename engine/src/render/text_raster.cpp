@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
-#include <sys/stat.h>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -21,13 +21,92 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// CJK-capable first, so that Japanese texts show when the named font is missing.
+// Tried in order for glyphs the named font lacks: Latin first, then CJK-capable ones.
 const char* const kFallbackFonts[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
     "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
     "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
+
+uint32_t decodeUtf8(const std::string& text, size_t& i) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    int extra = lead < 0x80           ? 0
+                : (lead >> 5) == 0x6  ? 1
+                : (lead >> 4) == 0xE  ? 2
+                : (lead >> 3) == 0x1E ? 3
+                                      : 0;
+    uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+    size_t start = i++;
+    for (int k = 0; k < extra && i < text.size(); ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    if (extra > 0 && i - start != size_t(extra) + 1) return 0xFFFD;
+    return cp;
+}
+
+struct Run {
+    TTF_Font* font;
+    std::string text;
+};
+
+// Splits a line into runs, each drawn by the first font that has its glyphs.
+std::vector<Run> fontRuns(const std::string& line, const std::vector<TTF_Font*>& fonts) {
+    std::vector<Run> runs;
+    for (size_t i = 0; i < line.size();) {
+        size_t start = i;
+        uint32_t cp = decodeUtf8(line, i);
+        TTF_Font* chosen = fonts.front();
+        if (cp > ' ') {
+            for (TTF_Font* font : fonts) {
+                if (TTF_GlyphIsProvided32(font, cp)) {
+                    chosen = font;
+                    break;
+                }
+            }
+        } else if (!runs.empty()) {
+            chosen = runs.back().font;  // spaces stay with their neighbours
+        }
+        if (runs.empty() || runs.back().font != chosen) runs.push_back({chosen, ""});
+        runs.back().text += line.substr(start, i - start);
+    }
+    return runs;
+}
+
+// One line of white glyphs, runs side by side on a shared baseline.
+SDL_Surface* renderLine(const std::string& line, const std::vector<TTF_Font*>& fonts) {
+    std::vector<Run> runs = fontRuns(line, fonts);
+    std::vector<SDL_Surface*> parts;
+    int width = 0, ascent = 0, descent = 0;
+    for (const Run& run : runs) {
+        SDL_Surface* glyphs =
+            TTF_RenderUTF8_Blended(run.font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* rgba =
+            glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        if (glyphs) SDL_FreeSurface(glyphs);
+        parts.push_back(rgba);
+        if (!rgba) continue;
+        width += rgba->w;
+        ascent = std::max(ascent, TTF_FontAscent(run.font));
+        descent = std::max(descent, rgba->h - TTF_FontAscent(run.font));
+    }
+    SDL_Surface* out = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, ascent + descent, 32,
+                                                                  SDL_PIXELFORMAT_RGBA32)
+                                 : nullptr;
+    if (out) SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
+    int x = 0;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        SDL_Surface* part = parts[k];
+        if (!part) continue;
+        if (out) {
+            SDL_Rect dst{x, ascent - TTF_FontAscent(runs[k].font), part->w, part->h};
+            SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
+            SDL_BlitSurface(part, nullptr, out, &dst);
+        }
+        x += part->w;
+        SDL_FreeSurface(part);
+    }
+    return out;
+}
 
 class FontCache {
 public:
@@ -42,7 +121,9 @@ public:
         auto key = std::make_pair(path, size);
         if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
         TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-        if (!font) platformLog(LogLevel::Warn, "render", "cannot open font %s: %s", path.c_str(), TTF_GetError());
+        if (!font)
+            platformLog(LogLevel::Warn, "render", "cannot open font %s: %s", path.c_str(),
+                        TTF_GetError());
         fonts_[key] = font;
         return font;
     }
@@ -81,12 +162,21 @@ RefPtr<Texture> rasterizeText(const TextLayout& layout, const std::string& fontF
     int width = int(std::ceil(layout.contentSize.width));
     int height = int(std::ceil(layout.contentSize.height));
     if (width <= 0 || height <= 0 || fontSize <= 0) return {};
+    const int points = std::max(1, int(std::lround(fontSize)));
+    std::vector<TTF_Font*> fonts;
     std::string path = fontPathFor(fontFile);
-    if (path.empty()) return {};
-    TTF_Font* font = fontCache().get(path, std::max(1, int(std::lround(fontSize))));
-    if (!font) return {};
+    if (!path.empty()) {
+        if (TTF_Font* font = fontCache().get(path, points)) fonts.push_back(font);
+    }
+    for (const char* fallback : kFallbackFonts) {
+        if (fallback != path && fileExists(fallback)) {
+            if (TTF_Font* font = fontCache().get(fallback, points)) fonts.push_back(font);
+        }
+    }
+    if (fonts.empty()) return {};
 
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* canvas =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!canvas) return {};
     SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
 
@@ -98,10 +188,7 @@ RefPtr<Texture> rasterizeText(const TextLayout& layout, const std::string& fontF
     for (size_t i = 0; i < layout.lines.size(); ++i) {
         const std::string& line = layout.lines[i];
         if (line.empty()) continue;
-        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!glyphs) continue;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(glyphs);
+        SDL_Surface* rgba = renderLine(line, fonts);
         if (!rgba) continue;
         // The fixed metrics decide the box; a font wider than them is squeezed into it.
         int drawW = std::min(rgba->w, width);

@@ -1,0 +1,116 @@
+#include "engine/test_hooks.h"
+
+#include <cmath>
+
+#include "engine/director.h"
+#include "engine/input_queue.h"
+#include "engine/node.h"
+#include "engine/scene.h"
+
+namespace engine::test {
+namespace {
+
+template <class Match>
+Node* findFirst(Node* node, const Match& match) {
+    if (!node) return nullptr;
+    if (match(node)) return node;
+    for (Node* child : node->getChildren())
+        if (Node* found = findFirst(child, match)) return found;
+    return nullptr;
+}
+
+void collectByName(Node* node, const std::string& name, std::vector<Node*>& out) {
+    if (!node) return;
+    if (node->getName() == name) out.push_back(node);
+    for (Node* child : node->getChildren()) collectByName(child, name, out);
+}
+
+}  // namespace
+
+void step(float dt) { Director::getInstance()->mainLoop(dt); }
+
+int framesFor(double seconds, float dt) {
+    if (dt <= 0 || seconds <= 0) return 0;
+    double sum = 0;
+    int frames = 0;
+    while (sum < seconds) {
+        sum += dt;
+        ++frames;
+    }
+    return frames;
+}
+
+int advance(double seconds, float dt) {
+    const int frames = framesFor(seconds, dt);
+    for (int i = 0; i < frames; ++i) step(dt);
+    return frames;
+}
+
+void touchDown(int id, const Vec2& location) { InputQueue::instance().touchDown(id, location); }
+void touchMove(int id, const Vec2& location) { InputQueue::instance().touchMove(id, location); }
+void touchUp(int id, const Vec2& location) { InputQueue::instance().touchUp(id, location); }
+void touchCancel(int id, const Vec2& location) { InputQueue::instance().touchCancel(id, location); }
+
+void touches(TouchPhase phase, const std::vector<TouchPoint>& points) {
+    InputQueue::instance().pushTouches(phase, points);
+}
+
+void keyRelease(KeyCode key) { InputQueue::instance().keyReleased(key); }
+
+void tap(float x, float y, float dt, int id) {
+    touchDown(id, {x, y});
+    touchUp(id, {x, y});
+    step(dt);
+}
+
+Node* findNodeByName(Node* root, const std::string& name) {
+    return findFirst(root, [&](Node* n) { return n->getName() == name; });
+}
+
+Node* findNodeByTag(Node* root, int tag) {
+    return findFirst(root, [&](Node* n) { return n->getTag() == tag; });
+}
+
+Node* findNodeByName(const std::string& name) {
+    return findNodeByName(Director::getInstance()->getRunningScene(), name);
+}
+
+Node* findNodeByTag(int tag) { return findNodeByTag(Director::getInstance()->getRunningScene(), tag); }
+
+std::vector<Node*> findAllByName(Node* root, const std::string& name) {
+    std::vector<Node*> out;
+    collectByName(root, name, out);
+    return out;
+}
+
+bool isEffectivelyVisible(const Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
+int drawingOrderOf(const Node* node) {
+    Node::assignDrawingOrder(Director::getInstance()->getRunningScene());
+    if (!node || node->getDrawingPass() != Node::currentDrawingPass()) return -1;
+    return node->getDrawingOrder();
+}
+
+Vec2 worldPosition(const Node* node) {
+    if (!node) return {};
+    const Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+std::vector<std::string> sceneLog() { return SceneLog::instance().lines(); }
+
+void clearSceneLog() { SceneLog::instance().clear(); }
+
+GLView* installWindow(float frameWidth, float frameHeight, ResolutionPolicy policy,
+                      bool setDesignResolution) {
+    GLView* view = GLView::createWithFrameSize("Torvanelle", {frameWidth, frameHeight});
+    if (setDesignResolution) view->setDesignResolutionSize(640, 960, policy);
+    Director::getInstance()->setOpenGLView(view);
+    return view;
+}
+
+}  // namespace engine::test

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/director.h"
+#include "engine/image.h"
+#include "engine/input_queue.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+
+namespace engine::testing_support {
+
+inline Image solidImage(int w, int h, Color4B c) {
+    Image image;
+    image.width = w;
+    image.height = h;
+    for (int i = 0; i < w * h; ++i) image.rgba.insert(image.rgba.end(), {c.r, c.g, c.b, c.a});
+    return image;
+}
+
+// A resource folder of generated pictures and a running scene, stepped with a fixed dt.
+class RenderFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() /
+               ("torvanelle-render-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root / "UI");
+        std::filesystem::create_directories(root / "artworks");
+        setResourceRoot(root.string());
+        setWritableFolder((root / "writable").string());
+        std::filesystem::create_directories(root / "writable");
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+    }
+    void TearDown() override {
+        Director::getInstance()->end();
+        AutoreleasePool::instance().clear();
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+    }
+    // Writes a picture under the resource root and returns its name.
+    std::string picture(const std::string& name, int w, int h, Color4B c = {255, 255, 255, 255}) {
+        writePng(solidImage(w, h, c), (root / name).string());
+        return name;
+    }
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) Director::getInstance()->mainLoop(1.0f / 64);
+    }
+    void down(Vec2 p, int id = 0) { InputQueue::instance().touchDown(id, p), step(); }
+    void move(Vec2 p, int id = 0) { InputQueue::instance().touchMove(id, p), step(); }
+    void up(Vec2 p, int id = 0) { InputQueue::instance().touchUp(id, p), step(); }
+    void cancel(Vec2 p, int id = 0) { InputQueue::instance().touchCancel(id, p), step(); }
+    void tap(Vec2 p, int id = 0) {
+        down(p, id);
+        up(p, id);
+    }
+
+    std::filesystem::path root;
+    Scene* scene = nullptr;
+};
+
+}  // namespace engine::testing_support

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "engine/label.h"
+#include "engine/label_atlas.h"
+#include "engine/log.h"
+#include "engine/sdl_renderer.h"
+#include "engine/sprite.h"
+#include "engine/texture_cache.h"
+#include "render_fixture.h"
+
+namespace engine {
+namespace {
+
+using testing_support::RenderFixture;
+
+class SpriteTest : public RenderFixture {};
+
+TEST_F(SpriteTest, ContentSizeIsThePictureSizeAndTheAnchorIsCentred) {
+    Sprite* sprite = Sprite::create(picture("UI/item icon 1+.png", 30, 20));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(30, 20));
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_FALSE(sprite->isPlaceholder());
+}
+
+TEST_F(SpriteTest, PicturesAreFoundUnderArtworksAndDecodedOnce) {
+    picture("artworks/deep.png", 12, 8);
+    Sprite* a = Sprite::create("deep.png");
+    Sprite* b = Sprite::create("deep.png");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->getContentSize(), Size(12, 8));
+    EXPECT_EQ(a->getTexture(), b->getTexture());
+}
+
+TEST_F(SpriteTest, MissingPictureGivesALoggedPlaceholderOnce) {
+    LogCapture log;
+    Sprite* a = Sprite::create("UI/nowhere.png");
+    Sprite* b = Sprite::create("UI/nowhere.png");
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->isPlaceholder());
+    EXPECT_EQ(a->getContentSize(), Size(64, 64));
+    EXPECT_EQ(log.count("missing picture: UI/nowhere.png"), 1u);
+}
+
+TEST_F(SpriteTest, PlaceholderSizeComesFromTheProvider) {
+    TextureCache::getInstance().setPlaceholderSizeProvider([](const std::string& name) {
+        return name == "UI/bar.png" ? Size(200, 10) : Size(64, 64);
+    });
+    Sprite* sprite = Sprite::create("UI/bar.png");
+    TextureCache::getInstance().setPlaceholderSizeProvider(nullptr);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(200, 10));
+}
+
+TEST_F(SpriteTest, FullPathThatDoesNotDecodeGivesNull) {
+    std::string path = writableFolder() + "houseads.png";
+    FILE* f = fopen(path.c_str(), "w");
+    fputs("<html>not a picture</html>", f);
+    fclose(f);
+    EXPECT_EQ(Sprite::create(path), nullptr);
+    EXPECT_EQ(Sprite::create(writableFolder() + "absent.png"), nullptr);
+    // Rewritten with a real picture, the same path now decodes.
+    writePng(testing_support::solidImage(5, 6, {1, 2, 3, 255}), path);
+    Sprite* sprite = Sprite::create(path);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(5, 6));
+}
+
+TEST_F(SpriteTest, SpriteWithoutPictureIsARectangleOfItsColour) {
+    auto renderer = SdlRenderer::createOffscreen(64, 64);
+    Sprite* box = Sprite::create();
+    box->setTextureRect(Rect(0, 0, 20, 10));
+    EXPECT_EQ(box->getContentSize(), Size(20, 10));
+    box->setPosition(Vec2(20, 20));
+    Sprite* red = Sprite::create();
+    red->setTextureRect(Rect(0, 0, 8, 8));
+    red->setColor(Color3B::RED);
+    red->setPosition(Vec2(50, 50));
+    scene->addChild(box);
+    scene->addChild(red);
+    Director::getInstance()->drawScene(*renderer);
+    Image frame = renderer->snapshot();
+    EXPECT_EQ(frame.pixelAtPoint(20, 20), (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(frame.pixelAtPoint(11, 16), (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(frame.pixelAtPoint(9, 20), (Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(frame.pixelAtPoint(50, 50), (Color4B{255, 0, 0, 255}));
+}
+
+TEST_F(SpriteTest, TintMultipliesAndAdditiveAddsLight) {
+    auto renderer = SdlRenderer::createOffscreen(64, 64);
+    Sprite* tinted = Sprite::create(picture("UI/white.png", 10, 10));
+    tinted->setColor(Color3B{128, 128, 128});
+    tinted->setPosition(Vec2(10, 10));
+    Sprite* base = Sprite::create(picture("UI/dim.png", 10, 10, {100, 0, 0, 255}));
+    base->setPosition(Vec2(40, 10));
+    Sprite* glow = Sprite::create(picture("UI/glow.png", 10, 10, {0, 120, 0, 255}));
+    glow->setBlendFunc(BlendFunc::ADDITIVE);
+    glow->setPosition(Vec2(40, 10));
+    for (Node* n : {static_cast<Node*>(tinted), static_cast<Node*>(base), static_cast<Node*>(glow)})
+        scene->addChild(n);
+    Director::getInstance()->drawScene(*renderer);
+    Image frame = renderer->snapshot();
+    EXPECT_EQ(frame.pixelAtPoint(10, 10), (Color4B{128, 128, 128, 255}));
+    EXPECT_EQ(frame.pixelAtPoint(40, 10), (Color4B{100, 120, 0, 255}));
+    EXPECT_EQ(toBlendMode(BlendFunc::ADDITIVE), BlendMode::Additive);
+    EXPECT_EQ(toBlendMode(BlendFunc::ALPHA_PREMULTIPLIED), BlendMode::Alpha);
+}
+
+TEST_F(SpriteTest, NegativeScaleMirrorsThePicture) {
+    Image image = testing_support::solidImage(10, 4, {0, 0, 255, 255});
+    for (int row = 0; row < 4; ++row)
+        image.rgba[size_t(row * 10) * 4 + 0] = 255;  // left column red
+    writePng(image, (root / "UI/arrow.png").string());
+    auto renderer = SdlRenderer::createOffscreen(40, 20);
+    Sprite* sprite = Sprite::create("UI/arrow.png");
+    sprite->setPosition(Vec2(20, 10));
+    sprite->setScaleX(-1);
+    scene->addChild(sprite);
+    Director::getInstance()->drawScene(*renderer);
+    Image frame = renderer->snapshot();
+    EXPECT_EQ(frame.pixelAtPoint(24.5f, 10).r, 255);  // the left column now on the right
+    EXPECT_EQ(frame.pixelAtPoint(15.5f, 10).r, 0);
+}
+
+class LabelTest : public RenderFixture {};
+
+TEST_F(LabelTest, ContentSizeFollowsTheFixedMetrics) {
+    Label* label = Label::createWithTTF("SCORE 100", "fonts/AGENCYB.TTF", 24);
+    EXPECT_EQ(label->getContentSize(), Size(108, 30));
+    EXPECT_EQ(label->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    label->setString("1\n22");
+    EXPECT_EQ(label->getString(), "1\n22");
+    EXPECT_EQ(label->getContentSize(), Size(24, 60));
+    Label* boxed = Label::createWithTTF("one two three", "fonts/AGENCYB.TTF", 20, Size(50, 0),
+                                        TextHAlignment::CENTER, TextVAlignment::CENTER);
+    EXPECT_EQ(boxed->getContentSize(), Size(50, 75));
+    EXPECT_EQ(boxed->getStringNumLines(), 3);
+    Label* fixed = Label::createWithTTF("hi", "fonts/AGENCYB.TTF", 20, Size(300, 120));
+    EXPECT_EQ(fixed->getContentSize(), Size(300, 120));
+}
+
+TEST_F(LabelTest, MissingFontFallsBackAndStillDrawsJapanese) {
+    LogCapture log;
+    auto renderer = SdlRenderer::createOffscreen(200, 80);
+    Label* label = Label::createWithTTF("ゲーム", "fonts/logotypejp_mp_m.ttf", 40);
+    label->setTextColor(Color4B{255, 255, 0, 255});
+    label->setPosition(Vec2(100, 40));
+    scene->addChild(label);
+    EXPECT_EQ(label->getContentSize(), Size(60, 50));
+    Director::getInstance()->drawScene(*renderer);
+    EXPECT_TRUE(log.contains("missing font: fonts/logotypejp_mp_m.ttf"));
+    Image frame = renderer->snapshot();
+    int lit = 0;
+    for (int y = 15; y < 65; ++y)
+        for (int x = 70; x < 130; ++x) {
+            Color4B c = frame.pixelAtPoint(float(x), float(y));
+            if (c.r > 100 && c.g > 100 && c.b < 50) ++lit;
+        }
+    EXPECT_GT(lit, 50) << "no yellow glyph pixels";
+    // Nothing outside the label's box.
+    EXPECT_EQ(frame.pixelAtPoint(10, 40), (Color4B{0, 0, 0, 255}));
+}
+
+class LabelAtlasTest : public RenderFixture {};
+
+TEST_F(LabelAtlasTest, ContentSizeIsCellWidthTimesShownCharacters) {
+    picture("UI/wave_no.png", 78 * 10, 64);
+    LabelAtlas* label = LabelAtlas::create("12", "UI/wave_no.png", 78, 64, '0');
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize(), Size(156, 64));
+    LogCapture log;
+    label->setString("-1");
+    EXPECT_EQ(label->getShownCharacters(), "1");
+    EXPECT_EQ(label->getContentSize(), Size(78, 64));
+    EXPECT_TRUE(log.contains("character '-' is not in the map"));
+    label->setString("");
+    EXPECT_EQ(label->getContentSize(), Size(0, 64));
+}
+
+TEST_F(LabelAtlasTest, DrawsTheCellOfEachCharacter) {
+    // Ten 4 x 4 cells, cell k has red = 20 k.
+    Image atlas;
+    atlas.width = 40;
+    atlas.height = 4;
+    for (int row = 0; row < 4; ++row)
+        for (int x = 0; x < 40; ++x)
+            atlas.rgba.insert(atlas.rgba.end(), {uint8_t(20 * (x / 4)), 0, 0, 255});
+    writePng(atlas, (root / "UI/digits.png").string());
+    auto renderer = SdlRenderer::createOffscreen(20, 8);
+    LabelAtlas* label = LabelAtlas::create("73", "UI/digits.png", 4, 4, '0');
+    label->setAnchorPoint(Vec2(0, 0));
+    scene->addChild(label);
+    Director::getInstance()->drawScene(*renderer);
+    Image frame = renderer->snapshot();
+    EXPECT_EQ(frame.pixelAtPoint(1, 1).r, 140);
+    EXPECT_EQ(frame.pixelAtPoint(5, 1).r, 60);
+}
+
+}  // namespace
+}  // namespace engine

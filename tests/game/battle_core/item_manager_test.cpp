@@ -289,8 +289,8 @@ TEST_F(ItemManagerTest, NoticesBobUntilHpRecoversOrTheSlotIsUsed) {
 
     items->showTips(0);
     items->showTips(1);
-    hp->setHp(
-        2);  // max 2: above 1 hides the heal notice, not above 2 / 2 keeps... 2 > 1 hides both
+    // Maximum 2: two HP lie above 2 / 2 and above 1, so both notices go.
+    hp->setHp(2);
     step(1);
     items->process(kDt);
     EXPECT_FALSE(items->shieldNotice->isVisible());

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -92,6 +93,10 @@ TEST_F(ResourcePack, ManifestSizesReachTheEngine) {
     EXPECT_EQ(*size, engine::Size(780, 64));
     EXPECT_FALSE(engine::manifestSizeFor("UI/no_such_picture.png").has_value());
     EXPECT_EQ(engine::ResourceManifest::pack().armatureFiles().size(), 14u);
+    // An armature whose file was never loaded stands in at the manifest's size.
+    engine::RefPtr<engine::Armature> tank(engine::Armature::create("ene05_ani"));
+    EXPECT_TRUE(tank->isPlaceholder());
+    EXPECT_EQ(tank->getContentSize(), engine::Size(180, 190));
 }
 
 // Sizes the layout and the hit tests rely on.
@@ -326,26 +331,37 @@ TEST_F(ResourcePack, LocalizedTextsHoldTheSameKeysInBothLanguages) {
 
 // --- the game's code against the manifest -------------------------------------------------------
 
-// A printf-style path ("Enemy/ene%02d_ani/ene%02d_ani.ExportJson") as a pattern over real paths.
-std::regex patternFor(const std::string& literal) {
-    static const std::regex conversion(R"(%[-+ #0]*\d*(?:\.\d+)?(?:l|ll|h)?([dsuixXfc%]))");
-    std::string out;
-    std::string::const_iterator last = literal.begin();
-    for (std::sregex_iterator it(literal.begin(), literal.end(), conversion), end; it != end;
-         ++it) {
-        for (auto c = last; c != literal.begin() + it->position(); ++c) {
-            if (std::string("\\^$.|?*+()[]{}").find(*c) != std::string::npos) out += '\\';
-            out += *c;
-        }
-        char kind = (*it)[1].str()[0];
-        out += kind == 's' ? "(.*)" : kind == '%' ? "%" : "(-?[0-9]+)";
-        last = literal.begin() + it->position() + it->length();
+// Whether `path` is one the printf-style `format` can produce ("Enemy/ene%02d_ani/..."): %s
+// stands for any text, the numeric conversions for an optionally signed run of digits.
+bool formatMatches(const std::string& format, size_t f, const std::string& path, size_t p) {
+    if (f == format.size()) return p == path.size();
+    if (format[f] != '%' || f + 1 == format.size()) {
+        return p < path.size() && path[p] == format[f] && formatMatches(format, f + 1, path, p + 1);
     }
-    for (auto c = last; c != literal.end(); ++c) {
-        if (std::string("\\^$.|?*+()[]{}").find(*c) != std::string::npos) out += '\\';
-        out += *c;
+    size_t conv = f + 1;
+    while (conv < format.size() && std::strchr("-+ #0123456789.lh", format[conv])) ++conv;
+    if (conv == format.size()) return false;
+    char kind = format[conv];
+    size_t next = conv + 1;
+    if (kind == '%')
+        return p < path.size() && path[p] == '%' && formatMatches(format, next, path, p + 1);
+    if (kind == 's') {
+        for (size_t q = p; q <= path.size(); ++q)
+            if (formatMatches(format, next, path, q)) return true;
+        return false;
     }
-    return std::regex(out);
+    size_t q = p;
+    if (q < path.size() && path[q] == '-') ++q;
+    size_t digits = q;
+    while (q < path.size() && std::isdigit(static_cast<unsigned char>(path[q]))) ++q;
+    if (q == digits) return false;
+    for (size_t r = q; r > digits; --r)
+        if (formatMatches(format, next, path, r)) return true;
+    return false;
+}
+
+bool formatMatches(const std::string& format, const std::string& path) {
+    return formatMatches(format, 0, path, 0);
 }
 
 std::vector<std::string> stringLiterals(const std::string& source) {
@@ -395,9 +411,22 @@ bool isNotAPackPath(const std::string& s) {
            s.find("://") != std::string::npos;
 }
 
+// A literal names a pack file when it is a manifest path, or a printf format of one. A bare file
+// name (no folder) stands for the last component of a path: the code puts the folder in front.
+bool namesAPackFile(const std::string& literal, const std::set<std::string>& known) {
+    const bool bare = literal.find('/') == std::string::npos;
+    return std::any_of(known.begin(), known.end(), [&](const std::string& path) {
+        const std::string target = bare ? fs::path(path).filename().string() : path;
+        return literal.find('%') == std::string::npos ? target == literal
+                                                      : formatMatches(literal, target);
+    });
+}
+
 TEST_F(ResourcePack, EveryResourceTheGameNamesIsInTheManifest) {
     const std::set<std::string> known = manifestPaths();
-    const fs::path classes = kRepo / "Classes";
+    // TORVANELLE_CLASSES_DIR points the scan at another tree (a branch's checkout).
+    const char* other = std::getenv("TORVANELLE_CLASSES_DIR");
+    const fs::path classes = other && *other ? fs::path(other) : kRepo / "Classes";
     ASSERT_TRUE(fs::is_directory(classes));
     int checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(classes)) {
@@ -407,17 +436,8 @@ TEST_F(ResourcePack, EveryResourceTheGameNamesIsInTheManifest) {
         for (const std::string& lit : stringLiterals(readFile(entry.path()))) {
             if (!hasResourceExtension(lit) || isNotAPackPath(lit)) continue;
             ++checked;
-            if (lit.find('%') == std::string::npos) {
-                EXPECT_TRUE(known.count(lit)) << entry.path().filename() << " names \"" << lit
-                                              << "\", which the manifest lacks";
-                continue;
-            }
-            std::regex pattern = patternFor(lit);
-            bool any = std::any_of(known.begin(), known.end(), [&](const std::string& p) {
-                return std::regex_match(p, pattern);
-            });
-            EXPECT_TRUE(any) << entry.path().filename() << " formats \"" << lit
-                             << "\", which matches no manifest path";
+            EXPECT_TRUE(namesAPackFile(lit, known)) << entry.path().filename() << " names \"" << lit
+                                                    << "\", which no manifest path matches";
         }
     }
     RecordProperty("resource_literals_checked", checked);
@@ -429,11 +449,19 @@ TEST(ResourceLiteralScan, FindsLiteralsAndFormats) {
     ASSERT_EQ(lits.size(), 3u);
     EXPECT_EQ(lits[0], "UI/ready.png");
     EXPECT_EQ(lits[1], "x\"y.png");
-    EXPECT_TRUE(std::regex_match("Enemy/ene07_ani/ene07_ani.ExportJson",
-                                 patternFor("Enemy/ene%02d_ani/ene%02d_ani.ExportJson")));
-    EXPECT_TRUE(std::regex_match("tutorial/tutor_text03_jp.png",
-                                 patternFor("tutorial/tutor_text%02d%s.png")));
-    EXPECT_FALSE(std::regex_match("UI/hp_bar_frame.png", patternFor("UI/hp_bar_%dseg.png")));
+    EXPECT_TRUE(formatMatches("Enemy/ene%02d_ani/ene%02d_ani.ExportJson",
+                              "Enemy/ene07_ani/ene07_ani.ExportJson"));
+    EXPECT_TRUE(formatMatches("tutorial/tutor_text%02d%s.png", "tutorial/tutor_text03_jp.png"));
+    EXPECT_TRUE(formatMatches("tutorial/tutor_text%02d%s.png", "tutorial/tutor_text03.png"));
+    EXPECT_FALSE(formatMatches("UI/hp_bar_%dseg.png", "UI/hp_bar_frame.png"));
+    EXPECT_FALSE(formatMatches("UI/hp_bar_%dseg.png", "UI/hp_bar_seg.png"));
+    const std::set<std::string> known = {"sounds/SFX/gun_fire01.mp3",
+                                         "UI/item icon/item_HP_+1.png"};
+    EXPECT_TRUE(namesAPackFile("gun_fire01.mp3", known));
+    EXPECT_TRUE(namesAPackFile("gun_fire%02d.mp3", known));
+    EXPECT_TRUE(namesAPackFile("UI/item icon/item_HP_+1.png", known));
+    EXPECT_FALSE(namesAPackFile("SFX/gun_fire01.mp3", known));
+    EXPECT_FALSE(namesAPackFile("item_hp_+1.png", known));
 }
 
 }  // namespace

@@ -6,9 +6,8 @@
 
 class Hero;
 
-// What the enemies reach of the battle around them. An unset entry falls back to the battle's own
-// objects (the wave director's hero, the battle scene's score and kill count); with no battle the
-// fallbacks find nothing and do nothing. Tests set the entries to stand in for a battle.
+// What the enemies reach of the battle around them: the battle scene fills these while it lives
+// and clears them when it goes. Unset, they find no hero and pay nothing (the tutorial, tests).
 struct EnemyLinks {
     std::function<Hero*()> hero;
     // GameScene::addScroe: the scene doubles it under the score item.

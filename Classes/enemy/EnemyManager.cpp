@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "BattleLinks.h"
 #include "Game.h"
 #include "LightUpManager.h"
 #include "enemy/Enemy.h"
@@ -49,6 +50,9 @@ EnemyManager::~EnemyManager() {
     freeAll();
     if (_instance == this) {
         _instance = nullptr;
+        BattleLinks& battle = BattleLinks::get();
+        battle.killAllEnemies = nullptr;
+        battle.resumeEnemyAnimations = nullptr;
     }
 }
 
@@ -56,6 +60,10 @@ void EnemyManager::init(engine::Node* layer) {
     _instance = this;
     enemyLayer = layer;
     lightUp = LightUpManager::getInstance();
+    // The hero's super attack ends through these.
+    BattleLinks& battle = BattleLinks::get();
+    battle.killAllEnemies = [this](bool shieldFlag) { killAllEnemies(shieldFlag); };
+    battle.resumeEnemyAnimations = [this] { resumeAnimation(); };
 }
 
 EnemyManager* EnemyManager::getInstance() { return _instance; }

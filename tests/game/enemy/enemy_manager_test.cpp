@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "BattleLinks.h"
 #include "enemy/Trooper.h"
 #include "enemy_test_support.h"
 #include "engine/armature.h"
@@ -438,4 +439,18 @@ TEST_F(EnemyManagerTest, ClearingAndTeardownFreeEveryEnemy) {
     addScripted();
     manager.reset();
     EXPECT_EQ(freed, 4);
+}
+
+TEST_F(EnemyManagerTest, TheHerosSuperAttackEndsThroughTheBattleLinks) {
+    ScriptedEnemy* e = addScripted();
+    e->mainArmature = engine::Armature::create("ene01_ani");
+    e->rootNode->addChild(e->mainArmature);
+    manager->pauseAnimation();
+    BattleLinks::get().killEnemies(true);
+    BattleLinks::get().resumeEnemies();
+    EXPECT_EQ(e->kills, 1);
+    EXPECT_EQ(e->calls, std::vector<std::string>({"pause", "resume"}));
+    manager.reset();
+    EXPECT_FALSE(BattleLinks::get().killAllEnemies);
+    EXPECT_FALSE(BattleLinks::get().resumeEnemyAnimations);
 }

@@ -20,9 +20,7 @@ uint32_t Pcg32::next() {
     return (xorshifted >> rot) | (xorshifted << ((-rot) & 31u));
 }
 
-void Lcg48::seed(long s) {
-    x_ = ((static_cast<uint64_t>(s) & 0xFFFFFFFFULL) << 16) | 0x330EULL;
-}
+void Lcg48::seed(long s) { x_ = ((static_cast<uint64_t>(s) & 0xFFFFFFFFULL) << 16) | 0x330EULL; }
 
 long Lcg48::next() {
     x_ = (0x5DEECE66DULL * x_ + 0xBULL) & ((1ULL << 48) - 1);
@@ -37,6 +35,8 @@ struct Sources {
     std::function<uint32_t()> pcgOverride;
     Lcg48 lcg;
     std::function<long()> lcgOverride;
+    bool lcgFixed = false;
+    long lcgFixedSeed = 0;
 };
 
 Sources& sources() {
@@ -73,7 +73,18 @@ long lrand48() {
     return s.lcg.next();
 }
 
-void srand48(long seed) { sources().lcg.seed(seed); }
+void srand48(long seed) {
+    Sources& s = sources();
+    s.lcg.seed(s.lcgFixed ? s.lcgFixedSeed : seed);
+}
+
+void fixRandomSeeds(uint64_t seed) {
+    Sources& s = sources();
+    seedArc4random(seed);
+    s.lcgFixed = true;
+    s.lcgFixedSeed = static_cast<long>(seed);
+    s.lcg.seed(s.lcgFixedSeed);
+}
 
 void setLrand48Source(std::function<long()> source) { sources().lcgOverride = std::move(source); }
 

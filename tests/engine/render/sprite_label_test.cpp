@@ -52,6 +52,21 @@ TEST_F(SpriteTest, PlaceholderSizeComesFromTheProvider) {
     EXPECT_EQ(sprite->getContentSize(), Size(200, 10));
 }
 
+TEST_F(SpriteTest, PlaceholderSizesFromTheManifest) {
+    LogCapture log;
+    TextureCache& cache = TextureCache::getInstance();
+    EXPECT_EQ(cache.usePlaceholderSizesFromManifest("{not json"), 0);
+    EXPECT_TRUE(log.contains("not a resource manifest"));
+    EXPECT_EQ(cache.usePlaceholderSizesFromManifest(R"({"pictures": [
+        {"path": "UI/result_mask.png", "size": [500, 700]},
+        {"path": "UI/broken.png", "size": "big"},
+        {"size": [1, 1]}]})"),
+              1);
+    EXPECT_EQ(Sprite::create("UI/result_mask.png")->getContentSize(), Size(500, 700));
+    EXPECT_EQ(Sprite::create("UI/broken.png")->getContentSize(), Size(64, 64));
+    cache.setPlaceholderSizeProvider(nullptr);
+}
+
 TEST_F(SpriteTest, FullPathThatDoesNotDecodeGivesNull) {
     std::string path = writableFolder() + "houseads.png";
     FILE* f = fopen(path.c_str(), "w");
@@ -59,6 +74,7 @@ TEST_F(SpriteTest, FullPathThatDoesNotDecodeGivesNull) {
     fclose(f);
     EXPECT_EQ(Sprite::create(path), nullptr);
     EXPECT_EQ(Sprite::create(writableFolder() + "absent.png"), nullptr);
+    EXPECT_EQ(Sprite::create(""), nullptr);
     // Rewritten with a real picture, the same path now decodes.
     writePng(testing_support::solidImage(5, 6, {1, 2, 3, 255}), path);
     Sprite* sprite = Sprite::create(path);
@@ -173,6 +189,8 @@ TEST_F(LabelAtlasTest, ContentSizeIsCellWidthTimesShownCharacters) {
     EXPECT_EQ(label->getShownCharacters(), "1");
     EXPECT_EQ(label->getContentSize(), Size(78, 64));
     EXPECT_TRUE(log.contains("character '-' is not in the map"));
+    label->setString("-2");
+    EXPECT_EQ(log.count("character '-' is not in the map"), 1u);
     label->setString("");
     EXPECT_EQ(label->getContentSize(), Size(0, 64));
 }

@@ -204,11 +204,18 @@ TEST_F(HeroTest, DeathLastsTwoSecondsAndOnlyAResetBringsTheHeroBack) {
     EXPECT_FALSE(hero->superActive);
 
     hero->lastLane = 3;
+    hero->superShotCount = 7;
+    hero->usedLanePairs = {48};
     hero->reset();
     EXPECT_EQ(hero->heroState, kHeroIdle);
     EXPECT_TRUE(hero->canAttack);
     EXPECT_FALSE(hero->deathFinished);
+    // A reset keeps the lane memory; the next super attack starts its own count.
     EXPECT_EQ(hero->lastLane, 3);
+    EXPECT_EQ(hero->superShotCount, 7);
+    EXPECT_EQ(hero->usedLanePairs, std::vector<int>{48});
+    hero->super();
+    EXPECT_EQ(hero->superShotCount, 1);
 }
 
 TEST_F(HeroTest, InvincibilityBlinksOnceEveryFifteenHundredths) {

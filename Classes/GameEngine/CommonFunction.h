@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/jni.h"
+
 // The bridge to the Java side's class "com/quendrake/gameengine/CommonFunction": one wrapper per
 // static Java method, and the five natives through which the Java side reports a finished share
 // and the rewarded-video events.
@@ -92,13 +94,23 @@ public:
     virtual int getRank();
 
     // The natives the bridge registers (called by the Java side with its environment and class).
-    static void nativeOnShareSuccess(void* env, void* clazz);
-    static void nativeOnAdsVideoReady(void* env, void* clazz);
-    static void nativeOnAdsVideoStarted(void* env, void* clazz);
-    static void nativeOnAdsVideoReward(void* env, void* clazz);
-    static void nativeOnAdsVideoClosed(void* env, void* clazz);
+    static void nativeOnShareSuccess(engine::JNIEnv* env, engine::jclass clazz);
+    static void nativeOnAdsVideoReady(engine::JNIEnv* env, engine::jclass clazz);
+    static void nativeOnAdsVideoStarted(engine::JNIEnv* env, engine::jclass clazz);
+    static void nativeOnAdsVideoReward(engine::JNIEnv* env, engine::jclass clazz);
+    static void nativeOnAdsVideoClosed(engine::JNIEnv* env, engine::jclass clazz);
 
     Callback getShareCallback() const { return shareCallback.load(); }
+    Callback getVideoReadyCallback() const { return videoReadyCallback.load(); }
+    Callback getVideoStartedCallback() const { return videoStartedCallback.load(); }
+    Callback getVideoRewardCallback() const { return videoRewardCallback.load(); }
+    Callback getVideoClosedCallback() const { return videoClosedCallback.load(); }
+
+    // Text as the Java side takes it: invalid UTF-8 sequences become U+FFFD; on a real VM,
+    // characters outside the basic plane become surrogate pairs (modified UTF-8).
+    static std::string toJavaText(const std::string& text);
+    // Text as the game keeps it: surrogate pairs in modified UTF-8 become 4-byte UTF-8.
+    static std::string fromJavaText(const std::string& text);
 
 protected:
     CommonFunction() = default;

@@ -1,0 +1,153 @@
+#include "GameEngine/AdsManager.h"
+
+#include <algorithm>
+
+#include "AdsVideoListener.h"
+#include "Game.h"
+#include "GameEngine/AdsBanner.h"
+#include "GameEngine/CommonFunction.h"
+#include "GameEngine/PluginKit.h"
+#include "GameEngine/ServiceSettings.h"
+#include "engine/log.h"
+
+AdsManager* AdsManager::_instance = nullptr;
+
+AdsManager* AdsManager::getInstance() {
+    if (!_instance) {
+        // Stored before the set-up runs, so the set-up's own calls get this instance.
+        _instance = new AdsManager();
+        _instance->init();
+    }
+    return _instance;
+}
+
+AdsManager::AdsManager() {
+    CommonFunction::getInstance()->setAdsVideoCallback(nullptr, nullptr, nullptr, nullptr);
+}
+
+AdsManager::~AdsManager() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void AdsManager::init() {
+    if (initDone) return;
+    initDone = true;
+    language = Game::getInstance()->getLanguage();
+    packageName = CommonFunction::getInstance()->getPackageName();
+    const std::string host = service_settings::adHostAddress();
+    // Loaded at launch, never shown.
+    moreAppsAddress = host + "/app/apps2.php?l=" + language + "&os=android&pn=" + packageName;
+    iconStripAddress = host + "/ad/android/house_top/?pn=" + packageName + "&l=" + language;
+    if (language != "ja") {
+        plugin_kit::admobInit();
+        plugin_kit::chartboostInit();
+        plugin_kit::chartboostCache("Rewarded-Video");
+    }
+}
+
+void AdsManager::createWebViewAds(int n, const std::string& address, const engine::Size& size,
+                                  const engine::Vec2& position) {
+    webViewAds.erase(std::remove_if(webViewAds.begin(), webViewAds.end(),
+                                    [n](const WebViewAd& ad) { return ad.n == n; }),
+                     webViewAds.end());
+    webViewAds.push_back({n, address, size, position, false});
+}
+
+const AdsManager::WebViewAd* AdsManager::getWebViewAd(int n) const {
+    for (const WebViewAd& ad : webViewAds) {
+        if (ad.n == n) return &ad;
+    }
+    return nullptr;
+}
+
+void AdsManager::initVideoAdfurikun(const std::string& applicationId) {
+    CommonFunction::getInstance()->initAdfurikunVideo(applicationId);
+}
+
+void AdsManager::prepareAdstirMedia(const std::string& mediaId, std::vector<int> spots) {
+    CommonFunction::getInstance()->prepareAdstirMedia(mediaId, spots);
+}
+
+void AdsManager::createBannerAdstir(const std::string& mediaId, const std::string& spot, float x,
+                                    float y, float width, float height, float screenWidth,
+                                    float screenHeight, float frameWidth, float frameHeight,
+                                    const std::string& alignment) {
+    engine::log("Ads...... Alignment %s", alignment.c_str());
+    banners.push_back(std::make_unique<AdsBannerAdstir>(mediaId, spot, x, y, width, height,
+                                                        screenWidth, screenHeight, frameWidth,
+                                                        frameHeight, alignment));
+}
+
+void AdsManager::initInterstitialNend(const std::string& apiKey, const std::string& spotId) {
+    CommonFunction::getInstance()->initNendInterstitial(apiKey, spotId);
+}
+
+void AdsManager::createBannerAdmob(const std::string& name) {
+    banners.push_back(std::make_unique<AdsBannerAdmob>(name));
+}
+
+AdsBanner* AdsManager::getBanner(const std::string& name) const {
+    for (const auto& banner : banners) {
+        if (banner->getName() == name) return banner.get();
+    }
+    return nullptr;
+}
+
+void AdsManager::showBanner(const std::string& name) {
+    AdsBanner* banner = getBanner(name);
+    if (banner && !banner->isVisible()) banner->show();
+}
+
+void AdsManager::hideBanner(const std::string& name) {
+    AdsBanner* banner = getBanner(name);
+    if (banner && banner->isVisible()) banner->hide();
+}
+
+void AdsManager::showInterstitialNend() { CommonFunction::getInstance()->showNendInterstitial(); }
+
+void AdsManager::showChartboost(const std::string& location) {
+    plugin_kit::chartboostShow(location);
+}
+
+bool AdsManager::isVideoReady() const {
+    CommonFunction* bridge = CommonFunction::getInstance();
+    return bridge->isAdfurikunVideoReady() || bridge->isSmaadVideoReady() ||
+           (language != "ja" && plugin_kit::chartboostHasAvailable("Rewarded-Video"));
+}
+
+void AdsManager::setAdsVideoListener(AdsVideoListener* listener) {
+    videoListener = listener;
+    CommonFunction* bridge = CommonFunction::getInstance();
+    if (!listener) {
+        bridge->setAdsVideoCallback(nullptr, nullptr, nullptr, nullptr);
+        return;
+    }
+    bridge->setAdsVideoCallback(&AdsManager::onAdsVideoReady, &AdsManager::onAdsVideoStarted,
+                                &AdsManager::onAdsVideoReward, &AdsManager::onAdsVideoClosed);
+    if (isVideoReady()) onAdsVideoReady();
+}
+
+void AdsManager::onAdsVideoReady() {
+    if (_instance && _instance->videoListener) _instance->videoListener->onAdsVideoReady();
+}
+
+void AdsManager::onAdsVideoStarted() {
+    if (_instance && _instance->videoListener) _instance->videoListener->onAdsVideoStarted();
+}
+
+void AdsManager::onAdsVideoReward() {
+    if (_instance && _instance->videoListener) _instance->videoListener->onAdsVideoReward();
+}
+
+void AdsManager::onAdsVideoClosed() {
+    if (_instance && _instance->videoListener) _instance->videoListener->onAdsVideoClosed();
+}
+
+void AdsManager::setHouseAds(const std::string& imageLink, const std::string& link,
+                             int frequency) {
+    engine::log("AdsManager: house ad configured (every %d minutes).", frequency);
+}
+
+void AdsManager::setDialogAds(const std::string& text, const std::string& link, int frequency) {
+    engine::log("AdsManager: dialog ad configured (every %d minutes).", frequency);
+}

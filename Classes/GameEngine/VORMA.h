@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class HttpClient;
+class HttpResponse;
+class JsonValue;
+}  // namespace engine
+
+// Client of the maker's backend: the device login at start, which saves the device id and hands
+// the house-ad and dialog-ad settings to the AdsManager.
+class VORMA {
+public:
+    static VORMA* getInstance();
+
+    // Starts the login; does nothing while one is on its way. The answer comes later, on the
+    // main thread.
+    void logIn();
+    bool isLoggingIn() const { return loggingIn; }
+    bool isConfigured() const { return configured; }
+
+    // The form body the login sends (values URL-encoded).
+    static std::string loginBody(const std::string& packageName, const std::string& version,
+                                 const std::string& osVersion, const std::string& language,
+                                 const std::string& model, int deviceId);
+
+    void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    bool getHouseAds(const engine::JsonValue& candidate);
+    bool getDialogAds(const engine::JsonValue& candidate);
+
+private:
+    VORMA() = default;
+    ~VORMA();
+
+    static VORMA* _instance;
+    bool loggingIn = false;
+    bool configured = false;
+};

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/jni.h"
+#include "platform/bridge_class.h"
+
+namespace platform {
+
+// The simulated Java side of the bridge class. It answers every static method under its exact
+// name and signature and raises the library's natives from its own "Java" thread, as a phone
+// would.
+//
+// Desktop mode: device facts of this machine, notifications kept and logged, shares written to
+// "share.txt" in the data folder followed by "onShareSuccess", alerts logged and closed after a
+// moment, a simulated rank, and rewarded videos that become ready and then play (started, reward,
+// closed) on the Java thread.
+// Recording mode (tests): the same answers, scripted; nothing happens by itself. Alerts stay open
+// until closeTopAlert(), natives are raised by raiseNative().
+class JavaSide {
+public:
+    enum class Mode { Desktop, Recording };
+    enum class Thread { Main, Worker };
+
+    // Registers every method on the bridge class (replacing what was there) and returns the side.
+    static JavaSide& install(Mode mode);
+    // The installed side, or null.
+    static JavaSide* current();
+    ~JavaSide();
+
+    Mode mode() const { return mode_; }
+
+    // Scripted answers.
+    void setPackageName(const std::string& v);
+    void setPackageVersion(const std::string& v);
+    void setOSVersion(const std::string& v);
+    void setModelName(const std::string& v);
+    void setTablet(bool v);
+    void setInstalledApps(const std::set<std::string>& packages);
+    void setClock(std::function<int64_t()> clock);  // getCurrentTime; empty: the system clock
+    void setCurrentTime(int64_t seconds);
+    void setRank(int rank);  // what getRank answers (desktop: after refreshRank)
+    void setVideoReady(const std::string& network, bool ready);  // "adfurikun" or "smaad"
+    bool isVideoReady(const std::string& network) const;
+
+    // Desktop timings, in milliseconds of the Java thread.
+    void setDelays(int videoReadyMs, int videoPlayMs, int alertCloseMs, int shareMs);
+
+    // Switches.
+    void setClassMissing(bool missing);
+    void setMethodMissing(const std::string& method, bool missing);
+    void setMethodThrows(const std::string& method, bool throws);
+
+    // The call log: every call with its exact arguments, oldest first.
+    struct Call {
+        std::string method;
+        std::vector<engine::JavaValue> args;
+        std::string describe() const;  // e.g. sendLeaderboard(5, "board")
+    };
+    std::vector<Call> calls() const;
+    std::vector<Call> callsTo(const std::string& method) const;
+    void clearCalls();
+
+    struct Notification {
+        std::string text, tag;
+        int delayMinutes = 0;
+        int second = 0;
+        bool third = false;
+        int fourth = 0;
+    };
+    std::vector<Notification> notifications() const;
+
+    struct ShareInfo {
+        std::string title, text, link, picture;
+    };
+    ShareInfo shareInfo() const;
+
+    struct Alert {
+        std::string kind;  // "alert" or "dialogAds"
+        std::vector<std::string> texts;
+    };
+    std::vector<Alert> openAlerts() const;
+    // Closes the newest alert and raises the alert flag. For a dialog ad, install opens its link.
+    bool closeTopAlert(bool install = false);
+    bool alertFlag() const;
+
+    // Natives the library registered on the bridge class.
+    std::vector<engine::JavaRegistry::NativeRegistration> nativeRegistrations() const;
+    int nativeRegistrationCount() const;
+    // Calls a registered native on the main (calling) thread or on a second thread (joined before
+    // returning). False when the native is not registered.
+    bool raiseNative(const std::string& name, Thread thread);
+
+    // Waits until the Java thread has nothing due (desktop tests).
+    void waitUntilIdle();
+
+private:
+    explicit JavaSide(Mode mode);
+    void registerMethods();
+    engine::JavaValue answer(const std::string& method, const std::vector<engine::JavaValue>& a);
+    void later(int delayMs, std::function<void()> task);
+    void javaThreadLoop();
+    void raiseFromJava(const char* native);
+    void showShare(const std::string& service);
+    void playVideo(const std::string& network);
+    void openAlert(Alert alert);
+
+    Mode mode_;
+    mutable std::mutex mutex_;
+    std::vector<Call> calls_;
+    std::string packageName_ = "com.quendrake.torvanelle";
+    std::string packageVersion_ = "1.0.0";
+    std::string osVersion_;
+    std::string modelName_ = "Desktop";
+    bool tablet_ = false;
+    std::set<std::string> installedApps_;
+    std::function<int64_t()> clock_;
+    int rank_ = 0;
+    bool rankRefreshed_ = false;
+    int simulatedRank_ = 1;
+    std::map<std::string, bool> videoReady_;
+    std::map<std::string, bool> videoInitialised_;
+    bool signedIn_ = false;
+    std::vector<Notification> notifications_;
+    ShareInfo share_;
+    std::vector<Alert> alerts_;
+    bool alertFlag_ = false;
+    int videoReadyMs_ = 1500, videoPlayMs_ = 3000, alertCloseMs_ = 1500, shareMs_ = 500;
+
+    // The Java thread: tasks due at a time, run in order.
+    struct Timed {
+        int64_t dueMs;
+        uint64_t order;
+        std::function<void()> task;
+    };
+    std::vector<Timed> timed_;
+    uint64_t nextOrder_ = 0;
+    bool running_ = false;
+    bool stop_ = false;
+    bool busy_ = false;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::thread javaThread_;
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/bridge_class.h"
+
+namespace platform {
+
+const std::vector<JavaMethodSpec>& bridgeMethods() {
+    // Never destroyed: the Java side unregisters these during static destruction.
+    static const auto* methods = new std::vector<JavaMethodSpec>{
+        {"getPackageName", "()Ljava/lang/String;"},
+        {"getPackageVersion", "()Ljava/lang/String;"},
+        {"getOSVersion", "()Ljava/lang/String;"},
+        {"getModelName", "()Ljava/lang/String;"},
+        {"getCurrentTime", "()J"},
+        {"isAppInstalled", "(Ljava/lang/String;)Z"},
+        {"isTablet", "()Z"},
+        {"scheduleNotification", "(Ljava/lang/String;Ljava/lang/String;IIZI)V"},
+        {"isNotificationScheduled", "(Ljava/lang/String;)Z"},
+        {"getScheduledNotifications", "()Ljava/lang/String;"},
+        {"cancelNotification", "(Ljava/lang/String;)V"},
+        {"cancelAllNotifications", "()V"},
+        {"initGameShare", "()V"},
+        {"setGameShareInfo",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
+        {"showGameShare", "()V"},
+        {"showGameShareMail", "()V"},
+        {"showGameShareTwitter", "()V"},
+        {"showGameShareFacebook", "()V"},
+        {"showGameShareLine", "()V"},
+        {"initGameCenter", "()V"},
+        {"signInGooglePlayServices", "()V"},
+        {"signOutGooglePlayServices", "()V"},
+        {"isSignedInGooglePlayServices", "()Z"},
+        {"showLeaderboard", "(Ljava/lang/String;)V"},
+        {"sendLeaderboard", "(ILjava/lang/String;)V"},
+        {"showAchievements", "()V"},
+        {"sendAchievement", "(Ljava/lang/String;F)V"},
+        {"initAmazon", "(Ljava/lang/String;Z)V"},
+        {"showAmazon", "()V"},
+        {"hideAmazon", "()V"},
+        {"showAmazonDialog", "()V"},
+        {"showDialogAds",
+         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/"
+         "String;)V"},
+        {"prepareAdstirMedia", "(Ljava/lang/String;[I)V"},
+        {"initAdstirBanner", "(Ljava/lang/String;IFFFFFFFFLjava/lang/String;)V"},
+        {"showAdstirBanner", "(I)V"},
+        {"hideAdstirBanner", "(I)V"},
+        {"initAdstirInterstitial", "(Ljava/lang/String;I)V"},
+        {"showAdstirInterstitial", "()V"},
+        {"initAID", "(Ljava/lang/String;)V"},
+        {"startAIDLoading", "()V"},
+        {"stopAIDLoading", "()V"},
+        {"showAIDDialog", "()V"},
+        {"initNendInterstitial", "(Ljava/lang/String;Ljava/lang/String;)V"},
+        {"showNendInterstitial", "()V"},
+        {"initAdfurikunVideo", "(Ljava/lang/String;)V"},
+        {"isAdfurikunVideoReady", "()Z"},
+        {"showAdfurikunVideo", "()V"},
+        {"initSmaadVideo", "(Ljava/lang/String;Ljava/lang/String;)V"},
+        {"isSmaadVideoReady", "()Z"},
+        {"showSmaadVideo", "()V"},
+        {"showAlertDialog", "(Ljava/lang/String;Ljava/lang/String;)V"},
+        {"resetAlertFlag", "()V"},
+        {"getAlertFlag", "()Z"},
+        {"refreshRank", "(Ljava/lang/String;I)V"},
+        {"getRank", "()I"},
+    };
+    return *methods;
+}
+
+}  // namespace platform

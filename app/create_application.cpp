@@ -2,4 +2,6 @@
 
 #include "demo_application.h"
 
-std::unique_ptr<engine::Application> createApplication() { return std::make_unique<DemoApplication>(); }
+std::unique_ptr<engine::Application> createApplication() {
+    return std::make_unique<DemoApplication>();
+}

@@ -97,7 +97,8 @@ private:
         for (int i = 0; i < 5; ++i) {
             Sprite* ball = spriteFrom(disc(80, {255, 255, 255, 255}));
             ball->setPosition(Vec2(cx - 240 + i * 120.0f, visible.height - 160));
-            ball->setColor(Color3B{uint8_t(255 - i * 40), uint8_t(80 + i * 40), uint8_t(120 + i * 25)});
+            ball->setColor(
+                Color3B{uint8_t(255 - i * 40), uint8_t(80 + i * 40), uint8_t(120 + i * 25)});
             if (i == 4) ball->setBlendFunc(BlendFunc::ADDITIVE);
             addChild(ball);
         }
@@ -112,8 +113,9 @@ private:
         title->setPosition(Vec2(cx, visible.height - 340));
         title->setTextColor(Color4B{209, 224, 227, 255});
         addChild(title);
-        Label* japanese = Label::createWithTTF("ゲームスタート\nTap the disc below", "fonts/logotypejp_mp_m.ttf",
-                                               30, Size(400, 0), TextHAlignment::CENTER);
+        Label* japanese =
+            Label::createWithTTF("ゲームスタート\nTap the disc below", "fonts/logotypejp_mp_m.ttf",
+                                 30, Size(400, 0), TextHAlignment::CENTER);
         japanese->setPosition(Vec2(cx, visible.height - 430));
         addChild(japanese);
 
@@ -138,12 +140,13 @@ private:
             {MoveTo::create(1.5f, Vec2(180, 0)), MoveTo::create(1.5f, Vec2(0, 0))})));
 
         // A pressable disc that counts taps.
-        auto* item = MenuItemSprite::create(spriteFrom(disc(100, {90, 200, 120, 255})),
-                                            spriteFrom(disc(100, {40, 120, 70, 255})), [this](Ref*) {
-                                                ++taps_;
-                                                counter_->setString(std::to_string(taps_));
-                                                platformLog(LogLevel::Info, "demo", "tapped %d", taps_);
-                                            });
+        auto* item =
+            MenuItemSprite::create(spriteFrom(disc(100, {90, 200, 120, 255})),
+                                   spriteFrom(disc(100, {40, 120, 70, 255})), [this](Ref*) {
+                                       ++taps_;
+                                       counter_->setString(std::to_string(taps_));
+                                       platformLog(LogLevel::Info, "demo", "tapped %d", taps_);
+                                   });
         item->setPosition(Vec2(cx, 300));
         addChild(Menu::create({item}));
     }
@@ -162,7 +165,8 @@ bool DemoApplication::applicationDidFinishLaunching() {
     GLView* view = director->getOpenGLView();
     const Size frame = view->getFrameSize();
     const bool tablet = frame.height / frame.width < 1.5f;
-    view->setDesignResolutionSize(640, 960, tablet ? ResolutionPolicy::FIXED_HEIGHT : ResolutionPolicy::FIXED_WIDTH);
+    view->setDesignResolutionSize(
+        640, 960, tablet ? ResolutionPolicy::FIXED_HEIGHT : ResolutionPolicy::FIXED_WIDTH);
     platformLog(LogLevel::Info, "demo", "%s policy", tablet ? "fixed-height" : "fixed-width");
     director->runWithScene(DemoScene::create());
     return true;
@@ -170,4 +174,6 @@ bool DemoApplication::applicationDidFinishLaunching() {
 
 void DemoApplication::applicationDidEnterBackground() { Director::getInstance()->stopAnimation(); }
 
-void DemoApplication::applicationWillEnterForeground() { Director::getInstance()->startAnimation(); }
+void DemoApplication::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+}

@@ -38,7 +38,8 @@ Size visibleCanvas() {
 
 void syncCanvas(SdlRenderer& renderer) {
     Size canvas = visibleCanvas();
-    if (int(canvas.width) != renderer.canvasWidth() || int(canvas.height) != renderer.canvasHeight()) {
+    if (int(canvas.width) != renderer.canvasWidth() ||
+        int(canvas.height) != renderer.canvasHeight()) {
         renderer.resizeCanvas(int(canvas.width), int(canvas.height));
     }
 }
@@ -50,10 +51,18 @@ void feedScript(const std::vector<ScriptedInput>& script, size_t& next, int fram
         const ScriptedInput& e = script[next];
         if (e.frame < frame) continue;  // out of order: its frame has passed
         switch (e.kind) {
-            case ScriptedInput::Kind::Down: queue.touchDown(e.id, e.location); break;
-            case ScriptedInput::Kind::Move: queue.touchMove(e.id, e.location); break;
-            case ScriptedInput::Kind::Up: queue.touchUp(e.id, e.location); break;
-            case ScriptedInput::Kind::Cancel: queue.touchCancel(e.id, e.location); break;
+            case ScriptedInput::Kind::Down:
+                queue.touchDown(e.id, e.location);
+                break;
+            case ScriptedInput::Kind::Move:
+                queue.touchMove(e.id, e.location);
+                break;
+            case ScriptedInput::Kind::Up:
+                queue.touchUp(e.id, e.location);
+                break;
+            case ScriptedInput::Kind::Cancel:
+                queue.touchCancel(e.id, e.location);
+                break;
             case ScriptedInput::Kind::BackKey: {
                 InputEvent pressed;
                 pressed.kind = InputEvent::Kind::KeyPressed;
@@ -109,7 +118,9 @@ private:
         if (it != fingers_.end()) return it->second;
         if (!create) return -1;
         int id = 1;
-        while (std::any_of(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.second == id; })) ++id;
+        while (
+            std::any_of(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.second == id; }))
+            ++id;
         fingers_[finger] = id;
         return id;
     }
@@ -132,14 +143,17 @@ private:
             case SDL_QUIT:
                 return false;
             case SDL_MOUSEBUTTONDOWN:
-                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                if (event.button.which != SDL_TOUCH_MOUSEID &&
+                    event.button.button == SDL_BUTTON_LEFT)
                     press(0, toDesign(float(event.button.x), float(event.button.y)));
                 break;
             case SDL_MOUSEMOTION:
-                if (event.motion.which != SDL_TOUCH_MOUSEID) drag(0, toDesign(float(event.motion.x), float(event.motion.y)));
+                if (event.motion.which != SDL_TOUCH_MOUSEID)
+                    drag(0, toDesign(float(event.motion.x), float(event.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+                if (event.button.which != SDL_TOUCH_MOUSEID &&
+                    event.button.button == SDL_BUTTON_LEFT)
                     lift(0, toDesign(float(event.button.x), float(event.button.y)));
                 break;
             case SDL_FINGERDOWN:
@@ -148,20 +162,24 @@ private:
                 break;
             case SDL_FINGERMOTION:
                 if (int id = fingerId(event.tfinger.fingerId, false); id > 0)
-                    drag(id, toDesign(event.tfinger.x * window.width, event.tfinger.y * window.height));
+                    drag(id,
+                         toDesign(event.tfinger.x * window.width, event.tfinger.y * window.height));
                 break;
             case SDL_FINGERUP:
                 if (int id = fingerId(event.tfinger.fingerId, false); id > 0) {
-                    lift(id, toDesign(event.tfinger.x * window.width, event.tfinger.y * window.height));
+                    lift(id,
+                         toDesign(event.tfinger.x * window.width, event.tfinger.y * window.height));
                     fingers_.erase(event.tfinger.fingerId);
                 }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 SDL_Keycode key = event.key.keysym.sym;
-                if ((key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK) && !event.key.repeat) {
+                if ((key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK) &&
+                    !event.key.repeat) {
                     InputEvent e;
-                    e.kind = event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyPressed : InputEvent::Kind::KeyReleased;
+                    e.kind = event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyPressed
+                                                       : InputEvent::Kind::KeyReleased;
                     e.key = KeyCode::BACK;
                     InputQueue::instance().push(e);
                 }
@@ -201,7 +219,9 @@ void applyFolders(const LaunchOptions& options) {
     if (!options.dataDir.empty()) {
         std::error_code error;
         std::filesystem::create_directories(options.dataDir, error);
-        if (error) platformLog(LogLevel::Warn, "main", "cannot create data folder %s", options.dataDir.c_str());
+        if (error)
+            platformLog(LogLevel::Warn, "main", "cannot create data folder %s",
+                        options.dataDir.c_str());
         setWritableFolder(options.dataDir);
     }
 }
@@ -211,6 +231,16 @@ Size windowSizeFor(Size frame) {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return frame;
     // Leave room for the window frame.
     return fitWindowToScreen(frame, Size(float(usable.w), float(usable.h) * 0.95f));
+}
+
+// The context the application asked for, for GPU renderers that use OpenGL.
+void applyContextAttributes(const GLContextAttrs& attrs) {
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
 }
 
 void writeScreenshot(SdlRenderer& renderer, const std::string& path) {
@@ -246,22 +276,26 @@ int main(int argc, char** argv) {
     if (!options.inputFile.empty()) script = loadInputScript(options.inputFile);
 
     GLView::presetFrameSize(options.frameSize);
+    std::unique_ptr<Application> app = createApplication();
+    app->initGLContextAttrs();
+    if (!options.headless && GLView::hasGLContextAttrs())
+        applyContextAttributes(GLView::getGLContextAttrs());
     std::unique_ptr<SdlRenderer> renderer;
     if (options.headless) {
         renderer = SdlRenderer::createOffscreen(640, 960);
     } else {
         Size window = windowSizeFor(options.frameSize);
-        renderer = SdlRenderer::createWindowed("Torvanelle", int(window.width), int(window.height), 640, 960);
+        renderer = SdlRenderer::createWindowed("Torvanelle", int(window.width), int(window.height),
+                                               640, 960);
     }
     if (!renderer) {
         SDL_Quit();
         return 1;
     }
-    platformLog(LogLevel::Info, "main", "%s renderer, frame %gx%g", renderer->isSoftware() ? "software" : "GPU",
-                options.frameSize.width, options.frameSize.height);
+    platformLog(LogLevel::Info, "main", "%s renderer, frame %gx%g",
+                renderer->isSoftware() ? "software" : "GPU", options.frameSize.width,
+                options.frameSize.height);
 
-    std::unique_ptr<Application> app = createApplication();
-    app->initGLContextAttrs();
     Director* director = Director::getInstance();
     director->setRenderer(renderer.get());
     int status = 0;

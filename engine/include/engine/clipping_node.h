@@ -31,8 +31,8 @@ public:
     void onExit() override;
     void cleanup() override;
 
-    void visit(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentDisplayedOpacity,
-               Color3B parentDisplayedColor) override;
+    void visit(Renderer& renderer, const AffineTransform& parentWorld,
+               uint8_t parentDisplayedOpacity, Color3B parentDisplayedColor) override;
 
 protected:
     ClippingNode();

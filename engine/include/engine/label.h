@@ -13,17 +13,18 @@ namespace engine {
 class Label : public Node {
 public:
     // `dimensions` (0, 0): the text's own size; (w, 0): wrapped at w, as high as it needs.
-    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size(),
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile,
+                                float fontSize, const Size& dimensions = Size(),
                                 TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     // The "system font" form names a font file too.
-    static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
-                                       const Size& dimensions = Size(),
+    static Label* createWithSystemFont(const std::string& text, const std::string& font,
+                                       float fontSize, const Size& dimensions = Size(),
                                        TextHAlignment hAlignment = TextHAlignment::LEFT,
                                        TextVAlignment vAlignment = TextVAlignment::TOP);
     static Label* create(const std::string& text, const std::string& font, float fontSize,
-                         const Size& dimensions = Size(), TextHAlignment hAlignment = TextHAlignment::LEFT,
+                         const Size& dimensions = Size(),
+                         TextHAlignment hAlignment = TextHAlignment::LEFT,
                          TextVAlignment vAlignment = TextVAlignment::TOP) {
         return createWithTTF(text, font, fontSize, dimensions, hAlignment, vAlignment);
     }

@@ -11,10 +11,10 @@ namespace engine {
 // skipped (logged) and take no cell. Content size = (itemWidth x cells shown, itemHeight).
 class LabelAtlas : public Node {
 public:
-    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                              int itemHeight, int startCharMap);
-    static LabelAtlas* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
-                                         int startCharMap) {
+    static LabelAtlas* create(const std::string& text, const std::string& charMapFile,
+                              int itemWidth, int itemHeight, int startCharMap);
+    static LabelAtlas* createWithCharMap(const std::string& charMapFile, int itemWidth,
+                                         int itemHeight, int startCharMap) {
         return create("", charMapFile, itemWidth, itemHeight, startCharMap);
     }
 

@@ -13,19 +13,20 @@ namespace engine {
 // the services read seed, data folder and language from here.
 struct LaunchOptions {
     bool headless = false;
-    int frames = -1;                 // -1: run until the window closes
-    std::optional<uint64_t> seed;    // unset: seeded from the system
-    std::string dataDir;             // writable folder; empty: the default one
-    std::string language;            // "ja", "en" or empty (the system's)
-    std::string screenshot;          // PNG of the last frame, written at exit
-    std::string inputFile;           // replayed input events
-    Size frameSize{640, 960};        // device pixels
+    int frames = -1;               // -1: run until the window closes
+    std::optional<uint64_t> seed;  // unset: seeded from the system
+    std::string dataDir;           // writable folder; empty: the default one
+    std::string language;          // "ja", "en" or empty (the system's)
+    std::string screenshot;        // PNG of the last frame, written at exit
+    std::string inputFile;         // replayed input events
+    Size frameSize{640, 960};      // device pixels
 };
 
 LaunchOptions& launchOptions();
 
 // Parses the host's flags into `out`. False with a message for an unknown flag or a bad value.
-bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);
+bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out,
+                        std::string& error);
 std::string launchUsage();
 
 }  // namespace engine

@@ -25,8 +25,8 @@ public:
     // Places the children now (drawing does it too).
     void forceDoLayout();
 
-    void visit(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentDisplayedOpacity,
-               Color3B parentDisplayedColor) override;
+    void visit(Renderer& renderer, const AffineTransform& parentWorld,
+               uint8_t parentDisplayedOpacity, Color3B parentDisplayedColor) override;
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity,
               Color3B displayedColor) override;
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "engine/menu_item.h"
@@ -21,8 +23,13 @@ class Menu : public Node {
 public:
     static Menu* create();
     static Menu* create(std::initializer_list<MenuItem*> items);
-    // A null-terminated list, as the classic form writes it.
-    static Menu* create(MenuItem* item, ...);
+    // Items as arguments; a trailing null (the classic terminator) is ignored.
+    template <class... Rest>
+    static Menu* create(MenuItem* first, Rest... rest) {
+        std::vector<MenuItem*> items{first};
+        (addArgument(items, rest), ...);
+        return createWithArray(items);
+    }
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
     static Menu* createWithItem(MenuItem* item) { return createWithArray({item}); }
 
@@ -49,6 +56,14 @@ protected:
     ~Menu() override;
 
 private:
+    static void addArgument(std::vector<MenuItem*>& items, MenuItem* item) {
+        items.push_back(item);
+    }
+    static void addArgument(std::vector<MenuItem*>&, std::nullptr_t) {}
+    template <class T>
+    requires std::is_integral_v<T>
+    static void addArgument(std::vector<MenuItem*>&, T) {}  // NULL
+
     MenuItem* itemForTouch(Touch* touch) const;
     bool visibleToTheRoot() const;
 

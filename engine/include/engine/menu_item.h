@@ -60,7 +60,8 @@ public:
 
 protected:
     MenuItemSprite();
-    bool initWithNodes(Node* normal, Node* selected, Node* disabled, const ccMenuCallback& callback);
+    bool initWithNodes(Node* normal, Node* selected, Node* disabled,
+                       const ccMenuCallback& callback);
     void updateImagesVisibility();
 
 private:
@@ -77,7 +78,8 @@ public:
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  const ccMenuCallback& callback = nullptr);
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
-                                 const std::string& disabled, const ccMenuCallback& callback = nullptr);
+                                 const std::string& disabled,
+                                 const ccMenuCallback& callback = nullptr);
 
     void setNormalSpriteFrameFile(const std::string& file);
 

@@ -10,8 +10,9 @@ namespace engine {
 // Draws the running scene as it stands (the whole visible area) into `fileName` in the writable
 // folder (a full path is taken as it is). The call-back gets (succeeded, full path) in the task
 // phase of a later frame.
-PendingCallback captureScreen(const std::function<void(bool succeeded, const std::string& fullPath)>& callback,
-                              const std::string& fileName);
+PendingCallback captureScreen(
+    const std::function<void(bool succeeded, const std::string& fullPath)>& callback,
+    const std::string& fileName);
 
 // Tests: make every capture fail, as when the picture cannot be written.
 void setScreenCaptureFailsForTesting(bool fail);

@@ -86,15 +86,17 @@ private:
     void bindTop();
     const TargetEntry& top() const { return targets_.back(); }
     void toPixels(const AffineTransform& world, Size size, float* xy) const;
+    void drawUpright(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
+                     Size quadSize, Color4B modulate);
     RefPtr<Texture> layerTexture(int width, int height);
     void releaseLayerTexture(const RefPtr<Texture>& texture);
 
     uint64_t id_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Surface* surface_ = nullptr;   // off-screen form: the canvas itself
-    SDL_Texture* canvas_ = nullptr;    // windowed form: the canvas target
-    SDL_Texture* composite_ = nullptr; // streaming texture for masked layers
+    SDL_Surface* surface_ = nullptr;    // off-screen form: the canvas itself
+    SDL_Texture* canvas_ = nullptr;     // windowed form: the canvas target
+    SDL_Texture* composite_ = nullptr;  // streaming texture for masked layers
     int compositeW_ = 0, compositeH_ = 0;
     int canvasW_ = 0, canvasH_ = 0;
     bool software_ = false;

@@ -27,6 +27,7 @@ public:
     // The call-back runs when a touch that began on the widget ends on it.
     void addClickEventListener(const ccWidgetClickCallback& callback) { click_ = callback; }
 
+    // Runs the disabled or normal hook when the flag changes.
     virtual void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }
     void setTouchEnabled(bool enabled) { touchEnabled_ = enabled; }
@@ -77,10 +78,11 @@ public:
     static Button* create();
     // "" leaves a picture out. Only LOCAL files are supported (null for PLIST).
     static Button* create(const std::string& normalImage, const std::string& selectedImage = "",
-                          const std::string& disableImage = "", TextureResType texType = TextureResType::LOCAL);
+                          const std::string& disableImage = "",
+                          TextureResType texType = TextureResType::LOCAL);
 
-    void loadTextures(const std::string& normal, const std::string& selected, const std::string& disabled,
-                      TextureResType texType = TextureResType::LOCAL);
+    void loadTextures(const std::string& normal, const std::string& selected,
+                      const std::string& disabled, TextureResType texType = TextureResType::LOCAL);
     void loadTextureNormal(const std::string& file);
     void loadTexturePressed(const std::string& file);
     void loadTextureDisabled(const std::string& file);

@@ -57,7 +57,8 @@ float ClippingNode::getVisibleFraction(const Node* child) const {
     Rect box = child->getBoundingBox();
     float area = box.size.width * box.size.height;
     if (area <= 0) return 0;
-    float inside = (stencil_ && stencil_->isVisible()) ? overlapArea(box, getStencilRect()) / area : 0;
+    float inside =
+        (stencil_ && stencil_->isVisible()) ? overlapArea(box, getStencilRect()) / area : 0;
     inside = std::clamp(inside, 0.0f, 1.0f);
     return inverted_ ? 1 - inside : inside;
 }
@@ -88,16 +89,18 @@ void ClippingNode::cleanup() {
     Node::cleanup();
 }
 
-void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentDisplayedOpacity,
-                         Color3B parentDisplayedColor) {
+void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentWorld,
+                         uint8_t parentDisplayedOpacity, Color3B parentDisplayedColor) {
     if (!isVisible()) return;
     if (!stencil_ || !stencil_->isVisible()) {
         // Nothing lets content through; inverted, everything does.
-        if (inverted_) Node::visit(renderer, parentWorld, parentDisplayedOpacity, parentDisplayedColor);
+        if (inverted_)
+            Node::visit(renderer, parentWorld, parentDisplayedOpacity, parentDisplayedColor);
         return;
     }
     const AffineTransform world = parentWorld.concat(getNodeToParentTransform());
-    Rect bounds = boundsOf(world.concat(stencil_->getNodeToParentTransform()), stencil_->getContentSize());
+    Rect bounds =
+        boundsOf(world.concat(stencil_->getNodeToParentTransform()), stencil_->getContentSize());
     if (inverted_) bounds = Rect(-1e6f, -1e6f, 2e6f, 2e6f);
     renderer.beginMaskedLayer(bounds);
     Node::visit(renderer, parentWorld, parentDisplayedOpacity, parentDisplayedColor);

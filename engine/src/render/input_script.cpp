@@ -33,11 +33,16 @@ bool parseLine(const std::string& line, ScriptedInput& event) {
         event.kind = ScriptedInput::Kind::BackKey;
         return words.size() == 3 && words[2] == "back";
     }
-    if (verb == "down") event.kind = ScriptedInput::Kind::Down;
-    else if (verb == "move") event.kind = ScriptedInput::Kind::Move;
-    else if (verb == "up") event.kind = ScriptedInput::Kind::Up;
-    else if (verb == "cancel") event.kind = ScriptedInput::Kind::Cancel;
-    else return false;
+    if (verb == "down")
+        event.kind = ScriptedInput::Kind::Down;
+    else if (verb == "move")
+        event.kind = ScriptedInput::Kind::Move;
+    else if (verb == "up")
+        event.kind = ScriptedInput::Kind::Up;
+    else if (verb == "cancel")
+        event.kind = ScriptedInput::Kind::Cancel;
+    else
+        return false;
     if (words.size() != 4 && words.size() != 5) return false;
     if (!toFloat(words[2], event.location.x) || !toFloat(words[3], event.location.y)) return false;
     event.id = 0;
@@ -58,7 +63,8 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text) {
         if (parseLine(line, event)) {
             events.push_back(event);
         } else {
-            platformLog(LogLevel::Warn, "input", "skipping malformed input line %d: %s", number, line.c_str());
+            platformLog(LogLevel::Warn, "input", "skipping malformed input line %d: %s", number,
+                        line.c_str());
         }
     }
     return events;

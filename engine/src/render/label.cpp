@@ -16,7 +16,8 @@ Label* Label::create() {
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+                            const Size& dimensions, TextHAlignment hAlignment,
+                            TextVAlignment vAlignment) {
     auto* label = new Label();
     label->init();
     label->text_ = text;
@@ -91,7 +92,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t displ
                      mul(textColor_.b, displayedColor.b), mul(textColor_.a, displayedOpacity)};
     Size size = glyphs_->contentSize();
     // The picture is whole pixels; keep its top on the content's top.
-    AffineTransform place = world.concat(AffineTransform::translation(0, getContentSize().height - size.height));
+    AffineTransform place =
+        world.concat(AffineTransform::translation(0, getContentSize().height - size.height));
     renderer.drawTexture(*glyphs_, Rect(0, 0, size.width, size.height), place, size, modulate,
                          BlendMode::Alpha);
 }

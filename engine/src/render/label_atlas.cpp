@@ -8,8 +8,8 @@ namespace engine {
 LabelAtlas::LabelAtlas() { setAnchorPoint(Vec2(0.5f, 0.5f)); }
 LabelAtlas::~LabelAtlas() = default;
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                               int itemHeight, int startCharMap) {
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile,
+                               int itemWidth, int itemHeight, int startCharMap) {
     if (itemWidth <= 0 || itemHeight <= 0) {
         platformLog(LogLevel::Warn, "render", "character map %s needs a cell size, got %dx%d",
                     charMapFile.c_str(), itemWidth, itemHeight);
@@ -52,9 +52,10 @@ void LabelAtlas::draw(Renderer& renderer, const AffineTransform& world, uint8_t 
     Color4B modulate{displayedColor.r, displayedColor.g, displayedColor.b, displayedOpacity};
     for (size_t i = 0; i < shown_.size(); ++i) {
         int index = int(static_cast<unsigned char>(shown_[i])) - startChar_;
-        Rect cell(float((index % columns) * itemW_), float((index / columns) * itemH_), float(itemW_),
-                  float(itemH_));
-        renderer.drawTexture(*atlas_, cell, world.concat(AffineTransform::translation(float(i) * itemW_, 0)),
+        Rect cell(float((index % columns) * itemW_), float((index / columns) * itemH_),
+                  float(itemW_), float(itemH_));
+        renderer.drawTexture(*atlas_, cell,
+                             world.concat(AffineTransform::translation(float(i) * itemW_, 0)),
                              Size(float(itemW_), float(itemH_)), modulate, BlendMode::Alpha);
     }
 }

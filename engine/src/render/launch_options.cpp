@@ -15,7 +15,8 @@ bool parseInt(const std::string& text, long long& out) {
 bool parseFrameSize(const std::string& text, Size& out) {
     size_t x = text.find_first_of("xX");
     long long w = 0, h = 0;
-    if (x == std::string::npos || !parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h)) {
+    if (x == std::string::npos || !parseInt(text.substr(0, x), w) ||
+        !parseInt(text.substr(x + 1), h)) {
         return false;
     }
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
@@ -35,7 +36,8 @@ std::string launchUsage() {
            "[--screenshot FILE] [--frame-size WxH] [--language ja|en] [--input FILE]";
 }
 
-bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {
+bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out,
+                        std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&](std::string& v) {

@@ -48,8 +48,9 @@ void Layout::forceDoLayout() {
     if (type_ == Type::ABSOLUTE) return;
     // Insertion order, not drawing order.
     std::vector<Node*> children = getChildren();
-    std::stable_sort(children.begin(), children.end(),
-                     [](Node* a, Node* b) { return a->getOrderOfArrival() < b->getOrderOfArrival(); });
+    std::stable_sort(children.begin(), children.end(), [](Node* a, Node* b) {
+        return a->getOrderOfArrival() < b->getOrderOfArrival();
+    });
     const float height = getContentSize().height;
     float cursor = type_ == Type::HORIZONTAL ? 0 : height;
     for (Node* child : children) {
@@ -57,7 +58,8 @@ void Layout::forceDoLayout() {
                   child->getContentSize().height * std::abs(child->getScaleY()));
         Vec2 anchor = child->getAnchorPoint();
         if (type_ == Type::HORIZONTAL) {
-            child->setPosition(Vec2(cursor + anchor.x * size.width, height - (1 - anchor.y) * size.height));
+            child->setPosition(
+                Vec2(cursor + anchor.x * size.width, height - (1 - anchor.y) * size.height));
             cursor += size.width;
         } else {
             child->setPosition(Vec2(anchor.x * size.width, cursor - (1 - anchor.y) * size.height));
@@ -66,8 +68,8 @@ void Layout::forceDoLayout() {
     }
 }
 
-void Layout::visit(Renderer& renderer, const AffineTransform& parentWorld, uint8_t parentDisplayedOpacity,
-                   Color3B parentDisplayedColor) {
+void Layout::visit(Renderer& renderer, const AffineTransform& parentWorld,
+                   uint8_t parentDisplayedOpacity, Color3B parentDisplayedColor) {
     forceDoLayout();
     Widget::visit(renderer, parentWorld, parentDisplayedOpacity, parentDisplayedColor);
 }

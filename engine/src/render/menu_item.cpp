@@ -114,7 +114,9 @@ void MenuItemSprite::setEnabled(bool enabled) {
 }
 
 namespace {
-Node* spriteOrNull(const std::string& file) { return file.empty() ? nullptr : Sprite::create(file); }
+Node* spriteOrNull(const std::string& file) {
+    return file.empty() ? nullptr : Sprite::create(file);
+}
 }  // namespace
 
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
@@ -126,11 +128,14 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
                                      const std::string& disabled, const ccMenuCallback& callback) {
     auto* item = new MenuItemImage();
     item->init();
-    item->initWithNodes(spriteOrNull(normal), spriteOrNull(selected), spriteOrNull(disabled), callback);
+    item->initWithNodes(spriteOrNull(normal), spriteOrNull(selected), spriteOrNull(disabled),
+                        callback);
     item->autorelease();
     return item;
 }
 
-void MenuItemImage::setNormalSpriteFrameFile(const std::string& file) { setNormalImage(spriteOrNull(file)); }
+void MenuItemImage::setNormalSpriteFrameFile(const std::string& file) {
+    setNormalImage(spriteOrNull(file));
+}
 
 }  // namespace engine

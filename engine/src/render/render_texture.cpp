@@ -53,7 +53,8 @@ void PendingCallback::cancel() {
 
 bool PendingCallback::pending() const { return state_ && !state_->cancelled && !state_->done; }
 
-RenderTexture* RenderTexture::create(int width, int height, PixelFormat format, DepthStencilFormat depthStencil) {
+RenderTexture* RenderTexture::create(int width, int height, PixelFormat format,
+                                     DepthStencilFormat depthStencil) {
     auto* texture = new RenderTexture();
     if (!texture->init(width, height, format, depthStencil)) {
         delete texture;
@@ -83,7 +84,8 @@ Renderer* RenderTexture::renderer() {
     SdlRenderer* sdl = activeSdlRenderer();
     if (!sdl) return nullptr;
     if (!target_ || rendererId_ != sdl->id()) {
-        if (target_) platformLog(LogLevel::Warn, "render", "renderer changed; render target starts empty");
+        if (target_)
+            platformLog(LogLevel::Warn, "render", "renderer changed; render target starts empty");
         target_ = sdl->createTargetTexture(width_, height_);
         rendererId_ = sdl->id();
         sprite_.reset();
@@ -153,10 +155,12 @@ PendingCallback RenderTexture::saveToFile(const std::string& fileName, ImageForm
     return saveToFile(fileName, callback);
 }
 
-PendingCallback RenderTexture::saveToFile(const std::string& fileName, const SaveCallback& callback) {
+PendingCallback RenderTexture::saveToFile(const std::string& fileName,
+                                          const SaveCallback& callback) {
     const std::string path = fullPathFor(fileName);
     if (!writePng(newImage(), path)) {
-        platformLog(LogLevel::Warn, "render", "saving the render target to %s failed", path.c_str());
+        platformLog(LogLevel::Warn, "render", "saving the render target to %s failed",
+                    path.c_str());
     }
     auto state = std::make_shared<PendingCallback::State>();
     RefPtr<RenderTexture> keep(this);
@@ -179,7 +183,8 @@ PendingCallback captureScreen(const std::function<void(bool, const std::string&)
         platformLog(LogLevel::Warn, "render", "screen capture failed (test switch)");
     } else if (!scene) {
         platformLog(LogLevel::Warn, "render", "screen capture without a running scene");
-    } else if (RefPtr<RenderTexture> shot = RenderTexture::create(int(visible.width), int(visible.height))) {
+    } else if (RefPtr<RenderTexture> shot =
+                   RenderTexture::create(int(visible.width), int(visible.height))) {
         shot->beginWithClear(0, 0, 0, 1);
         shot->visit(scene);
         shot->end();

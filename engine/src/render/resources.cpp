@@ -48,7 +48,8 @@ std::string resolveResource(const std::string& name) {
     if (name.empty()) return {};
     if (isAbsolutePath(name)) return isRegularFile(name) ? name : std::string();
     const std::string& root = resourceRoot();
-    for (const std::string& candidate : {joined(root, name), joined(joined(root, "artworks"), name)}) {
+    for (const std::string& candidate :
+         {joined(root, name), joined(joined(root, "artworks"), name)}) {
         if (isRegularFile(candidate)) return candidate;
     }
     return {};

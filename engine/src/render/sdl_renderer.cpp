@@ -27,6 +27,9 @@ SDL_BlendMode sdlBlend(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+// The software blitters' fast paths are written for this layout.
+constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_ARGB8888;
+
 SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
 const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
@@ -37,7 +40,8 @@ void unpremultiply(std::vector<uint8_t>& rgba) {
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
         unsigned a = rgba[i + 3];
         if (a == 0 || a == 255) continue;
-        for (int k = 0; k < 3; ++k) rgba[i + k] = uint8_t(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+        for (int k = 0; k < 3; ++k)
+            rgba[i + k] = uint8_t(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
     }
 }
 
@@ -48,7 +52,7 @@ bool rendererAlive(uint64_t id) { return liveRenderers().count(id) != 0; }
 std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreen(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kCanvasFormat);
     if (!surface) {
         platformLog(LogLevel::Error, "render", "off-screen surface failed: %s", SDL_GetError());
         return nullptr;
@@ -71,9 +75,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(const std::string& titl
         platformLog(LogLevel::Error, "render", "video start failed: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          std::max(1, windowWidth), std::max(1, windowHeight),
-                                          SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(1, windowWidth), std::max(1, windowHeight), SDL_WINDOW_RESIZABLE);
     if (!window) {
         platformLog(LogLevel::Error, "render", "window failed: %s", SDL_GetError());
         return nullptr;
@@ -81,7 +85,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(const std::string& titl
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {
-        platformLog(LogLevel::Info, "render", "no GPU renderer (%s); using software", SDL_GetError());
+        platformLog(LogLevel::Info, "render", "no GPU renderer (%s); using software",
+                    SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) {
@@ -90,14 +95,15 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createWindowed(const std::string& titl
         return nullptr;
     }
     std::unique_ptr<SdlRenderer> result(new SdlRenderer());
-    if (!result->setup(window, renderer, nullptr, std::max(1, canvasWidth), std::max(1, canvasHeight))) {
+    if (!result->setup(window, renderer, nullptr, std::max(1, canvasWidth),
+                       std::max(1, canvasHeight))) {
         return nullptr;
     }
     return result;
 }
 
-bool SdlRenderer::setup(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, int canvasW,
-                        int canvasH) {
+bool SdlRenderer::setup(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface,
+                        int canvasW, int canvasH) {
     id_ = nextRendererId();
     liveRenderers().insert(id_);
     window_ = window;
@@ -134,7 +140,7 @@ void SdlRenderer::resizeCanvas(int width, int height) {
             liveRenderers().erase(id_);
             SDL_DestroyRenderer(renderer_);
             SDL_FreeSurface(surface_);
-            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kCanvasFormat);
             renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
             id_ = nextRendererId();
             liveRenderers().insert(id_);
@@ -146,7 +152,8 @@ void SdlRenderer::resizeCanvas(int width, int height) {
         }
     } else {
         if (canvas_) SDL_DestroyTexture(canvas_);
-        canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        canvas_ =
+            SDL_CreateTexture(renderer_, kCanvasFormat, SDL_TEXTUREACCESS_TARGET, width, height);
         if (!canvas_) {
             platformLog(LogLevel::Error, "render", "canvas failed: %s", SDL_GetError());
             canvasW_ = canvasH_ = 0;
@@ -208,7 +215,8 @@ void SdlRenderer::endFrame() {
     SDL_RenderClear(renderer_);
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    Letterbox box = fitLetterbox(Size(float(outW), float(outH)), Size(float(canvasW_), float(canvasH_)));
+    Letterbox box =
+        fitLetterbox(Size(float(outW), float(outH)), Size(float(canvasW_), float(canvasH_)));
     SDL_FRect dst{box.offsetX, box.offsetY, canvasW_ * box.scale, canvasH_ * box.scale};
     SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
     SDL_RenderCopyF(renderer_, canvas_, nullptr, &dst);
@@ -233,18 +241,25 @@ SDL_Texture* SdlRenderer::sdlTextureFor(const Texture& texture) {
     if (auto* target = dynamic_cast<const TargetTexture*>(&texture)) {
         if (target->rendererId() == id_) return target->texture();
         static bool logged = false;
-        if (!logged) platformLog(LogLevel::Warn, "render", "render target drawn by another renderer");
+        if (!logged)
+            platformLog(LogLevel::Warn, "render", "render target drawn by another renderer");
         logged = true;
     }
     return nullptr;
 }
 
-void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, const AffineTransform& world,
-                              Size quadSize, Color4B modulate, BlendMode blend) {
+void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
+                              const AffineTransform& world, Size quadSize, Color4B modulate,
+                              BlendMode blend) {
     if (!renderer_ || targets_.empty() || top().discard || modulate.a == 0) return;
     SDL_Texture* sdlTexture = sdlTextureFor(texture);
     int texW = texture.pixelWidth(), texH = texture.pixelHeight();
     if (!sdlTexture || texW <= 0 || texH <= 0) return;
+    SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
+    if (world.b == 0 && world.c == 0) {
+        drawUpright(sdlTexture, source, world, quadSize, modulate);
+        return;
+    }
     float xy[8];
     toPixels(world, quadSize, xy);
     float u0 = source.minX() / texW, u1 = source.maxX() / texW;
@@ -256,11 +271,44 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source, const 
         vertices[i].color = sdlColor(modulate);
         vertices[i].tex_coord = uv[i];
     }
-    SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
     SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, kQuadIndices, 6);
 }
 
-void SdlRenderer::fillRect(const AffineTransform& world, Size size, Color4B color, BlendMode blend) {
+// Unrotated quads go through the plain copy, which the software renderer blits far faster
+// than triangles. Mirroring (negative scale or a reversed source) becomes a flip.
+void SdlRenderer::drawUpright(SDL_Texture* texture, const Rect& source,
+                              const AffineTransform& world, Size quadSize, Color4B modulate) {
+    const TargetEntry& t = top();
+    float x0 = world.tx - t.originX;
+    float x1 = world.a * quadSize.width + world.tx - t.originX;
+    float yBottom = float(t.height) - (world.ty - t.originY);
+    float yTop = float(t.height) - (world.d * quadSize.height + world.ty - t.originY);
+    int flip = SDL_FLIP_NONE;
+    if (x1 < x0) std::swap(x0, x1), flip ^= SDL_FLIP_HORIZONTAL;
+    if (yBottom < yTop) std::swap(yTop, yBottom), flip ^= SDL_FLIP_VERTICAL;
+    Rect src = source;
+    if (src.size.width < 0)
+        src = Rect(src.maxX(), src.minY(), -src.size.width, src.size.height),
+        flip ^= SDL_FLIP_HORIZONTAL;
+    if (src.size.height < 0)
+        src = Rect(src.minX(), src.maxY(), src.size.width, -src.size.height),
+        flip ^= SDL_FLIP_VERTICAL;
+    SDL_Rect srcRect{int(std::lround(src.minX())), int(std::lround(src.minY())),
+                     int(std::lround(src.size.width)), int(std::lround(src.size.height))};
+    SDL_FRect dst{x0, yTop, x1 - x0, yBottom - yTop};
+    SDL_SetTextureColorMod(texture, modulate.r, modulate.g, modulate.b);
+    SDL_SetTextureAlphaMod(texture, modulate.a);
+    if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(renderer_, texture, &srcRect, &dst);
+    } else {
+        SDL_RenderCopyExF(renderer_, texture, &srcRect, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+}
+
+void SdlRenderer::fillRect(const AffineTransform& world, Size size, Color4B color,
+                           BlendMode blend) {
     if (!renderer_ || targets_.empty() || top().discard || color.a == 0) return;
     float xy[8];
     toPixels(world, size, xy);
@@ -277,9 +325,10 @@ void SdlRenderer::fillRect(const AffineTransform& world, Size size, Color4B colo
 RefPtr<Texture> SdlRenderer::createTargetTexture(int width, int height) {
     if (!renderer_ || width <= 0 || height <= 0) return {};
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        SDL_CreateTexture(renderer_, kCanvasFormat, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!texture) {
-        platformLog(LogLevel::Warn, "render", "render target %dx%d failed: %s", width, height, SDL_GetError());
+        platformLog(LogLevel::Warn, "render", "render target %dx%d failed: %s", width, height,
+                    SDL_GetError());
         return {};
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -327,7 +376,8 @@ bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height
     width = top().width;
     height = top().height;
     rgba.assign(size_t(width) * height * 4, 0);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) !=
+        0) {
         platformLog(LogLevel::Warn, "render", "reading pixels failed: %s", SDL_GetError());
         return false;
     }
@@ -342,7 +392,8 @@ RefPtr<Texture> SdlRenderer::layerTexture(int width, int height) {
         }
     }
     if (layerPool_.size() >= 24) {
-        auto unused = std::find_if(layerPool_.begin(), layerPool_.end(), [](auto& e) { return !e.second; });
+        auto unused =
+            std::find_if(layerPool_.begin(), layerPool_.end(), [](auto& e) { return !e.second; });
         if (unused != layerPool_.end()) layerPool_.erase(unused);
     }
     RefPtr<Texture> texture = createTargetTexture(width, height);
@@ -375,7 +426,8 @@ void SdlRenderer::beginMaskedLayer(const Rect& bounds) {
             entry.height = y1 - y0;
             entry.originX = parent.originX + float(x0);
             entry.originY = parent.originY + float(y0);
-            layer.pixelRect = Rect(float(x0), float(parent.height - y1), float(x1 - x0), float(y1 - y0));
+            layer.pixelRect =
+                Rect(float(x0), float(parent.height - y1), float(x1 - x0), float(y1 - y0));
         }
     }
     layer.contentDepth = targets_.size();
@@ -436,8 +488,8 @@ void SdlRenderer::endMaskedLayer(float alphaThreshold, bool inverted) {
         if (composite_) SDL_DestroyTexture(composite_);
         compositeW_ = std::max(compositeW_, w);
         compositeH_ = std::max(compositeH_, h);
-        composite_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                       compositeW_, compositeH_);
+        composite_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                       SDL_TEXTUREACCESS_STREAMING, compositeW_, compositeH_);
         if (!composite_) return;
     }
     SDL_Rect src{0, 0, w, h};

@@ -33,9 +33,18 @@ SurfaceTexture::~SurfaceTexture() {
 SDL_Texture* SurfaceTexture::uploadFor(SDL_Renderer* renderer, uint64_t rendererId) {
     if (uploaded_ && uploadedFor_ == rendererId) return uploaded_;
     if (uploaded_ && rendererAlive(uploadedFor_)) SDL_DestroyTexture(uploaded_);
-    uploaded_ = surface_ ? SDL_CreateTextureFromSurface(renderer, surface_) : nullptr;
+    uploaded_ = nullptr;
+    // Uploaded in the renderers' native layout, so drawing needs no conversion.
+    if (SDL_Surface* native =
+            surface_ ? SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr) {
+        uploaded_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      native->w, native->h);
+        if (uploaded_) SDL_UpdateTexture(uploaded_, nullptr, native->pixels, native->pitch);
+        SDL_FreeSurface(native);
+    }
     uploadedFor_ = rendererId;
-    if (!uploaded_) platformLog(LogLevel::Warn, "render", "texture upload failed: %s", SDL_GetError());
+    if (!uploaded_)
+        platformLog(LogLevel::Warn, "render", "texture upload failed: %s", SDL_GetError());
     return uploaded_;
 }
 
@@ -44,7 +53,8 @@ TargetTexture::~TargetTexture() {
 }
 
 SDL_Surface* surfaceFromImageBytes(const uint8_t* rgba, int width, int height) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
     for (int row = 0; row < height; ++row) {
         std::memcpy(static_cast<uint8_t*>(surface->pixels) + row * surface->pitch,
@@ -54,7 +64,8 @@ SDL_Surface* surfaceFromImageBytes(const uint8_t* rgba, int width, int height) {
 }
 
 SDL_Surface* checkerSurface(int width, int height) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
     const int cell = 8;
     for (int y = 0; y < height; ++y) {
@@ -73,7 +84,8 @@ SDL_Surface* checkerSurface(int width, int height) {
 
 RefPtr<Texture> createTextureFromImage(const Image& image) {
     if (image.empty() || image.rgba.size() < size_t(image.width) * image.height * 4) return {};
-    return SurfaceTexture::adopt(surfaceFromImageBytes(image.rgba.data(), image.width, image.height));
+    return SurfaceTexture::adopt(
+        surfaceFromImageBytes(image.rgba.data(), image.width, image.height));
 }
 
 Image textureImage(const Texture& texture) {
@@ -86,7 +98,8 @@ Image textureImage(const Texture& texture) {
     image.rgba.resize(size_t(surface->w) * surface->h * 4);
     for (int row = 0; row < surface->h; ++row) {
         std::memcpy(image.rgba.data() + size_t(row) * surface->w * 4,
-                    static_cast<uint8_t*>(surface->pixels) + row * surface->pitch, size_t(surface->w) * 4);
+                    static_cast<uint8_t*>(surface->pixels) + row * surface->pitch,
+                    size_t(surface->w) * 4);
     }
     return image;
 }

@@ -32,7 +32,8 @@ Sprite* Sprite::create(const std::string& file) {
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
     if (!texture) return nullptr;
-    return createWithTexture(texture, Rect(0, 0, texture->contentSize().width, texture->contentSize().height));
+    return createWithTexture(
+        texture, Rect(0, 0, texture->contentSize().width, texture->contentSize().height));
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
@@ -86,7 +87,9 @@ void Sprite::setTextureRect(const Rect& rect) {
     setContentSize(rect.size);
 }
 
-bool Sprite::isPlaceholder() const { return TextureCache::getInstance().isPlaceholder(texture_.get()); }
+bool Sprite::isPlaceholder() const {
+    return TextureCache::getInstance().isPlaceholder(texture_.get());
+}
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity,
                   Color3B displayedColor) {
@@ -98,8 +101,10 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t disp
         return;
     }
     Rect source = rect_;
-    if (flippedX_) source = Rect(rect_.maxX(), source.minY(), -rect_.size.width, source.size.height);
-    if (flippedY_) source = Rect(source.minX(), rect_.maxY(), source.size.width, -rect_.size.height);
+    if (flippedX_)
+        source = Rect(rect_.maxX(), source.minY(), -rect_.size.width, source.size.height);
+    if (flippedY_)
+        source = Rect(source.minX(), rect_.maxY(), source.size.width, -rect_.size.height);
     renderer.drawTexture(*texture_, source, world, size, modulate, toBlendMode(blend_));
 }
 

@@ -10,7 +10,11 @@ std::vector<std::string> codePoints(const std::string& text) {
     std::vector<std::string> points;
     for (size_t i = 0; i < text.size();) {
         unsigned char lead = static_cast<unsigned char>(text[i]);
-        size_t len = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        size_t len = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 1;
         len = std::min(len, text.size() - i);
         points.push_back(text.substr(i, len));
         i += len;
@@ -25,14 +29,17 @@ std::string joinPoints(const std::vector<std::string>& points, size_t from, size
 }
 
 // Greedy wrap of one paragraph (no "\n") into lines of at most `maxPoints` code points.
-void wrapParagraph(const std::vector<std::string>& points, size_t maxPoints, std::vector<std::string>& out) {
+void wrapParagraph(const std::vector<std::string>& points, size_t maxPoints,
+                   std::vector<std::string>& out) {
     std::vector<std::string> line;
     auto flush = [&] {
         while (!line.empty() && line.back() == " ") line.pop_back();
         out.push_back(joinPoints(line, 0, line.size()));
         line.clear();
     };
-    auto hasText = [&] { return std::any_of(line.begin(), line.end(), [](auto& p) { return p != " "; }); };
+    auto hasText = [&] {
+        return std::any_of(line.begin(), line.end(), [](auto& p) { return p != " "; });
+    };
     size_t i = 0;
     while (i < points.size()) {
         if (points[i] == " ") {
@@ -73,13 +80,15 @@ TextLayout layoutText(const std::string& text, float fontSize, Size box) {
     layout.lineHeight = textLineHeight(fontSize);
     const float advance = textAdvance(fontSize);
     size_t maxPoints = 0;
-    if (box.width > 0 && advance > 0) maxPoints = std::max<size_t>(1, size_t(box.width / advance + 1e-4f));
+    if (box.width > 0 && advance > 0)
+        maxPoints = std::max<size_t>(1, size_t(box.width / advance + 1e-4f));
 
     if (!text.empty()) {
         size_t start = 0;
         while (true) {
             size_t nl = text.find('\n', start);
-            std::string paragraph = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            std::string paragraph =
+                text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
             std::vector<std::string> points = codePoints(paragraph);
             if (maxPoints == 0 || points.size() <= maxPoints) {
                 layout.lines.push_back(paragraph);
@@ -91,9 +100,11 @@ TextLayout layoutText(const std::string& text, float fontSize, Size box) {
         }
     }
     float widest = 0;
-    for (const auto& line : layout.lines) widest = std::max(widest, float(utf8Length(line)) * advance);
+    for (const auto& line : layout.lines)
+        widest = std::max(widest, float(utf8Length(line)) * advance);
     layout.contentSize.width = box.width > 0 ? box.width : widest;
-    layout.contentSize.height = box.height > 0 ? box.height : float(layout.lines.size()) * layout.lineHeight;
+    layout.contentSize.height =
+        box.height > 0 ? box.height : float(layout.lines.size()) * layout.lineHeight;
     return layout;
 }
 

@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
-#include <sys/stat.h>
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -31,10 +31,15 @@ const char* const kFallbackFonts[] = {
 
 uint32_t decodeUtf8(const std::string& text, size_t& i) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : 0;
+    int extra = lead < 0x80           ? 0
+                : (lead >> 5) == 0x6  ? 1
+                : (lead >> 4) == 0xE  ? 2
+                : (lead >> 3) == 0x1E ? 3
+                                      : 0;
     uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
     size_t start = i++;
-    for (int k = 0; k < extra && i < text.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    for (int k = 0; k < extra && i < text.size(); ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
     if (extra > 0 && i - start != size_t(extra) + 1) return 0xFFFD;
     return cp;
 }
@@ -73,8 +78,10 @@ SDL_Surface* renderLine(const std::string& line, const std::vector<TTF_Font*>& f
     std::vector<SDL_Surface*> parts;
     int width = 0, ascent = 0, descent = 0;
     for (const Run& run : runs) {
-        SDL_Surface* glyphs = TTF_RenderUTF8_Blended(run.font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
-        SDL_Surface* rgba = glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_Surface* glyphs =
+            TTF_RenderUTF8_Blended(run.font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* rgba =
+            glyphs ? SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
         if (glyphs) SDL_FreeSurface(glyphs);
         parts.push_back(rgba);
         if (!rgba) continue;
@@ -82,7 +89,8 @@ SDL_Surface* renderLine(const std::string& line, const std::vector<TTF_Font*>& f
         ascent = std::max(ascent, TTF_FontAscent(run.font));
         descent = std::max(descent, rgba->h - TTF_FontAscent(run.font));
     }
-    SDL_Surface* out = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, ascent + descent, 32, SDL_PIXELFORMAT_RGBA32)
+    SDL_Surface* out = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, ascent + descent, 32,
+                                                                  SDL_PIXELFORMAT_RGBA32)
                                  : nullptr;
     if (out) SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 255, 255, 255, 0));
     int x = 0;
@@ -113,7 +121,9 @@ public:
         auto key = std::make_pair(path, size);
         if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
         TTF_Font* font = TTF_OpenFont(path.c_str(), size);
-        if (!font) platformLog(LogLevel::Warn, "render", "cannot open font %s: %s", path.c_str(), TTF_GetError());
+        if (!font)
+            platformLog(LogLevel::Warn, "render", "cannot open font %s: %s", path.c_str(),
+                        TTF_GetError());
         fonts_[key] = font;
         return font;
     }
@@ -165,7 +175,8 @@ RefPtr<Texture> rasterizeText(const TextLayout& layout, const std::string& fontF
     }
     if (fonts.empty()) return {};
 
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* canvas =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!canvas) return {};
     SDL_FillRect(canvas, nullptr, SDL_MapRGBA(canvas->format, 255, 255, 255, 0));
 

@@ -25,6 +25,7 @@ void Widget::setSwallowTouches(bool swallow) {
 }
 
 void Widget::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
     enabled_ = enabled;
     if (enabled) {
         onPressStateChangedToNormal();
@@ -43,7 +44,8 @@ void Widget::onEnter() {
     listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
     listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
     listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                          this);
     listener_ = listener;
 }
 
@@ -128,7 +130,8 @@ Button* Button::create() {
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
                        const std::string& disableImage, TextureResType texType) {
     if (texType != TextureResType::LOCAL) {
-        platformLog(LogLevel::Warn, "render", "button pictures from sprite sheets are not supported");
+        platformLog(LogLevel::Warn, "render",
+                    "button pictures from sprite sheets are not supported");
         return nullptr;
     }
     auto* button = new Button();
@@ -144,8 +147,8 @@ RefPtr<Sprite> Button::makePicture(const std::string& file) {
     return RefPtr<Sprite>(sprite);
 }
 
-void Button::loadTextures(const std::string& normal, const std::string& selected, const std::string& disabled,
-                          TextureResType texType) {
+void Button::loadTextures(const std::string& normal, const std::string& selected,
+                          const std::string& disabled, TextureResType texType) {
     if (texType != TextureResType::LOCAL) return;
     normal_ = makePicture(normal);
     pressed_ = makePicture(selected);
@@ -216,8 +219,8 @@ void Button::onPressStateChangedToDisabled() { show(Shown::Disabled, 1); }
 
 void Button::setTitleText(const std::string& text) {
     if (!title_) {
-        title_ = RefPtr<Label>(Label::createWithTTF(text, titleFont_, titleSize_, Size(),
-                                                    TextHAlignment::CENTER, TextVAlignment::CENTER));
+        title_ = RefPtr<Label>(Label::createWithTTF(
+            text, titleFont_, titleSize_, Size(), TextHAlignment::CENTER, TextVAlignment::CENTER));
     } else {
         title_->setString(text);
     }
@@ -252,7 +255,8 @@ Color3B Button::getTitleColor() const {
 void Button::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity,
                   Color3B displayedColor) {
     // Parts get the button's displayed opacity and colour (the button cascades).
-    if (Sprite* picture = getShownRenderer()) picture->visit(renderer, world, displayedOpacity, displayedColor);
+    if (Sprite* picture = getShownRenderer())
+        picture->visit(renderer, world, displayedOpacity, displayedColor);
     if (title_) title_->visit(renderer, world, displayedOpacity, displayedColor);
 }
 

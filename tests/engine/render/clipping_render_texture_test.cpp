@@ -47,7 +47,10 @@ TEST_F(ClippingTest, DefaultsAndStencilRectangle) {
 }
 
 TEST_F(ClippingTest, VisibleFractionFollowsTheStencil) {
-    struct Case { float stencilY; float visible; };
+    struct Case {
+        float stencilY;
+        float visible;
+    };
     for (Case c : {Case{0, 1}, Case{25, 0.75f}, Case{50, 0.5f}, Case{100, 0}, Case{-40, 0.6f}}) {
         stencil->setPositionY(c.stencilY);
         EXPECT_FLOAT_EQ(clip->getVisibleFraction(shade), c.visible) << c.stencilY;
@@ -64,7 +67,8 @@ TEST_F(ClippingTest, DrawsContentOnlyInsideTheStencilAndNeverTheStencil) {
     Image frame = renderer->snapshot();
     EXPECT_EQ(frame.pixelAtPoint(30, 100), (Color4B{255, 0, 0, 255}));  // 90 in clip space
     EXPECT_EQ(frame.pixelAtPoint(30, 40), (Color4B{0, 0, 0, 255}));     // 30: below the stencil
-    EXPECT_EQ(frame.pixelAtPoint(30, 125), (Color4B{0, 0, 0, 255}));    // above the shade: no stencil drawn
+    EXPECT_EQ(frame.pixelAtPoint(30, 125),
+              (Color4B{0, 0, 0, 255}));  // above the shade: no stencil drawn
     clip->setInverted(true);
     Director::getInstance()->drawScene(*renderer);
     frame = renderer->snapshot();
@@ -89,6 +93,7 @@ TEST_F(ClippingTest, StencilAlphaDecides) {
 
 TEST_F(ClippingTest, StencilRunsActionsWithTheClippingNode) {
     EXPECT_TRUE(stencil->isRunning());
+    RefPtr<Sprite> keep(stencil);
     clip->removeFromParent();
     EXPECT_FALSE(stencil->isRunning());
 }
@@ -110,8 +115,9 @@ TEST_F(RenderTextureTest, DrawsTheNodeWhereItStandsInItsParent) {
     sprite->setPosition(Vec2(10, 5));
     holder->addChild(sprite);
     scene->addChild(holder);
-    RenderTexture* target = RenderTexture::create(40, 20, RenderTexture::PixelFormat::RGBA8888,
-                                                  RenderTexture::DepthStencilFormat::DEPTH24_STENCIL8);
+    RenderTexture* target =
+        RenderTexture::create(40, 20, RenderTexture::PixelFormat::RGBA8888,
+                              RenderTexture::DepthStencilFormat::DEPTH24_STENCIL8);
     ASSERT_NE(target, nullptr);
     target->beginWithClear(0, 0, 0, 0);
     target->visit(sprite);
@@ -140,11 +146,12 @@ TEST_F(RenderTextureTest, SaveCallbackArrivesInALaterFrame) {
         target->begin();
         target->visit(sprite);
         target->end();
-        PendingCallback handle = target->saveToFile("nodeshot.png", [&](RenderTexture* t, const std::string& path) {
-            EXPECT_EQ(t->getPixelsWide(), 16);
-            savedPath = path;
-            ++calls;
-        });
+        PendingCallback handle =
+            target->saveToFile("nodeshot.png", [&](RenderTexture* t, const std::string& path) {
+                EXPECT_EQ(t->getPixelsWide(), 16);
+                savedPath = path;
+                ++calls;
+            });
         EXPECT_EQ(calls, 0);
         EXPECT_TRUE(handle.pending());
     }
@@ -162,7 +169,8 @@ TEST_F(RenderTextureTest, SaveCallbackArrivesInALaterFrame) {
 TEST_F(RenderTextureTest, CancelledSaveNeverCallsBack) {
     RenderTexture* target = RenderTexture::create(8, 8);
     int calls = 0;
-    PendingCallback handle = target->saveToFile("nodeshot.png", [&](RenderTexture*, const std::string&) { ++calls; });
+    PendingCallback handle =
+        target->saveToFile("nodeshot.png", [&](RenderTexture*, const std::string&) { ++calls; });
     handle.cancel();
     EXPECT_FALSE(handle.pending());
     step(2);
@@ -192,11 +200,13 @@ TEST_F(RenderTextureTest, ScreenCaptureWritesTheWholeSceneLater) {
     bool ok = false;
     std::string path;
     int calls = 0;
-    captureScreen([&](bool succeeded, const std::string& full) {
-        ok = succeeded;
-        path = full;
-        ++calls;
-    }, "screenshot.png");
+    captureScreen(
+        [&](bool succeeded, const std::string& full) {
+            ok = succeeded;
+            path = full;
+            ++calls;
+        },
+        "screenshot.png");
     EXPECT_EQ(calls, 0);
     step();
     ASSERT_EQ(calls, 1);
@@ -213,10 +223,12 @@ TEST_F(RenderTextureTest, ScreenCaptureFailureSwitch) {
     setScreenCaptureFailsForTesting(true);
     bool ok = true;
     int calls = 0;
-    captureScreen([&](bool succeeded, const std::string&) {
-        ok = succeeded;
-        ++calls;
-    }, "screenshot.png");
+    captureScreen(
+        [&](bool succeeded, const std::string&) {
+            ok = succeeded;
+            ++calls;
+        },
+        "screenshot.png");
     step();
     setScreenCaptureFailsForTesting(false);
     EXPECT_EQ(calls, 1);

@@ -11,10 +11,10 @@ namespace {
 TEST(LaunchOptionsParse, ReadsEveryFlag) {
     LaunchOptions options;
     std::string error;
-    ASSERT_TRUE(parseLaunchOptions({"--headless", "--frames", "3", "--seed", "42", "--data-dir", "/tmp/d",
-                                    "--screenshot", "out.png", "--frame-size", "768x1024", "--language",
-                                    "ja", "--input", "in.txt"},
-                                   options, error))
+    ASSERT_TRUE(parseLaunchOptions(
+        {"--headless", "--frames", "3", "--seed", "42", "--data-dir", "/tmp/d", "--screenshot",
+         "out.png", "--frame-size", "768x1024", "--language", "ja", "--input", "in.txt"},
+        options, error))
         << error;
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.frames, 3);
@@ -39,9 +39,9 @@ TEST(LaunchOptionsParse, DefaultsWithoutFlags) {
 
 TEST(LaunchOptionsParse, RefusesBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frames"},         {"--frames", "x"},       {"--frames", "-2"},    {"--seed", "-1"},
-        {"--seed", "12ab"},   {"--frame-size", "640"}, {"--frame-size", "0x5"}, {"--language", "fr"},
-        {"--unknown"},        {"--frame-size", "axb"},
+        {"--frames"},       {"--frames", "x"},       {"--frames", "-2"},      {"--seed", "-1"},
+        {"--seed", "12ab"}, {"--frame-size", "640"}, {"--frame-size", "0x5"}, {"--language", "fr"},
+        {"--unknown"},      {"--frame-size", "axb"},
     };
     for (const auto& args : bad) {
         LaunchOptions options;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/event_dispatcher.h"
-#include "engine/layer.h"
 #include "engine/label.h"
+#include "engine/layer.h"
 #include "engine/layout.h"
 #include "engine/menu.h"
 #include "engine/sdl_renderer.h"
@@ -24,8 +24,12 @@ public:
         layer->autorelease();
         return layer;
     }
-    void onTouchesBegan(const std::vector<Touch*>& touches, Event*) override { began += int(touches.size()); }
-    void onTouchesEnded(const std::vector<Touch*>& touches, Event*) override { ended += int(touches.size()); }
+    void onTouchesBegan(const std::vector<Touch*>& touches, Event*) override {
+        began += int(touches.size());
+    }
+    void onTouchesEnded(const std::vector<Touch*>& touches, Event*) override {
+        ended += int(touches.size());
+    }
     int began = 0;
     int ended = 0;
 };
@@ -74,7 +78,10 @@ TEST_F(MenuTest, BoxEdgesCountAndOutsideIsNotClaimed) {
     int hits = 0;
     addItem({200, 300}, hits);
     step();
-    struct Case { Vec2 p; bool claimed; };
+    struct Case {
+        Vec2 p;
+        bool claimed;
+    };
     for (Case c : {Case{{150, 275}, true}, Case{{250, 325}, true}, Case{{149.5f, 300}, false},
                    Case{{200, 325.5f}, false}}) {
         int before = hits, unclaimed = recorder->began;
@@ -166,6 +173,15 @@ TEST_F(MenuTest, TopmostMenuTakesTheTouch) {
     EXPECT_EQ(lower, 1);
 }
 
+TEST_F(MenuTest, ArgumentListFormsIgnoreTheTerminator) {
+    auto* a = MenuItem::create();
+    auto* b = MenuItemImage::create("UI/btn.png", "UI/btn_press.png");
+    EXPECT_EQ(Menu::create(a, b, nullptr)->getChildrenCount(), 2u);
+    EXPECT_EQ(Menu::create(MenuItem::create(), NULL)->getChildrenCount(), 1u);
+    EXPECT_EQ(Menu::create(MenuItem::create())->getChildrenCount(), 1u);
+    EXPECT_EQ(Menu::create()->getChildrenCount(), 0u);
+}
+
 TEST_F(MenuTest, CallbackMayRemoveTheMenu) {
     Menu* menu = nullptr;
     int hits = 0;
@@ -235,6 +251,8 @@ TEST_F(ButtonTest, PressStateHooksFollowTheTouch) {
     EXPECT_EQ(button->calls, "PNPN");
     EXPECT_EQ(clicks, 1);
     button->calls.clear();
+    button->setEnabled(true);  // no change, no hook
+    button->setEnabled(false);
     button->setEnabled(false);
     button->setEnabled(true);
     EXPECT_EQ(button->calls, "DN");

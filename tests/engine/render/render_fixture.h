@@ -38,6 +38,7 @@ protected:
     }
     void TearDown() override {
         Director::getInstance()->end();
+        AutoreleasePool::instance().clear();
         std::error_code error;
         std::filesystem::remove_all(root, error);
     }

@@ -33,7 +33,8 @@ protected:
 };
 
 TEST_F(SdlRendererTest, FillsRectanglesYUp) {
-    renderer->fillRect(AffineTransform::translation(10, 5), {20, 10}, {255, 0, 0, 255}, BlendMode::Alpha);
+    renderer->fillRect(AffineTransform::translation(10, 5), {20, 10}, {255, 0, 0, 255},
+                       BlendMode::Alpha);
     Image frame = (renderer->endFrame(), renderer->snapshot());
     ASSERT_EQ(frame.width, 64);
     ASSERT_EQ(frame.height, 48);
@@ -48,7 +49,8 @@ TEST_F(SdlRendererTest, DrawsTexturesTintedAndBlended) {
     RefPtr<Texture> white = createTextureFromImage(solid(8, 8, {255, 255, 255, 255}));
     renderer->drawTexture(*white, {0, 0, 8, 8}, AffineTransform::translation(0, 0), {8, 8},
                           {255, 128, 0, 255}, BlendMode::Alpha);
-    renderer->fillRect(AffineTransform::translation(20, 0), {8, 8}, {100, 0, 0, 255}, BlendMode::Alpha);
+    renderer->fillRect(AffineTransform::translation(20, 0), {8, 8}, {100, 0, 0, 255},
+                       BlendMode::Alpha);
     renderer->drawTexture(*white, {0, 0, 8, 8}, AffineTransform::translation(20, 0), {8, 8},
                           {0, 100, 0, 255}, BlendMode::Additive);
     renderer->endFrame();
@@ -88,7 +90,8 @@ TEST_F(SdlRendererTest, MaskedLayerKeepsContentWhereTheMaskIsOpaque) {
     renderer->beginMaskedLayer({10, 10, 20, 20});
     renderer->fillRect(at10, {20, 20}, {0, 255, 0, 255}, BlendMode::Alpha);
     renderer->beginMask();
-    renderer->drawTexture(*mask, {0, 0, 20, 20}, at10, {20, 20}, {255, 255, 255, 255}, BlendMode::Alpha);
+    renderer->drawTexture(*mask, {0, 0, 20, 20}, at10, {20, 20}, {255, 255, 255, 255},
+                          BlendMode::Alpha);
     renderer->endMaskedLayer(0, false);
     renderer->endFrame();
     Image frame = renderer->snapshot();
@@ -99,9 +102,11 @@ TEST_F(SdlRendererTest, MaskedLayerKeepsContentWhereTheMaskIsOpaque) {
 
 TEST_F(SdlRendererTest, InvertedMaskedLayerKeepsTheRest) {
     renderer->beginMaskedLayer({0, 0, 64, 48});
-    renderer->fillRect(AffineTransform::identity(), {64, 48}, {255, 255, 255, 255}, BlendMode::Alpha);
+    renderer->fillRect(AffineTransform::identity(), {64, 48}, {255, 255, 255, 255},
+                       BlendMode::Alpha);
     renderer->beginMask();
-    renderer->fillRect(AffineTransform::identity(), {32, 48}, {255, 255, 255, 255}, BlendMode::Alpha);
+    renderer->fillRect(AffineTransform::identity(), {32, 48}, {255, 255, 255, 255},
+                       BlendMode::Alpha);
     renderer->endMaskedLayer(0, true);
     EXPECT_EQ(at(50, 20), (Color4B{255, 255, 255, 255}));
     EXPECT_EQ(renderer->snapshot().pixelAtPoint(10, 20), (Color4B{0, 0, 0, 255}));

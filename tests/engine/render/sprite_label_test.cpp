@@ -43,8 +43,9 @@ TEST_F(SpriteTest, MissingPictureGivesALoggedPlaceholderOnce) {
 }
 
 TEST_F(SpriteTest, PlaceholderSizeComesFromTheProvider) {
-    TextureCache::getInstance().setPlaceholderSizeProvider(
-        [](const std::string& name) { return name == "UI/bar.png" ? Size(200, 10) : Size(64, 64); });
+    TextureCache::getInstance().setPlaceholderSizeProvider([](const std::string& name) {
+        return name == "UI/bar.png" ? Size(200, 10) : Size(64, 64);
+    });
     Sprite* sprite = Sprite::create("UI/bar.png");
     TextureCache::getInstance().setPlaceholderSizeProvider(nullptr);
     ASSERT_NE(sprite, nullptr);
@@ -107,7 +108,8 @@ TEST_F(SpriteTest, TintMultipliesAndAdditiveAddsLight) {
 
 TEST_F(SpriteTest, NegativeScaleMirrorsThePicture) {
     Image image = testing_support::solidImage(10, 4, {0, 0, 255, 255});
-    for (int row = 0; row < 4; ++row) image.rgba[size_t(row * 10) * 4 + 0] = 255;  // left column red
+    for (int row = 0; row < 4; ++row)
+        image.rgba[size_t(row * 10) * 4 + 0] = 255;  // left column red
     writePng(image, (root / "UI/arrow.png").string());
     auto renderer = SdlRenderer::createOffscreen(40, 20);
     Sprite* sprite = Sprite::create("UI/arrow.png");
@@ -181,7 +183,8 @@ TEST_F(LabelAtlasTest, DrawsTheCellOfEachCharacter) {
     atlas.width = 40;
     atlas.height = 4;
     for (int row = 0; row < 4; ++row)
-        for (int x = 0; x < 40; ++x) atlas.rgba.insert(atlas.rgba.end(), {uint8_t(20 * (x / 4)), 0, 0, 255});
+        for (int x = 0; x < 40; ++x)
+            atlas.rgba.insert(atlas.rgba.end(), {uint8_t(20 * (x / 4)), 0, 0, 255});
     writePng(atlas, (root / "UI/digits.png").string());
     auto renderer = SdlRenderer::createOffscreen(20, 8);
     LabelAtlas* label = LabelAtlas::create("73", "UI/digits.png", 4, 4, '0');

@@ -26,8 +26,7 @@ TEST_P(TextLayoutTable, BreaksLinesAndSizesTheContent) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextLayoutTable,
     testing::Values(
-        LayoutCase{"SCORE", 24, {}, {"SCORE"}, {60, 30}},
-        LayoutCase{"", 24, {}, {}, {0, 0}},
+        LayoutCase{"SCORE", 24, {}, {"SCORE"}, {60, 30}}, LayoutCase{"", 24, {}, {}, {0, 0}},
         LayoutCase{"ab\ncdef", 20, {}, {"ab", "cdef"}, {40, 50}},
         LayoutCase{"a\n", 20, {}, {"a", ""}, {10, 50}},
         // Box width 50 at size 20: 5 code points per line; wrap before the passing word.

@@ -1,0 +1,104 @@
+// Frame cost of the software renderer: 1,000 sprites into a 640 x 960 canvas.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "engine/clipping_node.h"
+#include "engine/director.h"
+#include "engine/label.h"
+#include "engine/scene.h"
+#include "engine/sdl_renderer.h"
+#include "engine/sprite.h"
+#include "engine/texture_cache.h"
+
+using namespace engine;
+
+namespace {
+
+RefPtr<Texture> picture(int w, int h) {
+    Image image;
+    image.width = w;
+    image.height = h;
+    for (int i = 0; i < w * h; ++i) {
+        uint8_t a = (i % w) < 2 ? 0 : 255;  // some transparency so blending does real work
+        image.rgba.insert(image.rgba.end(), {uint8_t(i * 7), uint8_t(i * 3), 200, a});
+    }
+    return createTextureFromImage(image);
+}
+
+// A scene of `count` sprites spread over the canvas; rotated and scaled when `turned`.
+Scene* spriteScene(int count, bool turned, Texture* texture) {
+    Scene* scene = Scene::create();
+    std::srand(7);
+    for (int i = 0; i < count; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(texture);
+        sprite->setPosition(Vec2(float(std::rand() % 640), float(std::rand() % 960)));
+        if (turned) {
+            sprite->setRotation(float(std::rand() % 360));
+            sprite->setScale(0.5f + float(std::rand() % 100) / 100);
+        }
+        if (i % 5 == 0) sprite->setColor(Color3B{200, 150, 100});
+        scene->addChild(sprite);
+    }
+    return scene;
+}
+
+void drawFrames(benchmark::State& state, bool turned) {
+    auto renderer = SdlRenderer::createOffscreen(640, 960);
+    RefPtr<Texture> texture = picture(48, 48);
+    RefPtr<Scene> scene(spriteScene(int(state.range(0)), turned, texture.get()));
+    AutoreleasePool::instance().clear();
+    for (auto _ : state) {
+        renderer->beginFrame({0, 0, 0, 255});
+        scene->visit(*renderer, AffineTransform::identity(), 255, Color3B::WHITE);
+        renderer->endFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SpritesUpright(benchmark::State& state) { drawFrames(state, false); }
+void BM_SpritesTurned(benchmark::State& state) { drawFrames(state, true); }
+
+void BM_ClippedGauges(benchmark::State& state) {
+    auto renderer = SdlRenderer::createOffscreen(640, 960);
+    RefPtr<Texture> texture = picture(100, 100);
+    RefPtr<Scene> scene(Scene::create());
+    for (int i = 0; i < state.range(0); ++i) {
+        Sprite* stencil = Sprite::createWithTexture(texture.get());
+        stencil->setAnchorPoint(Vec2(0, 0));
+        stencil->setPositionY(50);
+        ClippingNode* clip = ClippingNode::create(stencil);
+        Sprite* shade = Sprite::createWithTexture(texture.get());
+        shade->setAnchorPoint(Vec2(0, 0));
+        clip->addChild(shade);
+        clip->setPosition(Vec2(float(60 * (i % 10)), float(100 * (i / 10))));
+        scene->addChild(clip);
+    }
+    AutoreleasePool::instance().clear();
+    for (auto _ : state) {
+        renderer->beginFrame({0, 0, 0, 255});
+        scene->visit(*renderer, AffineTransform::identity(), 255, Color3B::WHITE);
+        renderer->endFrame();
+    }
+}
+
+void BM_LabelRasterise(benchmark::State& state) {
+    auto renderer = SdlRenderer::createOffscreen(640, 960);
+    RefPtr<Label> label(Label::createWithTTF("SCORE 0", "fonts/AGENCYB.TTF", 30));
+    int score = 0;
+    for (auto _ : state) {
+        label->setString("SCORE " + std::to_string(++score));
+        renderer->beginFrame({0, 0, 0, 255});
+        label->visit(*renderer, AffineTransform::identity(), 255, Color3B::WHITE);
+        renderer->endFrame();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SpritesUpright)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpritesTurned)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClippedGauges)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabelRasterise)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();

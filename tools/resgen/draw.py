@@ -1,12 +1,16 @@
 """Placeholder pictures drawn with PIL, one function per manifest kind."""
 
 import math
+import os
 import random
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 LATIN_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-JAPANESE_FONT = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
+# Japanese captions mix in Latin letters and digits ("HP+1"), so the font must carry both.
+JAPANESE_FONTS = ["/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf",
+                  "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"]
+JAPANESE_FONT = next((f for f in JAPANESE_FONTS if os.path.isfile(f)), JAPANESE_FONTS[-1])
 
 _fonts = {}
 

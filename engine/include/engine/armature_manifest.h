@@ -14,6 +14,8 @@ class ResourceManifest {
 public:
     // The manifest found through the resource lookup, read once (empty when there is none).
     static const ResourceManifest& pack();
+    // Replaces what pack() returns (tests with their own sizes).
+    static void overridePack(ResourceManifest manifest);
 
     // Parses manifest text; an unreadable text gives an empty manifest and a log line.
     static ResourceManifest fromText(const std::string& text);

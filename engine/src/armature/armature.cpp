@@ -17,9 +17,10 @@ constexpr size_t kHistoryLimit = 64;
 // Absorbs the rounding of frame / 60 so that a go-to lands on its own frame.
 constexpr double kFrameEpsilon = 1e-6;
 
+// Never freed: armatures may still be released while statics are torn down at exit.
 std::vector<Armature*>& liveArmatures() {
-    static std::vector<Armature*> list;
-    return list;
+    static auto* list = new std::vector<Armature*>();
+    return *list;
 }
 
 void ensureFrameHook() {

@@ -10,20 +10,39 @@
 
 namespace engine {
 
+namespace {
+
+std::optional<ResourceManifest>& overridden() {
+    static std::optional<ResourceManifest> manifest;
+    return manifest;
+}
+
+}  // namespace
+
+void ResourceManifest::overridePack(ResourceManifest manifest) {
+    overridden() = std::move(manifest);
+}
+
 const ResourceManifest& ResourceManifest::pack() {
-    static const ResourceManifest manifest = [] {
-        std::string full = resolveResource("manifest.json");
-        if (full.empty()) {
+    if (overridden()) return *overridden();
+    // Read once found; looked for again while missing, since the resource root may come later.
+    static std::optional<ResourceManifest> cached;
+    static const ResourceManifest none;
+    static bool reported = false;
+    if (cached) return *cached;
+    std::string full = resolveResource("manifest.json");
+    if (full.empty()) {
+        if (!reported)
             platformLog(LogLevel::Warn, "resources",
                         "No resource manifest \"manifest.json\" in the pack");
-            return ResourceManifest();
-        }
-        std::ifstream in(full, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return fromText(text.str());
-    }();
-    return manifest;
+        reported = true;
+        return none;
+    }
+    std::ifstream in(full, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    cached = fromText(text.str());
+    return *cached;
 }
 
 ResourceManifest ResourceManifest::fromText(const std::string& text) {

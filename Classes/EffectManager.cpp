@@ -33,8 +33,9 @@ EffectManager::~EffectManager() {
 
 EffectManager* EffectManager::getInstance() {
     if (!_instance) {
-        // Lives for the process, like the one a title screen builds.
-        new EffectManager();
+        // Serves until a screen builds its own, and again when that one is gone.
+        static EffectManager fallback;
+        _instance = &fallback;
     }
     return _instance;
 }

@@ -29,15 +29,23 @@ namespace {
 constexpr long long kDaySeconds = 86400;
 
 const char* const kPreloadedSfx[] = {
-    "button_press.mp3",      "continue.mp3",       "continue_count.mp3",  "continue_end.mp3",
-    "ene01_attack.mp3",      "ene02_attack.mp3",   "ene04_bomb_explode.mp3", "ene05_die.mp3",
-    "ene05_walk.mp3",        "ene06_attack.mp3",   "ene07_attack.mp3",    "ene08_die.mp3",
-    "ene09_bomb_explode.mp3", "ene09_box_open.mp3", "ene10_attack.mp3",   "ene10_attack_charge.mp3",
-    "gun_fire01.mp3",        "gun_fire02.mp3",     "gun_fire03.mp3",      "gun_fire04.mp3",
-    "hit_human_die.mp3",     "hit_human01.mp3",    "hit_human02.mp3",     "hit_mech_die.mp3",
-    "hit_mech01.mp3",        "hit_mech02.mp3",     "hit_mech03.mp3",      "hit_mech04.mp3",
-    "item_appear.mp3",       "main_die.mp3",       "main01_reload.mp3",   "tele_in.mp3",
-    "tele_out.mp3",          "title.mp3",
+    "button_press.mp3",       "continue.mp3",
+    "continue_count.mp3",     "continue_end.mp3",
+    "ene01_attack.mp3",       "ene02_attack.mp3",
+    "ene04_bomb_explode.mp3", "ene05_die.mp3",
+    "ene05_walk.mp3",         "ene06_attack.mp3",
+    "ene07_attack.mp3",       "ene08_die.mp3",
+    "ene09_bomb_explode.mp3", "ene09_box_open.mp3",
+    "ene10_attack.mp3",       "ene10_attack_charge.mp3",
+    "gun_fire01.mp3",         "gun_fire02.mp3",
+    "gun_fire03.mp3",         "gun_fire04.mp3",
+    "hit_human_die.mp3",      "hit_human01.mp3",
+    "hit_human02.mp3",        "hit_mech_die.mp3",
+    "hit_mech01.mp3",         "hit_mech02.mp3",
+    "hit_mech03.mp3",         "hit_mech04.mp3",
+    "item_appear.mp3",        "main_die.mp3",
+    "main01_reload.mp3",      "tele_in.mp3",
+    "tele_out.mp3",           "title.mp3",
 };
 
 const char* const kPreloadedBgm[] = {
@@ -187,12 +195,18 @@ void Game::getGift() {
 
 const char* Game::modeName(int mode) {
     switch (mode) {
-        case MODE_CHEAT: return "Cheat";
-        case MODE_DEBUG: return "Debug";
-        case MODE_DEBUG_CHEAT: return "Debug & Cheat";
-        case MODE_HINT: return "Hint";
-        case MODE_RELEASE: return "Release";
-        default: return "Unknown";
+        case MODE_CHEAT:
+            return "Cheat";
+        case MODE_DEBUG:
+            return "Debug";
+        case MODE_DEBUG_CHEAT:
+            return "Debug & Cheat";
+        case MODE_HINT:
+            return "Hint";
+        case MODE_RELEASE:
+            return "Release";
+        default:
+            return "Unknown";
     }
 }
 
@@ -207,9 +221,12 @@ bool Game::isJapaneseDevice() {
 
 std::string Game::getLanguage() const {
     switch (engine::Device::getCurrentLanguage()) {
-        case engine::LanguageType::JAPANESE: return "ja";
-        case engine::LanguageType::CHINESE: return "cn";
-        default: return "en";
+        case engine::LanguageType::JAPANESE:
+            return "ja";
+        case engine::LanguageType::CHINESE:
+            return "cn";
+        default:
+            return "en";
     }
 }
 
@@ -331,5 +348,6 @@ void Game::onIncrementalAchievementStep(const std::string& name, int step) {
 }
 
 void Game::onAchievementUnlocked(const std::string& name, bool newlyUnlocked) {
-    if (gameCenterListener) gameCenterListener->onGameCenterAchievementUnlocked(name, newlyUnlocked);
+    if (gameCenterListener)
+        gameCenterListener->onGameCenterAchievementUnlocked(name, newlyUnlocked);
 }

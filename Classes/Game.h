@@ -36,6 +36,8 @@ public:
     enum ArmatureKind { ARMATURE_ENEMY = 0, ARMATURE_BOSS = 1, ARMATURE_HERO = 2 };
 
     static Game* getInstance();
+    // The hub if it exists, without creating it (destructors, checks).
+    static Game* peekInstance() { return _instance; }
     static void destroyInstance();
 
     static engine::Vec2 SCREEN_BASE_SIZE;

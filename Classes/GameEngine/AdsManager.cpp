@@ -143,8 +143,7 @@ void AdsManager::onAdsVideoClosed() {
     if (_instance && _instance->videoListener) _instance->videoListener->onAdsVideoClosed();
 }
 
-void AdsManager::setHouseAds(const std::string& imageLink, const std::string& link,
-                             int frequency) {
+void AdsManager::setHouseAds(const std::string& imageLink, const std::string& link, int frequency) {
     engine::log("AdsManager: house ad configured (every %d minutes).", frequency);
 }
 

@@ -108,8 +108,7 @@ public:
         : env_(env), ref_(env->NewIntArray(static_cast<engine::jsize>(values.size()))) {
         if (!ref_) return;
         std::vector<engine::jint> buffer(values.begin(), values.end());
-        env->SetIntArrayRegion(ref_, 0, static_cast<engine::jsize>(buffer.size()),
-                               buffer.data());
+        env->SetIntArrayRegion(ref_, 0, static_cast<engine::jsize>(buffer.size()), buffer.data());
     }
     ~JavaIntArray() {
         if (ref_) env_->DeleteLocalRef(ref_);
@@ -194,8 +193,8 @@ template <class... Args>
 bool callBool(const char* name, const char* signature, const Args&... args) {
     StaticMethod m(name, signature);
     if (!m.found()) return false;
-    const engine::jboolean result = m.env()->CallStaticBooleanMethod(
-        m.cls(), m.id(), JavaArg<Args>(m.env(), args).get()...);
+    const engine::jboolean result =
+        m.env()->CallStaticBooleanMethod(m.cls(), m.id(), JavaArg<Args>(m.env(), args).get()...);
     return m.succeeded() && result != 0;
 }
 
@@ -221,8 +220,8 @@ template <class... Args>
 std::string callString(const char* name, const char* signature, const Args&... args) {
     StaticMethod m(name, signature);
     if (!m.found()) return "";
-    auto* returned = static_cast<engine::jstring>(m.env()->CallStaticObjectMethod(
-        m.cls(), m.id(), JavaArg<Args>(m.env(), args).get()...));
+    auto* returned = static_cast<engine::jstring>(
+        m.env()->CallStaticObjectMethod(m.cls(), m.id(), JavaArg<Args>(m.env(), args).get()...));
     if (!m.succeeded() || !returned) {
         if (returned) m.env()->DeleteLocalRef(returned);
         return "";
@@ -385,9 +384,7 @@ void CommonFunction::setShareCallback(Callback callback) {
 
 void CommonFunction::initGameCenter() { callVoid("initGameCenter", "()V"); }
 void CommonFunction::signInGooglePlayServices() { callVoid("signInGooglePlayServices", "()V"); }
-void CommonFunction::signOutGooglePlayServices() {
-    callVoid("signOutGooglePlayServices", "()V");
-}
+void CommonFunction::signOutGooglePlayServices() { callVoid("signOutGooglePlayServices", "()V"); }
 bool CommonFunction::isSignedInGooglePlayServices() {
     return callBool("isSignedInGooglePlayServices", "()Z");
 }
@@ -400,7 +397,8 @@ void CommonFunction::sendLeaderboard(const std::string& leaderboardId, int score
 }
 void CommonFunction::showAchievements() { callVoid("showAchievements", "()V"); }
 void CommonFunction::sendAchievement(const std::string& achievementId, float value) {
-    callVoid("sendAchievement", "(Ljava/lang/String;F)V", achievementId, static_cast<double>(value));
+    callVoid("sendAchievement", "(Ljava/lang/String;F)V", achievementId,
+             static_cast<double>(value));
 }
 
 void CommonFunction::initAmazon(const std::string& text, bool flag) {
@@ -411,16 +409,15 @@ void CommonFunction::hideAmazon() { callVoid("hideAmazon", "()V"); }
 void CommonFunction::showAmazonDialog() { callVoid("showAmazonDialog", "()V"); }
 
 void CommonFunction::showDialogAds(const std::string& title, const std::string& text,
-                                   const std::string& cancelLabel,
-                                   const std::string& installLabel, const std::string& link) {
+                                   const std::string& cancelLabel, const std::string& installLabel,
+                                   const std::string& link) {
     callVoid("showDialogAds",
              "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/"
              "String;)V",
              title, text, cancelLabel, installLabel, link);
 }
 
-void CommonFunction::prepareAdstirMedia(const std::string& mediaId,
-                                        const std::vector<int>& spots) {
+void CommonFunction::prepareAdstirMedia(const std::string& mediaId, const std::vector<int>& spots) {
     callVoid("prepareAdstirMedia", "(Ljava/lang/String;[I)V", mediaId, spots);
 }
 void CommonFunction::initAdstirBanner(const std::string& mediaId, int spot, float x, float y,

@@ -1,0 +1,87 @@
+#include "scene/TitleScene.h"
+
+#include "Game.h"
+#include "GameEngine/CommonFunction.h"
+#include "GameEngine/DataManager.h"
+#include "GameEngine/LocalizedString.h"
+#include "GameEngine/ServiceSettings.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+
+engine::Scene* TitleScene::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    scene->setName("TitleScene");
+    if (TitleScene* layer = TitleScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+TitleScene* TitleScene::create() { return engine::createRef<TitleScene>(); }
+
+bool TitleScene::init() {
+    if (!Layer::init()) return false;
+    setName("TitleLayer");
+    return true;
+}
+
+TitleScene::~TitleScene() { clearListeners(); }
+
+void TitleScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    Game::getInstance()->setGameCenterListener(this);
+    Game::getInstance()->setSocialShareListener(this);
+}
+
+void TitleScene::onExitTransitionDidStart() {
+    Layer::onExitTransitionDidStart();
+    clearListeners();
+}
+
+// Only where the title is still the one registered: the battle registers itself first.
+void TitleScene::clearListeners() {
+    Game* game = Game::peekInstance();
+    if (!game) return;
+    if (game->getGameCenterListener() == this) game->setGameCenterListener(nullptr);
+    if (game->getSocialShareListener() == this) game->setSocialShareListener(nullptr);
+}
+
+void TitleScene::onGameCenterConnectionStatusChanged(int status) {
+    if (status == 1002) engine::log("gamecenter error");
+    if (status == 1001) engine::log("gamecenter signned out");
+    if (status != 1000) return;
+    engine::log("gamecenter signned in");
+    const std::string leaderboard = service_settings::leaderboardId();
+    CommonFunction::getInstance()->refreshRank(leaderboard, 0);
+    DataManager* data = DataManager::getInstance();
+    const int shown = data->loadData("KEY_ANDROID_GLOBAL_RANK", 0, true);
+    if (shown < 3) {
+        CommonFunction::getInstance()->showAlertDialog(
+            LocalizedString("RANKING_ALERT", "ERROR").c_str(),
+            LocalizedString("CLOSE_BTN", "ERROR").c_str());
+        data->saveData("KEY_ANDROID_GLOBAL_RANK", (shown < 0 ? 0 : shown) + 1, true);
+    }
+    Game::getInstance()->retrieveScore(leaderboard, 2, 2);
+}
+
+void TitleScene::onGameCenterScoreSubmitted(const std::string& leaderboardName, int score, bool,
+                                            bool, bool) {
+    engine::log("Submitted score %d to %s", score, leaderboardName.c_str());
+}
+
+void TitleScene::onGameCenterScoreRetrieved(const std::string& leaderboardName, int timeSpan,
+                                            int collectionType, long score) {
+    engine::log("Retrieved score %ld from %s with timeSpan %d type %d", score,
+                leaderboardName.c_str(), timeSpan, collectionType);
+}
+
+void TitleScene::onGameCenterIncrementalAchievementUnlocked(const std::string& achievementName) {
+    engine::log("Unlocked incremental achievement %s", achievementName.c_str());
+}
+
+void TitleScene::onGameCenterIncrementalAchievementStep(const std::string& achievementName,
+                                                        int step) {
+    engine::log("Stepped %d incremental achievement %s", step, achievementName.c_str());
+}
+
+void TitleScene::onGameCenterAchievementUnlocked(const std::string& achievementName, bool) {
+    engine::log("Unlocked achievement %s", achievementName.c_str());
+}

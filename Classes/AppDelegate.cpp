@@ -65,8 +65,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
     engine::GLView* view = director->getOpenGLView();
     if (!view) {
-        view = engine::GLView::create("Torvanelle",
-                                      engine::Rect(0, 0, kDesignWidth, kDesignHeight), 1.0f);
+        view = engine::GLView::create("Torvanelle", engine::Rect(0, 0, kDesignWidth, kDesignHeight),
+                                      1.0f);
         director->setOpenGLView(view);
     }
 

@@ -10,10 +10,10 @@ class SmartButton : public engine::ui::Button {
 public:
     // Null when set-up fails; handed to reference counting like every engine object.
     static SmartButton* create();
-    static SmartButton* create(const std::string& normalImage, const std::string& selectedImage = "",
-                               const std::string& disableImage = "",
-                               engine::ui::TextureResType texType =
-                                   engine::ui::TextureResType::LOCAL);
+    static SmartButton* create(
+        const std::string& normalImage, const std::string& selectedImage = "",
+        const std::string& disableImage = "",
+        engine::ui::TextureResType texType = engine::ui::TextureResType::LOCAL);
 
     void onPressStateChangedToNormal() override;
     void onPressStateChangedToPressed() override;

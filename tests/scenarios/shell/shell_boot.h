@@ -1,0 +1,78 @@
+#pragma once
+
+// Boots the game headless the way the platform glue does: initialiser, context attributes,
+// launch; with a temporary data folder, the recording Java side, silent audio and no network.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "AppDelegate.h"
+#include "engine/application.h"
+#include "engine/audio_engine.h"
+#include "engine/device.h"
+#include "engine/director.h"
+#include "engine/file_utils.h"
+#include "engine/gl_view.h"
+#include "engine/http_client.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/test_hooks.h"
+#include "engine/user_default.h"
+#include "platform/java_side.h"
+
+class ShellBoot {
+public:
+    static constexpr float kDt = 1.0f / 60;
+    static constexpr long long kNow = 1'700'000'000;
+
+    ShellBoot() : side(platform::JavaSide::install(platform::JavaSide::Mode::Recording)) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "torvanelle-boot-XXXXXX").string();
+        char* made = ::mkdtemp(pattern.data());
+        dataFolder = made ? std::string(made) + "/" : "";
+        // The pack is the "artworks" folder the launch adds as a search path.
+        engine::FileUtils::getInstance()->setResourceRoot(
+            std::filesystem::path(TORVANELLE_PACK_DIR).parent_path().string());
+        engine::FileUtils::getInstance()->setWritablePath(dataFolder);
+        engine::UserDefault::getInstance()->setFilePath(dataFolder + "store.txt");
+        engine::Device::setCurrentLanguage(engine::LanguageType::ENGLISH);
+        engine::AudioEngine::getInstance()->useSilentBackend();
+        engine::AudioEngine::getInstance()->setRecording(true);
+        engine::HttpClient::getInstance()->setOffline(true);
+        side.setCurrentTime(kNow);
+    }
+    ~ShellBoot() {
+        engine::Director::getInstance()->end();
+        std::error_code ec;
+        std::filesystem::remove_all(dataFolder, ec);
+    }
+
+    // What the host does before launch when it was given a frame size.
+    void presetFrame(float width, float height) {
+        engine::test::installWindow(width, height, engine::ResolutionPolicy::FIXED_HEIGHT, false);
+    }
+
+    void boot() {
+        log.clear();  // from here on, the lines of the launch
+        app = torvanelle_app_init(nullptr);
+        app->initGLContextAttrs();
+        launched = app->applicationDidFinishLaunching();
+    }
+
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) engine::test::step(kDt);
+    }
+
+    std::string runningSceneName() const {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        return scene ? scene->getName() : "";
+    }
+
+    engine::LogCapture log;
+    platform::JavaSide& side;
+    std::string dataFolder;
+    AppDelegate* app = nullptr;
+    bool launched = false;
+};

@@ -154,9 +154,9 @@ TEST(DirectorReplace, LastRequestWinsAndTheDroppedSceneNeverEnters) {
     director()->replaceScene(makeScene("first"));
     director()->replaceScene(makeScene("second"));
     test::step();
-    EXPECT_EQ(test::sceneLog(), (Lines{"exit-start:title", "exit:title", "destroyed:title",
-                                       "enter:second", "entry-finished:second",
-                                       "destroyed:first"}));
+    EXPECT_EQ(test::sceneLog(),
+              (Lines{"exit-start:title", "exit:title", "destroyed:title", "enter:second",
+                     "entry-finished:second", "destroyed:first"}));
 }
 
 TEST(DirectorReplace, RetainedDroppedSceneLivesOnWithoutEntering) {
@@ -192,14 +192,14 @@ struct FadeFixture : ::testing::Test {
         auto* listener = EventListenerTouchAllAtOnce::create();
         listener->onTouchesBegan = [](const std::vector<Touch*>& t, Event*) { note("touch"); };
         director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                               oldLayer);
+                                                                                 oldLayer);
         next = probeScene("next", &nextLayer);
         auto* nextListener = EventListenerTouchAllAtOnce::create();
         nextListener->onTouchesBegan = [](const std::vector<Touch*>&, Event*) {
             note("next touch");
         };
         director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(nextListener,
-                                                                               nextLayer);
+                                                                                 nextLayer);
         test::clearSceneLog();
         trace().clear();
     }
@@ -289,8 +289,8 @@ TEST_F(FadeFixture, ImmediateRequestDuringTheFirstHalfSwapsAtOnce) {
     test::clearSceneLog();
     test::step(dt);
     // The fade's target goes first, without entering; the old scene already had exit-start.
-    EXPECT_EQ(test::sceneLog(), (Lines{"destroyed:next", "exit:old", "destroyed:old",
-                                       "enter:other", "entry-finished:other"}));
+    EXPECT_EQ(test::sceneLog(), (Lines{"destroyed:next", "exit:old", "destroyed:old", "enter:other",
+                                       "entry-finished:other"}));
     EXPECT_FALSE(director()->isFading());
 }
 
@@ -355,7 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResolutionCase{"tall height", 1080, 1920, ResolutionPolicy::FIXED_HEIGHT, 540, 960},
         ResolutionCase{"tall width", 1080, 1920, ResolutionPolicy::FIXED_WIDTH, 640, 10240.0f / 9},
         ResolutionCase{"big tablet height", 1536, 2048, ResolutionPolicy::FIXED_HEIGHT, 720, 960},
-        ResolutionCase{"big tablet width", 1536, 2048, ResolutionPolicy::FIXED_WIDTH, 640, 2560.0f / 3}),
+        ResolutionCase{"big tablet width", 1536, 2048, ResolutionPolicy::FIXED_WIDTH, 640,
+                       2560.0f / 3}),
     caseName<ResolutionCase>);
 
 TEST(WindowModel, WithoutAWindowTheVisibleSizeIsTheDesignSize) {

@@ -91,10 +91,12 @@ TEST_F(TouchFixture, TopmostByDrawingOrderClaimsFirstAndSwallows) {
         Lines expected;
     } cases[] = {
         {{75, 75}, {"tieLater:pass", "tieFirst:pass", "high:claim", "high:moved", "high:ended"}},
-        {{10, 10}, {"tieLater:pass", "tieFirst:pass", "high:pass", "low:claim", "low:moved", "low:ended"}},
+        {{10, 10},
+         {"tieLater:pass", "tieFirst:pass", "high:pass", "low:claim", "low:moved", "low:ended"}},
         {{310, 10}, {"tieLater:claim", "tieLater:moved", "tieLater:ended"}},
-        {{600, 900}, {"tieLater:pass", "tieFirst:pass", "high:pass", "low:pass", "layer:began 0",
-                      "layer:moved 0", "layer:ended 0"}},
+        {{600, 900},
+         {"tieLater:pass", "tieFirst:pass", "high:pass", "low:pass", "layer:began 0",
+          "layer:moved 0", "layer:ended 0"}},
     };
     for (const Case& c : cases) {
         trace().clear();
@@ -287,6 +289,21 @@ TEST_F(TouchFixture, DrawingOrderIndexMatchesTouchPriority) {
     EXPECT_GT(test::drawingOrderOf(a.node), test::drawingOrderOf(layer));
     a.node->setVisible(false);
     EXPECT_EQ(test::drawingOrderOf(a.node), -1);
+}
+
+}  // namespace
+}  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST_F(TouchFixture, LayerSurvivesItsListenersBeingRemovedForItsNode) {
+    dispatcher()->removeEventListenersForTarget(layer);
+    test::tap(1, 1);
+    EXPECT_TRUE(trace().empty());
+    layer->removeFromParent();
+    AutoreleasePool::instance().clear();  // the layer's destructor removes them again: no effect
+    EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/clipping_node.h"
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
+#include "engine/menu.h"
 #include "engine/render_texture.h"
 #include "engine/screen_capture.h"
 #include "engine/sdl_renderer.h"
@@ -164,6 +165,27 @@ TEST_F(RenderTextureTest, SaveCallbackArrivesInALaterFrame) {
     EXPECT_EQ(saved.pixel(8, 8), (Color4B{10, 20, 200, 255}));
     step();
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(RenderTextureTest, SaveAskedDuringInputIsAnsweredInTheNextFrame) {
+    // A share button: its call-back (input phase) renders and saves.
+    auto* item = MenuItem::create();
+    item->setContentSize(Size(100, 100));
+    item->setPosition(Vec2(100, 100));
+    scene->addChild(Menu::create({item}));
+    int calls = 0;
+    item->setCallback([&](Ref*) {
+        RenderTexture* target = RenderTexture::create(8, 8);
+        target->saveToFile("nodeshot.png", [&](RenderTexture*, const std::string&) { ++calls; });
+        captureScreen([&](bool, const std::string&) { ++calls; }, "screenshot.png");
+    });
+    step();
+    down({100, 100});
+    InputQueue::instance().touchUp(0, {100, 100});
+    step();  // the press ends here: the call-backs wait
+    EXPECT_EQ(calls, 0);
+    step();
+    EXPECT_EQ(calls, 2);
 }
 
 TEST_F(RenderTextureTest, CancelledSaveNeverCallsBack) {

@@ -52,6 +52,21 @@ TEST_F(SpriteTest, PlaceholderSizeComesFromTheProvider) {
     EXPECT_EQ(sprite->getContentSize(), Size(200, 10));
 }
 
+TEST_F(SpriteTest, PlaceholderSizesFromTheManifest) {
+    LogCapture log;
+    TextureCache& cache = TextureCache::getInstance();
+    EXPECT_EQ(cache.usePlaceholderSizesFromManifest("{not json"), 0);
+    EXPECT_TRUE(log.contains("not a resource manifest"));
+    EXPECT_EQ(cache.usePlaceholderSizesFromManifest(R"({"pictures": [
+        {"path": "UI/result_mask.png", "size": [500, 700]},
+        {"path": "UI/broken.png", "size": "big"},
+        {"size": [1, 1]}]})"),
+              1);
+    EXPECT_EQ(Sprite::create("UI/result_mask.png")->getContentSize(), Size(500, 700));
+    EXPECT_EQ(Sprite::create("UI/broken.png")->getContentSize(), Size(64, 64));
+    cache.setPlaceholderSizeProvider(nullptr);
+}
+
 TEST_F(SpriteTest, FullPathThatDoesNotDecodeGivesNull) {
     std::string path = writableFolder() + "houseads.png";
     FILE* f = fopen(path.c_str(), "w");

@@ -95,6 +95,7 @@ TEST(ArmatureSnapshot, EveryArmatureDrawsItsOwnParts) {
         EXPECT_EQ(checker, 0) << p.shown->armature << " shows a stand-in picture";
     }
     engine::Director::getInstance()->end();
+    engine::AutoreleasePool::instance().clear();
 }
 
 }  // namespace

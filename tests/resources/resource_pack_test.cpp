@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -326,26 +326,37 @@ TEST_F(ResourcePack, LocalizedTextsHoldTheSameKeysInBothLanguages) {
 
 // --- the game's code against the manifest -------------------------------------------------------
 
-// A printf-style path ("Enemy/ene%02d_ani/ene%02d_ani.ExportJson") as a pattern over real paths.
-std::regex patternFor(const std::string& literal) {
-    static const std::regex conversion(R"(%[-+ #0]*\d*(?:\.\d+)?(?:l|ll|h)?([dsuixXfc%]))");
-    std::string out;
-    std::string::const_iterator last = literal.begin();
-    for (std::sregex_iterator it(literal.begin(), literal.end(), conversion), end; it != end;
-         ++it) {
-        for (auto c = last; c != literal.begin() + it->position(); ++c) {
-            if (std::string("\\^$.|?*+()[]{}").find(*c) != std::string::npos) out += '\\';
-            out += *c;
-        }
-        char kind = (*it)[1].str()[0];
-        out += kind == 's' ? "(.*)" : kind == '%' ? "%" : "(-?[0-9]+)";
-        last = literal.begin() + it->position() + it->length();
+// Whether `path` is one the printf-style `format` can produce ("Enemy/ene%02d_ani/..."): %s
+// stands for any text, the numeric conversions for an optionally signed run of digits.
+bool formatMatches(const std::string& format, size_t f, const std::string& path, size_t p) {
+    if (f == format.size()) return p == path.size();
+    if (format[f] != '%' || f + 1 == format.size()) {
+        return p < path.size() && path[p] == format[f] && formatMatches(format, f + 1, path, p + 1);
     }
-    for (auto c = last; c != literal.end(); ++c) {
-        if (std::string("\\^$.|?*+()[]{}").find(*c) != std::string::npos) out += '\\';
-        out += *c;
+    size_t conv = f + 1;
+    while (conv < format.size() && std::strchr("-+ #0123456789.lh", format[conv])) ++conv;
+    if (conv == format.size()) return false;
+    char kind = format[conv];
+    size_t next = conv + 1;
+    if (kind == '%')
+        return p < path.size() && path[p] == '%' && formatMatches(format, next, path, p + 1);
+    if (kind == 's') {
+        for (size_t q = p; q <= path.size(); ++q)
+            if (formatMatches(format, next, path, q)) return true;
+        return false;
     }
-    return std::regex(out);
+    size_t q = p;
+    if (q < path.size() && path[q] == '-') ++q;
+    size_t digits = q;
+    while (q < path.size() && std::isdigit(static_cast<unsigned char>(path[q]))) ++q;
+    if (q == digits) return false;
+    for (size_t r = q; r > digits; --r)
+        if (formatMatches(format, next, path, r)) return true;
+    return false;
+}
+
+bool formatMatches(const std::string& format, const std::string& path) {
+    return formatMatches(format, 0, path, 0);
 }
 
 std::vector<std::string> stringLiterals(const std::string& source) {
@@ -412,10 +423,8 @@ TEST_F(ResourcePack, EveryResourceTheGameNamesIsInTheManifest) {
                                               << "\", which the manifest lacks";
                 continue;
             }
-            std::regex pattern = patternFor(lit);
-            bool any = std::any_of(known.begin(), known.end(), [&](const std::string& p) {
-                return std::regex_match(p, pattern);
-            });
+            bool any = std::any_of(known.begin(), known.end(),
+                                   [&](const std::string& p) { return formatMatches(lit, p); });
             EXPECT_TRUE(any) << entry.path().filename() << " formats \"" << lit
                              << "\", which matches no manifest path";
         }
@@ -429,11 +438,12 @@ TEST(ResourceLiteralScan, FindsLiteralsAndFormats) {
     ASSERT_EQ(lits.size(), 3u);
     EXPECT_EQ(lits[0], "UI/ready.png");
     EXPECT_EQ(lits[1], "x\"y.png");
-    EXPECT_TRUE(std::regex_match("Enemy/ene07_ani/ene07_ani.ExportJson",
-                                 patternFor("Enemy/ene%02d_ani/ene%02d_ani.ExportJson")));
-    EXPECT_TRUE(std::regex_match("tutorial/tutor_text03_jp.png",
-                                 patternFor("tutorial/tutor_text%02d%s.png")));
-    EXPECT_FALSE(std::regex_match("UI/hp_bar_frame.png", patternFor("UI/hp_bar_%dseg.png")));
+    EXPECT_TRUE(formatMatches("Enemy/ene%02d_ani/ene%02d_ani.ExportJson",
+                              "Enemy/ene07_ani/ene07_ani.ExportJson"));
+    EXPECT_TRUE(formatMatches("tutorial/tutor_text%02d%s.png", "tutorial/tutor_text03_jp.png"));
+    EXPECT_TRUE(formatMatches("tutorial/tutor_text%02d%s.png", "tutorial/tutor_text03.png"));
+    EXPECT_FALSE(formatMatches("UI/hp_bar_%dseg.png", "UI/hp_bar_frame.png"));
+    EXPECT_FALSE(formatMatches("UI/hp_bar_%dseg.png", "UI/hp_bar_seg.png"));
 }
 
 }  // namespace

@@ -34,8 +34,4 @@ private:
 // The manifest's size of a picture path, if the pack's manifest names it.
 std::optional<Size> manifestSizeFor(const std::string& path);
 
-// Makes the texture cache size its stand-ins for missing pictures from the pack's manifest
-// (64 x 64 for names the manifest does not know).
-void installManifestPlaceholderSizes();
-
 }  // namespace engine

@@ -6,7 +6,6 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "engine/texture_cache.h"
 
 namespace engine {
 
@@ -81,9 +80,5 @@ std::optional<Size> manifestSizeFor(const std::string& path) {
     return ResourceManifest::pack().pictureSize(path);
 }
 
-void installManifestPlaceholderSizes() {
-    TextureCache::getInstance().setPlaceholderSizeProvider(
-        [](const std::string& name) { return manifestSizeFor(name).value_or(Size(64, 64)); });
-}
 
 }  // namespace engine

@@ -43,7 +43,10 @@ protected:
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
     }
-    void TearDown() override { Director::getInstance()->end(); }
+    void TearDown() override {
+        Director::getInstance()->end();
+        AutoreleasePool::instance().clear();
+    }
 
     Armature* make() {
         Armature* a = Armature::create("fixture_ani");

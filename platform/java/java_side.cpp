@@ -59,7 +59,7 @@ JavaSide& JavaSide::install(Mode mode) {
 JavaSide* JavaSide::current() { return installed().get(); }
 
 JavaSide::JavaSide(Mode mode) : mode_(mode), osVersion_(osVersionOfThisMachine()) {
-    tablet_ = engine::Settings::instance().getBool("device.tablet", false);
+    tablet_ = engine::Settings::instance().getBool(engine::setting::kTablet, false);
 }
 
 JavaSide::~JavaSide() {

@@ -61,4 +61,8 @@ long lrand48();
 void srand48(long seed);
 void setLrand48Source(std::function<long()> source);
 
+// Fixes both sources for a reproducible run (--seed, tests): seeds them now, and every later
+// srand48 call (the game seeds it with the clock) uses this seed instead of its own.
+void fixRandomSeeds(uint64_t seed);
+
 }  // namespace engine

@@ -26,6 +26,10 @@ public:
     // "1", "true", "yes", "on" are true; "0", "false", "no", "off" false; anything else the fallback.
     bool getBool(const std::string& key, bool fallback) const;
 
+    // Reads "key = value" lines ('#' starts a comment line) as overrides. Returns how many were
+    // read, or -1 when the file cannot be read. Values are not logged.
+    int loadFile(const std::string& path);
+
 private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> defaults_;
@@ -38,6 +42,19 @@ inline constexpr const char* kHttpConnectTimeout = "http.connect_timeout_seconds
 inline constexpr const char* kHttpTotalTimeout = "http.total_timeout_seconds";      // default 30
 inline constexpr const char* kHttpMaxBodyBytes = "http.max_body_bytes";             // default 8 MiB
 inline constexpr const char* kOpenUrlInBrowser = "device.open_url_in_browser";      // default false
+inline constexpr const char* kTablet = "device.tablet";                             // default false
+
+// Suggested keys for the game's configured values (the game registers their defaults).
+inline constexpr const char* kLeaderboardId = "service.leaderboard_id";
+inline constexpr const char* kAdHost = "service.ad_host";
+inline constexpr const char* kBackendHost = "service.backend_host";
+inline constexpr const char* kBackendCredentials = "service.backend_credentials";  // "user:password"
+inline constexpr const char* kTimeHost = "service.time_host";
+inline constexpr const char* kTimeCredentials = "service.time_credentials";        // "user:password"
+inline constexpr const char* kAdfurikunAppId = "ads.adfurikun_app_id";
+inline constexpr const char* kAdstirMediaId = "ads.adstir_media_id";
+inline constexpr const char* kNendApiKey = "ads.nend_api_key";
+inline constexpr const char* kNendSpotId = "ads.nend_spot_id";
 }  // namespace setting
 
 }  // namespace engine

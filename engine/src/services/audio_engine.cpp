@@ -145,7 +145,10 @@ private:
 
     Mix_Chunk* loadChunk(const std::string& path) {
         if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        // The stream is closed here: the mixer leaks it when decoding fails.
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
         if (!chunk) {
             platformLog(LogLevel::Warn, kTag, "Cannot play %s: %s", path.c_str(), Mix_GetError());
             return nullptr;

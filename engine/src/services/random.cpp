@@ -37,6 +37,8 @@ struct Sources {
     std::function<uint32_t()> pcgOverride;
     Lcg48 lcg;
     std::function<long()> lcgOverride;
+    bool lcgFixed = false;
+    long lcgFixedSeed = 0;
 };
 
 Sources& sources() {
@@ -73,7 +75,18 @@ long lrand48() {
     return s.lcg.next();
 }
 
-void srand48(long seed) { sources().lcg.seed(seed); }
+void srand48(long seed) {
+    Sources& s = sources();
+    s.lcg.seed(s.lcgFixed ? s.lcgFixedSeed : seed);
+}
+
+void fixRandomSeeds(uint64_t seed) {
+    Sources& s = sources();
+    seedArc4random(seed);
+    s.lcgFixed = true;
+    s.lcgFixedSeed = static_cast<long>(seed);
+    s.lcg.seed(s.lcgFixedSeed);
+}
 
 void setLrand48Source(std::function<long()> source) { sources().lcgOverride = std::move(source); }
 

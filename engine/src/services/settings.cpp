@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <fstream>
+
+#include "engine/log.h"
 
 namespace engine {
 
@@ -61,6 +64,33 @@ bool Settings::getBool(const std::string& key, bool fallback) const {
     if (text == "1" || text == "true" || text == "yes" || text == "on") return true;
     if (text == "0" || text == "false" || text == "no" || text == "off") return false;
     return fallback;
+}
+
+int Settings::loadFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        platformLog(LogLevel::Warn, "Settings", "Cannot read the settings file %s", path.c_str());
+        return -1;
+    }
+    auto trim = [](std::string s) {
+        size_t a = s.find_first_not_of(" \t\r");
+        size_t b = s.find_last_not_of(" \t\r");
+        return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+    };
+    int count = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::string t = trim(line);
+        if (t.empty() || t[0] == '#') continue;
+        size_t eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = trim(t.substr(0, eq));
+        if (key.empty()) continue;
+        set(key, trim(t.substr(eq + 1)));
+        ++count;
+    }
+    platformLog(LogLevel::Info, "Settings", "%d settings read from %s", count, path.c_str());
+    return count;
 }
 
 }  // namespace engine

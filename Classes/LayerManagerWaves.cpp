@@ -194,8 +194,8 @@ void WaveDirector::newWave() {
         sceneAddWave();
     }
     quotaReached = false;
-    patternIndex = static_cast<int>(engine::arc4random() %
-                                    static_cast<uint32_t>(getWavePatternRandomNum()));
+    patternIndex =
+        static_cast<int>(engine::arc4random() % static_cast<uint32_t>(getWavePatternRandomNum()));
     waveScore = weightOf(patternIndex);
     waveSpawned = false;
 }
@@ -208,10 +208,12 @@ void WaveDirector::spawnBoss() {
 void WaveDirector::spawnAWaveForBoss(int bossId) {
     const int row = minionRowFor(bossId);
     if (row < 0 || row >= static_cast<int>(myEnemySpawnTypeForBoss.size())) {
-        engine::platformLog(engine::LogLevel::Warn, "LayerManager", "no minion wave for boss %d", bossId);
+        engine::platformLog(engine::LogLevel::Warn, "LayerManager", "no minion wave for boss %d",
+                            bossId);
         return;
     }
-    const auto rowSize = static_cast<uint32_t>(myEnemySpawnTypeForBoss[static_cast<size_t>(row)].size());
+    const auto rowSize =
+        static_cast<uint32_t>(myEnemySpawnTypeForBoss[static_cast<size_t>(row)].size());
     patternIndex = static_cast<int>(engine::arc4random() % rowSize);
     bossRow = row;
     minionWave = true;

@@ -14,7 +14,8 @@ using engine::Vec2;
 
 // The lane ends at a 640 x 960 screen, the hero standing at (320, 500).
 const Vec2 kHero{320, 500};
-const Vec2 kStart[5] = {{-120, 500}, {-33.55f, 853.55f}, {320, 860}, {673.55f, 853.55f}, {760, 500}};
+const Vec2 kStart[5] = {
+    {-120, 500}, {-33.55f, 853.55f}, {320, 860}, {673.55f, 853.55f}, {760, 500}};
 
 // The fields and operations a shot reads and calls.
 struct FakeEnemy {
@@ -65,8 +66,7 @@ TEST(LaneGeometry, EachLaneFindsTheEnemiesOnItAndOnlyThose) {
         {"lane 0: above the ground line", 0, Rect(100, 700, 60, 100), 1, false, 0},
         {"lane 4: left side crosses", 4, Rect(600, 500, 60, 100), 1, true, 250},
         {"lane 4: enemy on the left of the hero", 4, Rect(100, 500, 60, 100), 1, false, 0},
-        {"lane 1: box on the diagonal", 1, Rect(120, 700, 60, 100), 1, true,
-         170 * std::sqrt(2.0f)},
+        {"lane 1: box on the diagonal", 1, Rect(120, 700, 60, 100), 1, true, 170 * std::sqrt(2.0f)},
         {"lane 1: box right of the diagonal", 1, Rect(300, 700, 60, 100), 1, false, 0},
         // The right side is tested first and crosses too: its distance is the one kept.
         {"lane 3: mirrored box", 3, Rect(520, 700, 60, 100), 1, true, 230 * std::sqrt(2.0f)},
@@ -80,7 +80,8 @@ TEST(LaneGeometry, EachLaneFindsTheEnemiesOnItAndOnlyThose) {
     };
     for (const auto& c : cases) {
         float distance = -1;
-        const bool hit = shots::laneHits(c.lane, kHero, kStart[c.lane], c.box, c.enemyId, &distance);
+        const bool hit =
+            shots::laneHits(c.lane, kHero, kStart[c.lane], c.box, c.enemyId, &distance);
         EXPECT_EQ(hit, c.hit) << c.what;
         if (c.hit && hit) {
             EXPECT_NEAR(distance, c.distance, 0.05) << c.what;
@@ -216,9 +217,8 @@ TEST(LaneGeometry, ButtonTestIsStrictOnTruncatedBounds) {
     const Vec2 at{100.9f, 200};
     const engine::Size size{41.7f, 61};  // truncated: 41 x 61, halves 20 and 30
     const std::vector<std::pair<Vec2, bool>> cases = {
-        {{80, 200}, false},   {{80.5f, 200}, true},   {{119.9f, 200}, true},
-        {{120, 200}, false},  {{100, 170}, false},    {{100, 170.1f}, true},
-        {{100, 229.9f}, true}, {{100, 230}, false}};
+        {{80, 200}, false},  {{80.5f, 200}, true},  {{119.9f, 200}, true}, {{120, 200}, false},
+        {{100, 170}, false}, {{100, 170.1f}, true}, {{100, 229.9f}, true}, {{100, 230}, false}};
     for (const auto& [point, inside] : cases) {
         EXPECT_EQ(shots::buttonContains(at, size, point), inside) << point.x << "," << point.y;
     }
@@ -256,9 +256,9 @@ TEST(LaneGeometry, PointAngleAndDistanceHelpers) {
 }
 
 TEST(ShotFlash, LevelIsClampedNotWrapped) {
-    const std::vector<std::pair<float, int>> cases = {
-        {255, 255}, {300, 255}, {254.9f, 254}, {0.5f, 0}, {-0.5f, 0}, {-2.55f, 0}, {-71.4f, 0},
-        {std::nanf(""), 0}};
+    const std::vector<std::pair<float, int>> cases = {{255, 255},  {300, 255},        {254.9f, 254},
+                                                      {0.5f, 0},   {-0.5f, 0},        {-2.55f, 0},
+                                                      {-71.4f, 0}, {std::nanf(""), 0}};
     for (const auto& [level, channel] : cases) {
         EXPECT_EQ(shots::flashChannel(level), channel) << level;
     }

@@ -73,7 +73,7 @@ protected:
 
 TEST_F(WaveDirectorTest, TickPeriodShrinksEveryTenWavesDownToATenth) {
     const std::vector<std::pair<int, float>> cases = {
-        {1, 0.5f}, {9, 0.5f}, {10, 0.4f}, {19, 0.4f}, {20, 0.3f},
+        {1, 0.5f},  {9, 0.5f},  {10, 0.4f}, {19, 0.4f}, {20, 0.3f},
         {30, 0.2f}, {39, 0.2f}, {40, 0.1f}, {55, 0.1f}, {99, 0.1f}};
     for (const auto& [wave, period] : cases) {
         EXPECT_NEAR(WaveDirector::tickPeriod(wave), period, 1e-6) << "wave " << wave;
@@ -81,8 +81,8 @@ TEST_F(WaveDirectorTest, TickPeriodShrinksEveryTenWavesDownToATenth) {
 }
 
 TEST_F(WaveDirectorTest, PatternBandsFollowTheWaveNumber) {
-    const std::vector<std::pair<int, int>> cases = {
-        {1, 2}, {2, 5}, {5, 5}, {6, 10}, {10, 10}, {11, 16}, {15, 16}, {16, 23}, {40, 23}};
+    const std::vector<std::pair<int, int>> cases = {{1, 2},   {2, 5},   {5, 5},   {6, 10}, {10, 10},
+                                                    {11, 16}, {15, 16}, {16, 23}, {40, 23}};
     for (const auto& [wave, patterns] : cases) {
         d.wave = wave;
         EXPECT_EQ(d.getWavePatternRandomNum(), patterns) << "wave " << wave;
@@ -108,7 +108,7 @@ TEST_F(WaveDirectorTest, DrawnPatternsStayInsideTheirBandOverManyDraws) {
 }
 
 TEST_F(WaveDirectorTest, QuotasComeFromTheTableThenGrowEveryTwoWaves) {
-    const std::vector<std::pair<int, int>> cases = {{1, 1}, {5, 1}, {6, 2}, {11, 3},
+    const std::vector<std::pair<int, int>> cases = {{1, 1},  {5, 1},  {6, 2},  {11, 3},
                                                     {16, 4}, {17, 4}, {18, 5}, {20, 6}};
     for (const auto& [wave, quota] : cases) {
         EXPECT_EQ(getWaveQuota(wave), quota) << "wave " << wave;
@@ -130,7 +130,8 @@ TEST_F(WaveDirectorTest, WaveOneEndsAtTheFirstTickWithNoEnemyAliveAfterItsFirstS
     EXPECT_EQ(d.spawnedSets.size(), 3u);
     EXPECT_TRUE(d.events.empty());
     const int ticksLeft =
-        static_cast<int>(myEnemySpawnType[static_cast<size_t>(d.patternIndex)].size()) - d.tickIndex;
+        static_cast<int>(myEnemySpawnType[static_cast<size_t>(d.patternIndex)].size()) -
+        d.tickIndex;
     ASSERT_GT(ticksLeft, 0);
     // The enemy dies: the wave ends at the next tick, not before.
     d.alive = 0;
@@ -173,7 +174,7 @@ TEST_F(WaveDirectorTest, AddedPatternThatMeetsTheQuotaWithNoEnemyEndsTheWaveUnsp
     d.waveScore = 1;
     d.tickIndex = static_cast<int>(myEnemySpawnType[0].size());
     d.waveSpawned = true;
-    d.bonusTimer = -100;  // keep the drone roll out of it
+    d.bonusTimer = -100;    // keep the drone roll out of it
     d.processWaves(0.25f);  // draws a pattern: waveScore >= 2
     EXPECT_GE(d.waveScore, 2);
     d.processWaves(0.25f);
@@ -193,14 +194,10 @@ TEST_F(WaveDirectorTest, WaveEndsHandOverToNextWaveBossWarningOrIntermission) {
         bool bossWaveAfter;
     };
     const std::vector<Case> cases = {
-        {1, false, {"addWave", "start0"}, false},
-        {4, false, {"addWave", "start0"}, false},
-        {5, false, {"upgrade", "addWave"}, false},
-        {9, false, {"addWave", "start2"}, true},
-        {10, true, {"upgrade", "addWave"}, false},
-        {14, false, {"addWave", "start0"}, false},
-        {15, false, {"upgrade", "addWave"}, false},
-        {19, false, {"addWave", "start2"}, true},
+        {1, false, {"addWave", "start0"}, false},   {4, false, {"addWave", "start0"}, false},
+        {5, false, {"upgrade", "addWave"}, false},  {9, false, {"addWave", "start2"}, true},
+        {10, true, {"upgrade", "addWave"}, false},  {14, false, {"addWave", "start0"}, false},
+        {15, false, {"upgrade", "addWave"}, false}, {19, false, {"addWave", "start2"}, true},
         {20, true, {"upgrade", "addWave"}, false},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <string>
+
+#include "CommonClass.h"
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+namespace engine {
+class Armature;
+class Node;
+}  // namespace engine
+
+// Base of every enemy kind and boss part. The kinds implement the state machine; the enemy manager
+// steps them, applies their landed attacks and removes them at STATE_READY_TO_BE_REMOVED.
+class Enemy : public CommonClass {
+public:
+    static constexpr int STATE_READY_TO_BE_REMOVED = 200;
+    // Ids from here up are boss parts: boss tables, boss armature files.
+    static constexpr int kFirstBossId = 100;
+    static constexpr float kGroundY = 500;
+
+    Enemy();
+    ~Enemy() override;
+
+    // Slots after the seven of CommonClass, in this order.
+    virtual engine::Node* init(engine::Vec2 pos, int lane);
+    virtual void addArmatureFile();
+    virtual void createMe() {}
+    virtual void process(float) {}
+    // Takes the enemy off the screen once; later calls do nothing.
+    virtual void remove();
+    virtual void idle() {}
+    virtual void run() {}
+    virtual void attackStart() {}
+    virtual void attackHit() {}
+    virtual void attackFinish() {}
+    // Whether the shot counted.
+    virtual bool hit(int, bool) { return false; }
+    virtual void die() {}
+    virtual void kill() {}
+    virtual void readyToBeRemoved(bool award);
+    virtual void showBossTitle() {}
+    // The manager's per-frame draw order (list place + 205); kinds raise it in some states.
+    virtual void setZOrder(int) {}
+
+    // Mirrors the enemy to face right. The armatures face left by default.
+    void flip();
+    // Faces left again; `flipped` stays set, so the manager never turns it a second time.
+    void unflip();
+    // Origin at the collision point, size of the collision node.
+    engine::Rect getCollisionRect();
+    // Knock-back: x and y jump to the point at once, the root node gets there in 0.2 s.
+    void hitToBack(float distance);
+    // The point `distance` farther from the hero along the lane (negative: nearer).
+    engine::Vec2 getMovePoint(float distance) const;
+
+    // Nothing calls these.
+    void removeArmature();
+    void addEnemyToLayer(const std::string&) {}
+    void setShadowSize(float, float) {}
+    void setTriggerShieldFlag(bool on) { triggerShield = on; }
+
+    engine::Armature* mainArmature = nullptr;
+    engine::Armature* shadeArmature = nullptr;
+    engine::Armature* effectArmature = nullptr;
+    engine::Armature* shadowArmature = nullptr;
+    std::string enemyName;
+    int enemyId = 0;
+    int armatureNo = 0;
+    int enemyState = 0;
+    int enemyType = 0;
+    int hp = 0;
+    int damage = 0;
+    int score = 0;
+    int chargeForHero = 0;
+    int lane = 0;
+    int speed = 0;
+    int staggerDamage = 0;
+    float shotDistance = 0;
+    float stateTimer = 0;
+    float invincibleTime = 0;
+    bool flipped = false;
+    bool attackLanded = false;
+    bool attackApplied = false;
+    bool dead = false;
+    bool lethalHit = false;
+    bool chargeCounted = false;
+    bool untargetable = false;
+    bool bossPart = false;
+
+protected:
+    // Loads the stats of `id` from the enemy or boss tables; an id outside them leaves the zeros
+    // (logged).
+    void loadStats(int id);
+    // Stops the main armature, remembers the name and plays it with the file's own loop setting.
+    void playAnimation(const std::string& name);
+    // Keeps the shadow on the ground line below an enemy above it.
+    void placeShadowOnGround(float shadowX);
+    // Normal play: the tutorial has been completed.
+    static bool normalPlay();
+
+private:
+    // Keeps the root node (and with it the armatures) alive until the enemy is freed, so pointers
+    // stay valid after the manager or the scene has dropped the node.
+    engine::RefPtr<engine::Node> rootHold;
+    bool removed = false;
+    bool triggerShield = true;
+};

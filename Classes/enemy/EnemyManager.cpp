@@ -1,0 +1,388 @@
+#include "enemy/EnemyManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "BattleLinks.h"
+#include "Game.h"
+#include "LightUpManager.h"
+#include "enemy/Enemy.h"
+#include "enemy/EnemyLinks.h"
+#include "enemy/Trooper.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/random.h"
+#include "hero/Hero.h"
+
+EnemyManager* EnemyManager::_instance = nullptr;
+
+namespace {
+
+constexpr const char* kTag = "EnemyManager";
+
+bool isLane(int lane) { return lane >= 0 && lane < EnemyManager::kLaneCount; }
+
+int drawFrom(std::initializer_list<int> lanes) {
+    const uint32_t pick = engine::arc4random() % static_cast<uint32_t>(lanes.size());
+    return *(lanes.begin() + pick);
+}
+
+}  // namespace
+
+EnemyManager::EnemyManager() {
+    const float w = Game::SCREEN_SIZE.x;
+    const float h = Game::SCREEN_SIZE.y;
+    const float cx = Game::SCREEN_CENTER.x;
+    const auto r = static_cast<float>(static_cast<double>(w) / 2.0 + 180.0);
+    const engine::Vec2 groundCentre(cx, Enemy::kGroundY);
+    startPoints = {
+        engine::Vec2(-120, Enemy::kGroundY),
+        groundCentre + pointByDis(135, r),
+        engine::Vec2(cx, h - 100),
+        groundCentre + pointByDis(45, r),
+        engine::Vec2(w + 120, Enemy::kGroundY),
+    };
+}
+
+EnemyManager::~EnemyManager() {
+    // The wave director empties the list first; whatever is left is still owned here.
+    freeAll();
+    if (_instance == this) {
+        _instance = nullptr;
+        BattleLinks& battle = BattleLinks::get();
+        battle.killAllEnemies = nullptr;
+        battle.resumeEnemyAnimations = nullptr;
+    }
+}
+
+void EnemyManager::init(engine::Node* layer) {
+    _instance = this;
+    enemyLayer = layer;
+    lightUp = LightUpManager::getInstance();
+    // The hero's super attack ends through these.
+    BattleLinks& battle = BattleLinks::get();
+    battle.killAllEnemies = [this](bool shieldFlag) { killAllEnemies(shieldFlag); };
+    battle.resumeEnemyAnimations = [this] { resumeAnimation(); };
+}
+
+EnemyManager* EnemyManager::getInstance() { return _instance; }
+
+// --- Factory ----------------------------------------------------------------------------------
+
+Enemy* EnemyManager::constructKind(int id) {
+    switch (id) {
+        case 1:
+            return new Trooper();
+        default:
+            return nullptr;
+    }
+}
+
+int EnemyManager::chooseLane(int id) {
+    switch (id) {
+        case 1:
+        case 7:
+        case 8:
+        case 9:
+        case 15:
+        case 101:
+            return drawFrom({0, 1, 2, 3, 4});
+        case 10:
+            return drawFrom({1, 2, 3});
+        case 104:
+            return 2;
+        case 5:
+        case 12:
+        case 14:
+            return 0;
+        default:
+            return drawFrom({0, 4});
+    }
+}
+
+int EnemyManager::spawnJitter(int id) {
+    // Signed on purpose: the unsigned draw minus 5 must go below zero.
+    if (id == 7 || id == 9) {
+        return static_cast<int>(engine::arc4random() % 20u) - 10;
+    }
+    return static_cast<int>(engine::arc4random() % 10u) - 5;
+}
+
+engine::Vec2 EnemyManager::spawnPosition(int id, engine::Vec2 pos, int lane, int jitter) const {
+    engine::Vec2 at = pos;
+    if (pos.x == kOffscreen && pos.y == kOffscreen) {
+        const engine::Vec2 start = getStartPt(lane);
+        at = engine::Vec2(start.x, start.y + static_cast<float>(jitter));
+    }
+    if (id == 104) {
+        at.y = Enemy::kGroundY;
+    }
+    return at;
+}
+
+Enemy* EnemyManager::createEnemy(int id, engine::Vec2 pos, int lane) {
+    if (!enemyLayer) {
+        engine::platformLog(engine::LogLevel::Warn, kTag,
+                            "EnemyManager: enemy %d asked for before init", id);
+        return nullptr;
+    }
+    Enemy* enemy = constructKind(id);
+    if (!enemy) {
+        engine::platformLog(engine::LogLevel::Warn, kTag, "EnemyManager: no enemy kind for id %d",
+                            id);
+        return nullptr;
+    }
+    enemy->addArmatureFile();
+    if (lane != kAnyLane && !isLane(lane)) {
+        engine::platformLog(engine::LogLevel::Warn, kTag,
+                            "EnemyManager: lane %d for enemy %d is no lane", lane, id);
+        lane = kAnyLane;
+    }
+    if (lane == kAnyLane) {
+        lane = chooseLane(id);
+    }
+    const int jitter = spawnJitter(id);
+    const engine::Vec2 at = spawnPosition(id, pos, lane, jitter);
+    const int z = id == 104 ? kHeadZOrder : static_cast<int>(enemies.size()) + kBaseZOrder;
+    enemyLayer->addChild(enemy->init(at, lane), z);
+    enemy->createMe();
+    enemies.push_back(enemy);
+    const Hero* hero = enemyTargetHero();
+    if (hero && hero->superActive) {
+        // Frozen like every other enemy until the super attack resumes them.
+        enemy->pauseAnimation();
+    }
+    return enemy;
+}
+
+Enemy* EnemyManager::createOrb(int id, engine::Vec2 pos, int lane) {
+    // The orbs come with the Summoner.
+    (void)pos;
+    (void)lane;
+    engine::platformLog(engine::LogLevel::Warn, kTag, "EnemyManager: no orb kind for id %d", id);
+    return nullptr;
+}
+
+// --- Per-frame referee ---------------------------------------------------------------------------
+
+void EnemyManager::process(float dt) {
+    Hero* hero = enemyTargetHero();
+    // An index walk that re-reads the size: enemies created during the pass join it and get their
+    // first step when the walk reaches them; removals shift the index instead of invalidating it.
+    for (stepIndex = 0; stepIndex < static_cast<int>(enemies.size());) {
+        Enemy* e = enemies[static_cast<size_t>(stepIndex)];
+        e->process(dt);
+        if (stepIndex >= static_cast<int>(enemies.size()) ||
+            enemies[static_cast<size_t>(stepIndex)] != e) {
+            // The enemy took itself off the list during its step; the entry that moved into its
+            // place has not been stepped yet.
+            continue;
+        }
+        e->setZOrder(stepIndex + kBaseZOrder);
+        refereeShade(e);
+        refereeLandedAttack(e, hero);
+        refereeFacing(e, hero);
+        if (e->enemyState == Enemy::STATE_READY_TO_BE_REMOVED) {
+            removeEnemy(stepIndex);
+        } else {
+            ++stepIndex;
+        }
+    }
+    stepIndex = -1;
+}
+
+void EnemyManager::refereeShade(Enemy* e) {
+    const bool lit = lightUp && lightUp->isLightUp();
+    if (lit && !e->shadeOn) {
+        e->turnOnShade();
+    } else if (!lit && e->shadeOn) {
+        e->turnOffShade();
+    }
+}
+
+void EnemyManager::turnHeroToward(Hero* hero, const Enemy* e) {
+    if (e->posX > Game::SCREEN_CENTER.x) {
+        hero->unflip();
+    } else {
+        hero->flip();
+    }
+}
+
+void EnemyManager::refereeLandedAttack(Enemy* e, Hero* hero) {
+    if (!e->attackLanded || e->attackApplied) {
+        return;
+    }
+    e->attackApplied = true;
+    if (hero) {
+        if (hero->heroState != kHeroHit && hero->heroState != kHeroDead) {
+            hero->hit(e->damage);
+        }
+        turnHeroToward(hero, e);
+    }
+    // The Nether attacker ends its attack itself.
+    if (e->enemyId != 9) {
+        e->attackFinish();
+    }
+}
+
+void EnemyManager::refereeFacing(Enemy* e, Hero* hero) {
+    if (!hero || e->flipped || e->bossPart || e->enemyId == 11 || e->enemyId == 13) {
+        return;
+    }
+    // Enemies never turn back here.
+    if (hero->posX > e->posX) {
+        e->flip();
+    }
+}
+
+// --- Removal
+// ---------------------------------------------------------------------------------------
+
+void EnemyManager::removeEnemy(int index) {
+    if (index < 0 || index >= static_cast<int>(enemies.size())) {
+        return;
+    }
+    Enemy* e = enemies[static_cast<size_t>(index)];
+    enemies.erase(enemies.begin() + index);
+    // Detached here; the kind's destructor then finds the node already gone.
+    e->remove();
+    delete e;
+}
+
+void EnemyManager::removeEnemy(Enemy* enemy) {
+    const auto it = std::find(enemies.begin(), enemies.end(), enemy);
+    if (it == enemies.end()) {
+        return;
+    }
+    const auto index = static_cast<int>(it - enemies.begin());
+    enemies.erase(it);
+    if (stepIndex >= 0 && index < stepIndex) {
+        --stepIndex;
+    }
+}
+
+void EnemyManager::freeAll() {
+    std::vector<Enemy*> leaving;
+    leaving.swap(enemies);
+    for (Enemy* e : leaving) {
+        e->remove();
+        delete e;
+    }
+}
+
+void EnemyManager::clearAllEnemies() { freeAll(); }
+
+void EnemyManager::removeManager() { freeAll(); }
+
+// --- Whole-list operations
+// ------------------------------------------------------------------------
+
+void EnemyManager::pauseAnimation() {
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        enemies[i]->pauseAnimation();
+    }
+}
+
+void EnemyManager::resumeAnimation() {
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        enemies[i]->resumeAnimation();
+    }
+}
+
+void EnemyManager::gameEndToAllEnemies() {
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        enemies[i]->gameEnd();
+        enemies[i]->pauseAnimation();
+    }
+}
+
+void EnemyManager::gameResumeToAllEnemies() {
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        enemies[i]->gameEnd();
+        enemies[i]->resumeAnimation();
+    }
+}
+
+void EnemyManager::killAllEnemies(bool shieldFlag) {
+    // Kills may create enemies (a drone's bomb or crate); the walk re-reads the size.
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        Enemy* e = enemies[i];
+        if (!e->mainArmature) {
+            continue;
+        }
+        if (shieldFlag && e->bossPart && e->enemyId == 101) {
+            // The Summoner only shows its shield.
+            continue;
+        }
+        if (!e->dead && !e->untargetable) {
+            e->kill();
+        }
+    }
+}
+
+// --- Lanes and id maps
+// --------------------------------------------------------------------------------
+
+engine::Vec2 EnemyManager::getStartPt(int lane) const {
+    if (!isLane(lane)) {
+        engine::platformLog(engine::LogLevel::Warn, kTag,
+                            "EnemyManager: no start point for lane %d", lane);
+        return startPoints[2];
+    }
+    return startPoints[static_cast<size_t>(lane)];
+}
+
+int EnemyManager::getActualIDBySetID(int setId) {
+    switch (setId) {
+        case 1:
+            return 1;
+        case 2:
+            return 2;
+        case 3:
+            return 3;
+        case 4:
+            return 4;
+        case 5:
+            return 6;
+        case 6:
+            return 7;
+        case 7:
+            return 8;
+        case 8:
+            return 10;
+        case 9:
+            return 11;
+        case 10:
+            return 13;
+        case 11:
+            return 15;
+        default:
+            return 1;
+    }
+}
+
+int EnemyManager::getActualBossIDBySetID(int bossSetId) {
+    switch (bossSetId) {
+        case 101:
+            return 101;
+        case 102:
+        case 103:
+            return 104;
+        default:
+            return 0;
+    }
+}
+
+int EnemyManager::getSetBossIDByActualID(int enemyId) {
+    switch (enemyId) {
+        case 101:
+            return 101;
+        case 104:
+            return 103;
+        case 109:
+            return 102;
+        default:
+            return 0;
+    }
+}

@@ -1,0 +1,346 @@
+#include "enemy/Trooper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "GameData.h"
+#include "GameEngine/AudioManager.h"
+#include "WaveBoostManager.h"
+#include "enemy/EnemyLinks.h"
+#include "enemy/EnemyManager.h"
+#include "engine/armature.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "hero/Hero.h"
+
+namespace {
+
+constexpr int kTrooperId = 1;
+constexpr const char* kArmatureName = "ene01_ani";
+constexpr const char* kAttackSound = "sounds/SFX/ene01_attack.mp3";
+
+float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
+
+}  // namespace
+
+Trooper::Trooper() {
+    enemyId = kTrooperId;
+    armatureNo = 1;
+    loadStats(kTrooperId);
+    speed = kRunSpeed;
+    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
+        hp = static_cast<int>(std::ceil(hp * 0.5));
+    }
+}
+
+Trooper::~Trooper() { remove(); }
+
+// --- Building ------------------------------------------------------------------------------------
+
+void Trooper::createMe() {
+    mainArmature = engine::Armature::create(kArmatureName);
+    mainArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(mainArmature, 10);
+    width = mainArmature->getContentSize().width;
+    height = mainArmature->getContentSize().height;
+
+    shadeArmature = engine::Armature::create(kArmatureName);
+    shadeArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(shadeArmature, 15);
+    shadeArmature->setVisible(false);
+
+    shadowArmature = engine::Armature::create(kArmatureName);
+    shadowArmature->setPosition(engine::Vec2(0, -5));
+    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(shadowArmature, 4);
+    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+
+    const engine::Size box = myEnemyCollisionSize[kTrooperId - 1];
+    engine::Sprite* collision = engine::Sprite::create();
+    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
+    collision->setColor(engine::Color3B(255, 0, 0));
+    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(collision, 2);
+    collision->setVisible(false);
+    collisionNode = collision;
+
+    run();
+}
+
+// --- Per frame
+// -------------------------------------------------------------------------------------
+
+void Trooper::process(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    posX = rootNode->getPosition().x;
+    posY = rootNode->getPosition().y;
+    placeShadowOnGround(shadowArmature ? shadowArmature->getPosition().x : 0);
+    fall(dt);
+    countDeathDelay(dt);
+    if (enemyState == STATE_RUN || enemyState == STATE_RUN_AIR) {
+        if (normalPlay()) {
+            runTowardHero(dt);
+        }
+        return;
+    }
+    if (stateTimer > 0) {
+        stateTimer -= dt;
+    } else {
+        stateTimer = 0;
+        endTimedState();
+    }
+}
+
+void Trooper::fall(float dt) {
+    if (enemyState != STATE_FALLING || deathDelay != 0) {
+        return;
+    }
+    if (posY > kGroundY) {
+        setPos(posX, posY - static_cast<float>(speed) * dt);
+    } else {
+        // Landed: the body lies on the ground line whatever the last step overshot.
+        setPos(posX, kGroundY);
+        die();
+    }
+}
+
+void Trooper::countDeathDelay(float dt) {
+    if (deathDelay > 0) {
+        deathDelay -= dt;
+    } else if (deathDelay < 0 || deathDelayRunning) {
+        dead = true;
+        deathDelay = 0;
+        deathDelayRunning = false;
+    }
+}
+
+void Trooper::runTowardHero(float dt) {
+    const Hero* hero = enemyTargetHero();
+    const EnemyManager* manager = EnemyManager::getInstance();
+    if (!hero || !manager) {
+        return;
+    }
+    const engine::Vec2 target =
+        hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane), kStopDistance, 0);
+    const double step = static_cast<double>(speed) * dt;
+    const double dx = static_cast<double>(target.x) - posX;
+    const double dy = static_cast<double>(target.y) - posY;
+    const double t = step / std::sqrt(dx * dx + dy * dy);
+    if (t < 1) {
+        setPos(static_cast<float>((1 - t) * posX + t * target.x),
+               static_cast<float>((1 - t) * posY + t * target.y));
+    } else {
+        // Stops where it is, without snapping onto the point.
+        idle();
+    }
+}
+
+void Trooper::endTimedState() {
+    switch (enemyState) {
+        case STATE_IDLE:
+        case STATE_IDLE_AIR:
+            attackStart();
+            break;
+        case STATE_ATTACK_START:
+        case STATE_ATTACK_START_AIR:
+            attackHit();
+            break;
+        case STATE_ATTACK_HIT:
+        case STATE_ATTACK_HIT_AIR:
+            idle();
+            break;
+        case STATE_HIT:
+            if (hp > 0) {
+                run();
+            } else {
+                die();
+            }
+            break;
+        case STATE_HIT_AIR:
+            if (hp > 0) {
+                run();
+            } else {
+                dieInAir();
+            }
+            break;
+        case STATE_DIE:
+        case STATE_DIE_AIR:
+            readyToBeRemoved(true);
+            break;
+        default:
+            // The fall ends by position; the removed state waits for the manager.
+            break;
+    }
+}
+
+// --- States
+// ---------------------------------------------------------------------------------------
+
+void Trooper::startTimedState(int state, const char* animation, float secondsLeft) {
+    enemyState = state;
+    playAnimation(animation);
+    stateTimer = secondsLeft;
+}
+
+void Trooper::idle() {
+    if (onGround()) {
+        startTimedState(STATE_IDLE, "idle", kIdleSeconds);
+    } else {
+        startTimedState(STATE_IDLE_AIR, "idle_air", kIdleSeconds);
+    }
+}
+
+void Trooper::run() {
+    speed = kRunSpeed;
+    if (onGround()) {
+        enemyState = STATE_RUN;
+        playAnimation("run");
+    } else {
+        // Flies in its idle pose.
+        enemyState = STATE_RUN_AIR;
+        playAnimation("idle_air");
+    }
+}
+
+void Trooper::attackStart() {
+    attackApplied = false;
+    if (onGround()) {
+        startTimedState(STATE_ATTACK_START, "attack_start", seconds(attackStartFrames));
+    } else {
+        startTimedState(STATE_ATTACK_START_AIR, "attack_start_air", seconds(attackStartAirFrames));
+    }
+}
+
+void Trooper::attackHit() {
+    if (onGround()) {
+        startTimedState(STATE_ATTACK_HIT, "attack_hit", seconds(attackHitFrames));
+    } else {
+        startTimedState(STATE_ATTACK_HIT_AIR, "attack_hit_air", seconds(attackHitAirFrames));
+    }
+    attackLanded = true;
+    AudioManager::getInstance()->playSfx(kAttackSound);
+}
+
+void Trooper::attackFinish() { attackLanded = false; }
+
+bool Trooper::hit(int damageTaken, bool critical) {
+    // A body already dying from the super attack takes no more shots: it would otherwise get up
+    // from its fall and fly again.
+    if (!lethalHit &&
+        (enemyState == STATE_DIE || enemyState == STATE_FALLING || enemyState == STATE_DIE_AIR)) {
+        return false;
+    }
+    if (hp - damageTaken >= 1) {
+        hp -= damageTaken;
+        playHitEffect(enemyType, critical, 0, 0);
+        if (onGround()) {
+            startTimedState(STATE_HIT, "hit", seconds(hitFrames));
+        } else {
+            startTimedState(STATE_HIT_AIR, "hit_air", seconds(hitAirFrames));
+        }
+        return true;
+    }
+    if (lethalHit) {
+        dead = true;
+        return false;
+    }
+    hp = 0;
+    deathDelay = kDeathDelaySeconds;
+    deathDelayRunning = true;
+    // The death effect comes from the death itself, which runs before the flag is set.
+    if (onGround()) {
+        die();
+    } else {
+        dieInAir();
+    }
+    lethalHit = true;
+    return true;
+}
+
+void Trooper::die() {
+    dead = true;
+    if (onGround()) {
+        startTimedState(STATE_DIE, "die", seconds(dieFrames) + kBodyLiesSeconds);
+    } else {
+        startTimedState(STATE_DIE_AIR, "die_air", seconds(dieAirFrames) + kBodyLiesSeconds);
+    }
+    if (!lethalHit) {
+        playDieEffect(enemyType, 0, 0);
+    }
+}
+
+void Trooper::dieInAir() {
+    startTimedState(STATE_FALLING, "die_air_fall", seconds(dieAirFallFrames));
+    speed = kFallSpeed;
+    if (!lethalHit) {
+        playDieEffect(enemyType, 0, 0);
+    }
+}
+
+void Trooper::kill() {
+    if (posY > kGroundY && lane >= 1 && lane <= 3) {
+        dieInAir();
+    } else {
+        die();
+    }
+}
+
+// --- Presentation
+// ----------------------------------------------------------------------------------
+
+void Trooper::turnOnShade() {
+    if (!shadeArmature || !mainArmature) {
+        return;
+    }
+    shadeArmature->setVisible(true);
+    shadeArmature->getAnimation()->stop();
+    shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
+    // In step with the body; frame 0 has no frame before it.
+    const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
+    shadeArmature->getAnimation()->gotoAndPause(frame);
+    shadeOn = true;
+}
+
+void Trooper::turnOffShade() {
+    shadeOn = false;
+    if (shadeArmature) {
+        shadeArmature->setVisible(false);
+        shadeArmature->getAnimation()->stop();
+    }
+}
+
+void Trooper::pauseAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->pause();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->pause();
+    }
+    animationPaused = true;
+}
+
+void Trooper::resumeAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->resume();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->resume();
+    }
+    animationPaused = false;
+}
+
+void Trooper::setZOrder(int z) {
+    if (!rootNode) {
+        return;
+    }
+    if (enemyState == STATE_HIT) {
+        rootNode->setLocalZOrder(kHurtZOrder);
+    } else if (enemyState == STATE_DIE) {
+        rootNode->setLocalZOrder(kDyingZOrder);
+    } else {
+        rootNode->setLocalZOrder(z);
+    }
+}

@@ -203,8 +203,9 @@ void LayerManager::stepEnemies(float dt) { enemyManager->process(dt); }
 
 int LayerManager::enemyCount() const { return static_cast<int>(enemyManager->enemies.size()); }
 
-void LayerManager::spawnSetId(int setId) {
-    enemyManager->createEnemy(EnemyManager::getActualIDBySetID(setId), kOffscreen, -1);
+bool LayerManager::spawnSetId(int setId) {
+    return enemyManager->createEnemy(EnemyManager::getActualIDBySetID(setId), kOffscreen, -1) !=
+           nullptr;
 }
 
 void LayerManager::spawnBossSetId(int bossSetId) {

@@ -53,7 +53,7 @@ protected:
     bool sceneWaveRunning() const override;
     void stepEnemies(float dt) override;
     int enemyCount() const override;
-    void spawnSetId(int setId) override;
+    bool spawnSetId(int setId) override;
     void spawnBossSetId(int bossSetId) override;
     int minionRowFor(int bossId) const override;
 

@@ -71,8 +71,8 @@ void WaveDirector::spawnTick(const int* setIds, int count) {
         if (setId == 9 || setId == 10) {
             setId = static_cast<int>(engine::arc4random() & 1u) * 2 + 9;
         }
-        spawnSetId(setId);
-        if (!bossWave) {
+        // Only an enemy that exists counts as spawned: the wave must not end before it.
+        if (spawnSetId(setId) && !bossWave) {
             waveSpawned = true;
         }
     }

@@ -50,8 +50,9 @@ protected:
     // What it needs of the enemy manager.
     virtual void stepEnemies(float dt) = 0;
     virtual int enemyCount() const = 0;
-    // Creates the enemy behind a spawn-table set id off screen, letting the kind choose its lane.
-    virtual void spawnSetId(int setId) = 0;
+    // Creates the enemy behind a spawn-table set id off screen, letting the kind choose its lane;
+    // false when no enemy was created.
+    virtual bool spawnSetId(int setId) = 0;
     // Creates the boss behind a boss set id (101 Summoner, 102 Behemoth head).
     virtual void spawnBossSetId(int bossSetId) = 0;
     // Row of the boss minion table for a boss's enemy id, -1 when it has none.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ public:
     std::vector<std::string> events;
     std::vector<int> spawnedSets;
     std::vector<int> spawnedBosses;
+    std::set<int> unbuiltSets;  // set ids whose kind creates nothing
 
 protected:
     int sceneWave() const override { return wave; }
@@ -37,9 +39,11 @@ protected:
     bool sceneWaveRunning() const override { return running; }
     void stepEnemies(float) override {}
     int enemyCount() const override { return alive; }
-    void spawnSetId(int setId) override {
+    bool spawnSetId(int setId) override {
         spawnedSets.push_back(setId);
+        if (unbuiltSets.count(setId)) return false;
         ++alive;
+        return true;
     }
     void spawnBossSetId(int bossSetId) override {
         spawnedBosses.push_back(bossSetId);
@@ -276,6 +280,23 @@ TEST_F(WaveDirectorTest, BonusRollGivesBomberOrItemDroneBelowThirty) {
     d.bonusTimer = 30;
     d.processWaves(0.5f);
     EXPECT_EQ(d.spawnedSets.size(), 2u) << "a draw of 30 or more gives no drone";
+}
+
+TEST_F(WaveDirectorTest, AnEnemyThatWasNotCreatedDoesNotCountAsSpawned) {
+    d.resetWaves();
+    d.wave = 4;
+    d.patternIndex = 3;  // its first tick is set id 3, its second set id 1
+    d.waveScore = 1;
+    d.bonusTimer = -100;
+    d.unbuiltSets = {3};
+    d.processWaves(0.25f);
+    EXPECT_FALSE(d.waveSpawned);
+    d.processWaves(0.25f);
+    d.processWaves(0.25f);
+    d.processWaves(0.25f);  // the second tick
+    EXPECT_TRUE(d.events.empty()) << "the wave must not end before its first enemy";
+    EXPECT_TRUE(d.waveSpawned);
+    EXPECT_EQ(d.alive, 1);
 }
 
 TEST_F(WaveDirectorTest, FirstBonusRollComesFifteenSecondsAfterARestart) {

@@ -1,0 +1,203 @@
+#include "GameCenterListener.h"
+#include "battle_harness.h"
+
+namespace {
+
+constexpr float kDt = kBattleDt;
+
+using BattleScene = BattleScenario;
+
+TEST_F(BattleScene, StartsWithTheSavedDefaultsAndRegistersItsListeners) {
+    EXPECT_EQ(battle->getMaxPowerValue(), 500);
+    EXPECT_EQ(battle->getWave(), 1);
+    EXPECT_EQ(battle->bossLevel, 1);
+    EXPECT_EQ(Game::getInstance()->getGameCenterListener(), battle);
+    EXPECT_EQ(Game::getInstance()->getSocialShareListener(), battle);
+    EXPECT_EQ(AdsManager::getInstance()->getAdsVideoListener(), battle);
+    EXPECT_EQ(battle->getLayerForBossTitle(), battle->gameLayer);
+}
+
+TEST_F(BattleScene, SavedLevelsOutOfRangeAreClamped) {
+    DataManager::getInstance()->saveData("KEY_POWER_LEVEL", 99, true);
+    DataManager::getInstance()->saveData("KEY_HP_LEVEL", -7, true);
+    battle->gameRestart();
+    EXPECT_EQ(battle->getPowerLevel(), 12);
+    EXPECT_EQ(battle->getMaxPowerValue(), 560 - 30 * 12);
+    EXPECT_EQ(battle->getHpLevel(), 2);
+    EXPECT_EQ(GameScene::maxPowerFor(100, 12), 1) << "never free supers";
+}
+
+TEST_F(BattleScene, ShotFlashFadesWithoutWrapping) {
+    startPlay();
+    battle->showEffect();
+    std::vector<int> levels;
+    for (int i = 0; i < 8; ++i) {
+        engine::test::step(0.016f);
+        levels.push_back(battle->backgroundGlow->getColor().r);
+    }
+    for (size_t i = 1; i < levels.size(); ++i) {
+        EXPECT_LE(levels[i], levels[i - 1]) << "frame " << i;
+    }
+    EXPECT_EQ(levels.back(), 0);
+    EXPECT_FALSE(battle->shotFlashOn);
+}
+
+TEST_F(BattleScene, ATapOnAButtonSpendsABulletAndLightsTheLane) {
+    startPlay();
+    const int used = BulletManager::getInstance()->getBulletUsed();
+    tapLane(3);
+    EXPECT_EQ(BulletManager::getInstance()->getBulletUsed(), used + 1);
+    EXPECT_EQ(battle->lightUpManager->litLane, 3);
+    EXPECT_TRUE(battle->shotFlashOn || battle->backgroundGlow->getColor().r < 255);
+    // Off every button: nothing.
+    engine::test::tap(600, 600, kDt, 1);
+    EXPECT_EQ(BulletManager::getInstance()->getBulletUsed(), used + 1);
+}
+
+TEST_F(BattleScene, ADyingHeroFiresNothingAndKeepsTheGauge) {
+    startPlay();
+    battle->power = battle->getMaxPowerValue();
+    HpManager::getInstance()->setHp(0);
+    step(1);
+    ASSERT_TRUE(battle->heroDying);
+    const int used = BulletManager::getInstance()->getBulletUsed();
+    tapLane(2);
+    EXPECT_EQ(BulletManager::getInstance()->getBulletUsed(), used);
+    battle->superBtnCallback(nullptr);
+    EXPECT_EQ(battle->power, battle->getMaxPowerValue()) << "the gauge is not spent for nothing";
+}
+
+TEST_F(BattleScene, SuperFiresOnlyAtAFullGauge) {
+    startPlay();
+    battle->power = battle->getMaxPowerValue() - 1;
+    battle->superBtnCallback(nullptr);
+    EXPECT_EQ(battle->power, battle->getMaxPowerValue() - 1);
+    battle->power = battle->getMaxPowerValue();
+    battle->superBtnCallback(nullptr);
+    EXPECT_EQ(battle->power, 0);
+    EXPECT_TRUE(battle->layerManager->hero->superActive);
+}
+
+TEST_F(BattleScene, FullGaugeStartsRingsAndTheGlowOnce) {
+    startPlay();
+    const size_t childrenBefore = battle->superButton->getChildrenCount();
+    battle->power = battle->getMaxPowerValue();
+    step(1);
+    EXPECT_TRUE(battle->superReady);
+    EXPECT_TRUE(battle->superButtonGlow->isVisible());
+    EXPECT_EQ(battle->superButton->getChildrenCount(), childrenBefore + 3);
+    step(1);
+    EXPECT_EQ(battle->superButton->getChildrenCount(), childrenBefore + 3) << "rings start once";
+    step(64 * 3);
+    EXPECT_EQ(battle->superButton->getChildrenCount(), childrenBefore)
+        << "each ring removes itself";
+}
+
+TEST(BattleCountdown, FiresOnTheStepAfterReachingZeroOrBelow) {
+    struct Case {
+        float start, dt;
+        int firesOnStep;  // 1-based; 0: never
+    };
+    const std::vector<Case> cases = {
+        {0.3f, 0.15f, 3}, {0.25f, 0.25f, 2}, {5.0f, 1.0f / 64, 321}, {0.3f, 0.2f, 3}, {0, 0.1f, 0}};
+    for (const auto& c : cases) {
+        float timer = c.start;
+        int fired = 0;
+        for (int step = 1; step <= 400 && fired == 0; ++step) {
+            if (GameScene::stepCountdown(timer, c.dt)) fired = step;
+        }
+        EXPECT_EQ(fired, c.firesOnStep) << c.start << " by " << c.dt;
+        EXPECT_EQ(timer, 0);
+    }
+}
+
+TEST_F(BattleScene, PauseButtonOnlyDuringAPlayableWave) {
+    battle->pauseBtnCallback(nullptr);
+    EXPECT_FALSE(battle->paused) << "not during the intro";
+    startPlay();
+    battle->pauseEnabled = false;
+    battle->pauseBtnCallback(nullptr);
+    EXPECT_FALSE(battle->paused) << "not during a boss entrance";
+    battle->pauseEnabled = true;
+    battle->pauseBtnCallback(nullptr);
+    EXPECT_TRUE(battle->paused);
+    EXPECT_TRUE(battle->pauseMenu->shown);
+}
+
+TEST_F(BattleScene, RewardedVideoOnTheContinueOfferPaysAfterTheNoticeCloses) {
+    startPlay();
+    HpManager::getInstance()->setHp(0);
+    stepUntil([&] { return battle->continueMenu->shown; }, 64 * 10);
+    ASSERT_TRUE(battle->continueMenu->shown);
+    battle->onAdsVideoReady();
+    battle->onAdsVideoStarted();
+    EXPECT_TRUE(battle->continueMenu->busy);
+    EXPECT_FALSE(battle->videoReady);
+    const float frozen = battle->continueMenu->countdown;
+    step(64);
+    EXPECT_EQ(battle->continueMenu->countdown, frozen) << "the countdown waits for the video";
+    battle->onAdsVideoReward();
+    battle->onAdsVideoClosed();
+    ASSERT_EQ(boot.side.openAlerts().size(), 1u);
+    step(10);
+    EXPECT_TRUE(battle->continueMenu->shown) << "no payout before the notice is closed";
+    boot.side.closeTopAlert();
+    step(2);
+    EXPECT_FALSE(battle->continueMenu->shown);
+    EXPECT_FALSE(battle->gameOver);
+    EXPECT_TRUE(battle->getIsContinueUsed(0));
+    EXPECT_EQ(HpManager::getInstance()->getHp(), HpManager::getInstance()->getMaxHp());
+}
+
+TEST_F(BattleScene, AVideoClosedWithoutRewardUnfreezesTheCountdown) {
+    startPlay();
+    HpManager::getInstance()->setHp(0);
+    stepUntil([&] { return battle->continueMenu->shown; }, 64 * 10);
+    battle->onAdsVideoStarted();
+    battle->onAdsVideoClosed();
+    EXPECT_FALSE(battle->continueMenu->busy);
+    const float before = battle->continueMenu->countdown;
+    step(8);
+    EXPECT_LT(battle->continueMenu->countdown, before);
+}
+
+class OtherListener : public GameCenterListener {
+public:
+    void onGameCenterConnectionStatusChanged(int) override {}
+    void onGameCenterScoreSubmitted(const std::string&, int, bool, bool, bool) override {}
+    void onGameCenterScoreRetrieved(const std::string&, int, int, long) override {}
+    void onGameCenterIncrementalAchievementUnlocked(const std::string&) override {}
+    void onGameCenterIncrementalAchievementStep(const std::string&, int) override {}
+    void onGameCenterAchievementUnlocked(const std::string&, bool) override {}
+};
+
+TEST_F(BattleScene, LeavingTheBattleClearsOnlyItsOwnRegistrations) {
+    OtherListener other;
+    Game::getInstance()->setGameCenterListener(&other);
+    engine::Director::getInstance()->replaceScene(engine::Scene::create());
+    step(2);
+    EXPECT_EQ(GameScene::getInstance(), nullptr);
+    EXPECT_EQ(Game::getInstance()->getGameCenterListener(), &other);
+    EXPECT_EQ(Game::getInstance()->getSocialShareListener(), nullptr);
+    EXPECT_EQ(AdsManager::getInstance()->getAdsVideoListener(), nullptr);
+    EXPECT_EQ(Game::getInstance()->battleRunning, 0);
+    Game::getInstance()->setGameCenterListener(nullptr);
+}
+
+TEST_F(BattleScene, RankShowsTwoSecondsAfterTheResultScreenAsks) {
+    startPlay();
+    boot.side.setRank(42);
+    battle->gameContinue(0);
+    battle->gameContinue(1);
+    battle->gameContinue(2);
+    HpManager::getInstance()->setHp(0);
+    stepUntil([&] { return battle->resultMenu->shown; }, 64 * 10);
+    ASSERT_TRUE(battle->resultMenu->shown);
+    battle->setRankDelay(2);
+    step(64 * 2);
+    EXPECT_EQ(battle->resultMenu->rankLabel->getString(), "");
+    step(2);
+    EXPECT_EQ(battle->resultMenu->rankLabel->getString(), "No.42");
+}
+
+}  // namespace

@@ -63,9 +63,9 @@ class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::initializer_list<Action*> actions);
     static Sequence* create(const std::vector<Action*>& actions);
-    // Variadic form; null arguments are skipped.
+    // Variadic form; null arguments (a trailing nullptr) are skipped.
     template <class... A>
-    static Sequence* create(Action* first, A*... rest) {
+    static Sequence* create(Action* first, A... rest) {
         return create(std::vector<Action*>{first, static_cast<Action*>(rest)...});
     }
     explicit Sequence(std::vector<Action*> actions);
@@ -89,7 +89,7 @@ public:
     static Spawn* create(std::initializer_list<Action*> actions);
     static Spawn* create(const std::vector<Action*>& actions);
     template <class... A>
-    static Spawn* create(Action* first, A*... rest) {
+    static Spawn* create(Action* first, A... rest) {
         return create(std::vector<Action*>{first, static_cast<Action*>(rest)...});
     }
     explicit Spawn(std::vector<Action*> actions);

@@ -331,3 +331,20 @@ TEST(ActionRemoval, RemovalDuringAnUpdateIsSafe) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST(ActionStop, AFinishedActionLeavesItsTarget) {
+    Node* node = addNode(runScene());
+    Action* move = node->runAction(MoveBy::create(0.25f, {1, 0}));
+    move->retain();
+    test::step(0.25f);
+    EXPECT_TRUE(move->isDone());
+    EXPECT_EQ(move->getTarget(), nullptr);
+    EXPECT_EQ(move->getOriginalTarget(), node);
+    move->release();
+}
+
+}  // namespace
+}  // namespace coretest

@@ -232,3 +232,42 @@ TEST(ActionCallbacks, CallFuncNGetsTheTarget) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST(ActionComposites, VariadicFormsSkipNullAndMatchTheListForm) {
+    Scene* scene = runScene();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    a->runAction(
+        Sequence::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {0, 10}), nullptr));
+    b->runAction(Sequence::create({MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {0, 10})}));
+    a->runAction(Spawn::create(FadeOut::create(0.5f), nullptr));
+    test::advance(0.75, 0.25f);
+    EXPECT_EQ(a->getPosition(), b->getPosition());
+    EXPECT_EQ(a->getPosition(), Vec2(10, 5));
+    EXPECT_EQ(a->getOpacity(), 0);
+}
+
+TEST(ActionComposites, NullInnerActionsAreRefusedWithALogLine) {
+    LogCapture log;
+    EXPECT_EQ(Repeat::create(nullptr, 3), nullptr);
+    EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
+    EXPECT_EQ(EaseExponentialOut::create(nullptr), nullptr);
+    EXPECT_EQ(log.count("null action"), 3u);
+    Node* node = Node::create();
+    EXPECT_EQ(node->runAction(nullptr), nullptr);
+}
+
+TEST(ActionComposites, EaseExponentialOutCurve) {
+    EXPECT_EQ(EaseExponentialOut::ease(0), 0.0f);
+    EXPECT_FLOAT_EQ(EaseExponentialOut::ease(0.1f), 0.5f);
+    EXPECT_FLOAT_EQ(EaseExponentialOut::ease(0.5f), 0.96875f);
+    EXPECT_EQ(EaseExponentialOut::ease(1), 1.0f);
+}
+
+}  // namespace
+}  // namespace coretest

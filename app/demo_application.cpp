@@ -122,9 +122,15 @@ private:
         japanese->setPosition(Vec2(cx, visible.height - 430));
         addChild(japanese);
 
-        counter_ = LabelAtlas::create("0", writeDigitAtlas(), 39, 32, '0');
+        // The game's digit map when the resource pack has it, else one drawn here.
+        const std::string packDigits = "UI/wave text/wave_no.png";
+        if (!resolveResource(packDigits).empty()) {
+            counter_ = LabelAtlas::create("0", packDigits, 78, 64, '0');
+        } else {
+            counter_ = LabelAtlas::create("0", writeDigitAtlas(), 39, 32, '0');
+            counter_->setScale(2);
+        }
         counter_->setColor(Color3B{254, 196, 52});
-        counter_->setScale(2);
         counter_->setPosition(Vec2(cx, visible.height - 520));
         addChild(counter_);
 

@@ -284,8 +284,14 @@ TEST_F(ResourcePack, FontsAreTrueTypeAndCoverTheirTexts) {
         ASSERT_FALSE(data.empty()) << f.path;
         std::set<uint32_t> cmap;
         ASSERT_TRUE(fontcheck::readCharacterMap(data, cmap)) << f.path << " is not a TrueType font";
+        std::vector<uint32_t> missing;
         for (uint32_t cp : fontcheck::codepoints(f.needs))
-            EXPECT_TRUE(cmap.count(cp)) << f.path << " lacks U+" << std::hex << cp;
+            if (!cmap.count(cp)) missing.push_back(cp);
+        EXPECT_TRUE(missing.empty())
+            << f.path << " lacks " << missing.size() << " characters, the first U+" << std::hex
+            << (missing.empty() ? 0 : missing[0])
+            << " (the Japanese font comes from fonts-vlgothic; the fallback "
+               "Droid Sans Fallback has no ASCII)";
     }
 }
 

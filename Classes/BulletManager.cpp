@@ -15,6 +15,9 @@
 BulletManager* BulletManager::_instance = nullptr;
 
 BulletManager::~BulletManager() {
+    if (rootHold) {
+        rootHold->cleanup();
+    }
     if (_instance == this) {
         _instance = nullptr;
     }
@@ -25,6 +28,7 @@ BulletManager* BulletManager::getInstance() { return _instance; }
 engine::Node* BulletManager::init(float x, float y) {
     _instance = this;
     rootNode = engine::Node::create();
+    rootHold = rootNode;
     rootNode->setPosition(engine::Vec2(0, 0));
 
     barFrame = engine::Sprite::create("UI/bullet_bar_frame.png");

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/ref.h"
+
 namespace engine {
 class Node;
 class Sprite;
@@ -56,6 +58,10 @@ private:
     void startRefillAnimation();
     void ejectBullet();
     void updateCountColor();
+
+    // Keeps the display alive until this manager is gone, so its end calls (which reach this
+    // manager) can be stopped in the destructor whatever the scene did first.
+    engine::RefPtr<engine::Node> rootHold;
 
     static BulletManager* _instance;
 };

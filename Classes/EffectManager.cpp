@@ -57,9 +57,9 @@ void EffectManager::scheduleRemoval(engine::Armature* effect, float seconds) {
     if (seconds < 0) {
         return;
     }
-    effect->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(seconds),
-         engine::CallFunc::create([this, effect] { removeArmatureCallBack(effect, effect); })}));
+    effect->runAction(
+        engine::Sequence::create({engine::DelayTime::create(seconds),
+                                  engine::CallFunc::create([effect] { removeEffect(effect); })}));
 }
 
 void EffectManager::create(engine::Vec2 point, const std::string& name, float seconds,
@@ -84,6 +84,10 @@ engine::Armature* EffectManager::createEffect(const std::string& name, float) {
 }
 
 void EffectManager::removeArmatureCallBack(engine::Node*, engine::Armature* armature) {
+    removeEffect(armature);
+}
+
+void EffectManager::removeEffect(engine::Armature* armature) {
     if (armature) {
         armature->stopAllActions();
         armature->removeFromParentAndCleanup(true);

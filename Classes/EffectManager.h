@@ -42,6 +42,8 @@ public:
 private:
     engine::Armature* place(engine::Vec2 point, const std::string& name, engine::Node* parent);
     void scheduleRemoval(engine::Armature* effect, float seconds);
+    // The timed end of an effect needs no manager: it outlives the one that started it.
+    static void removeEffect(engine::Armature* armature);
 
     static EffectManager* _instance;
 };

@@ -41,6 +41,9 @@ ItemManager::ItemManager()
 }
 
 ItemManager::~ItemManager() {
+    if (rootHold) {
+        rootHold->cleanup();
+    }
     if (_instance == this) {
         _instance = nullptr;
     }
@@ -96,6 +99,7 @@ engine::Node* ItemManager::init(float, float) {
     healQuantity = loadStock(kHealKey);
 
     rootNode = engine::Node::create();
+    rootHold = rootNode;
     rootNode->setPosition(engine::Vec2(0, 0));
 
     const std::string shieldPicture = std::string(kIconFolder) + "item_shield.png";

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "engine/ref.h"
 
 namespace engine {
 class Node;
@@ -119,6 +120,10 @@ private:
     bool noticeMoving(int which) const;
     void removePickup(engine::Sprite* pickup);
     static void setShadeFraction(engine::Sprite* mask, float fraction);
+
+    // Keeps the display alive until this manager is gone, so its end calls (which reach this
+    // manager) can be stopped in the destructor whatever the scene did first.
+    engine::RefPtr<engine::Node> rootHold;
 
     static ItemManager* _instance;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,10 @@ TEST_F(ResourcePack, ManifestSizesReachTheEngine) {
     EXPECT_EQ(*size, engine::Size(780, 64));
     EXPECT_FALSE(engine::manifestSizeFor("UI/no_such_picture.png").has_value());
     EXPECT_EQ(engine::ResourceManifest::pack().armatureFiles().size(), 14u);
+    // An armature whose file was never loaded stands in at the manifest's size.
+    engine::RefPtr<engine::Armature> tank(engine::Armature::create("ene05_ani"));
+    EXPECT_TRUE(tank->isPlaceholder());
+    EXPECT_EQ(tank->getContentSize(), engine::Size(180, 190));
 }
 
 // Sizes the layout and the hit tests rely on.
@@ -406,9 +411,22 @@ bool isNotAPackPath(const std::string& s) {
            s.find("://") != std::string::npos;
 }
 
+// A literal names a pack file when it is a manifest path, or a printf format of one. A bare file
+// name (no folder) stands for the last component of a path: the code puts the folder in front.
+bool namesAPackFile(const std::string& literal, const std::set<std::string>& known) {
+    const bool bare = literal.find('/') == std::string::npos;
+    return std::any_of(known.begin(), known.end(), [&](const std::string& path) {
+        const std::string target = bare ? fs::path(path).filename().string() : path;
+        return literal.find('%') == std::string::npos ? target == literal
+                                                      : formatMatches(literal, target);
+    });
+}
+
 TEST_F(ResourcePack, EveryResourceTheGameNamesIsInTheManifest) {
     const std::set<std::string> known = manifestPaths();
-    const fs::path classes = kRepo / "Classes";
+    // TORVANELLE_CLASSES_DIR points the scan at another tree (a branch's checkout).
+    const char* other = std::getenv("TORVANELLE_CLASSES_DIR");
+    const fs::path classes = other && *other ? fs::path(other) : kRepo / "Classes";
     ASSERT_TRUE(fs::is_directory(classes));
     int checked = 0;
     for (const auto& entry : fs::recursive_directory_iterator(classes)) {
@@ -418,15 +436,8 @@ TEST_F(ResourcePack, EveryResourceTheGameNamesIsInTheManifest) {
         for (const std::string& lit : stringLiterals(readFile(entry.path()))) {
             if (!hasResourceExtension(lit) || isNotAPackPath(lit)) continue;
             ++checked;
-            if (lit.find('%') == std::string::npos) {
-                EXPECT_TRUE(known.count(lit)) << entry.path().filename() << " names \"" << lit
-                                              << "\", which the manifest lacks";
-                continue;
-            }
-            bool any = std::any_of(known.begin(), known.end(),
-                                   [&](const std::string& p) { return formatMatches(lit, p); });
-            EXPECT_TRUE(any) << entry.path().filename() << " formats \"" << lit
-                             << "\", which matches no manifest path";
+            EXPECT_TRUE(namesAPackFile(lit, known)) << entry.path().filename() << " names \"" << lit
+                                                    << "\", which no manifest path matches";
         }
     }
     RecordProperty("resource_literals_checked", checked);
@@ -444,6 +455,13 @@ TEST(ResourceLiteralScan, FindsLiteralsAndFormats) {
     EXPECT_TRUE(formatMatches("tutorial/tutor_text%02d%s.png", "tutorial/tutor_text03.png"));
     EXPECT_FALSE(formatMatches("UI/hp_bar_%dseg.png", "UI/hp_bar_frame.png"));
     EXPECT_FALSE(formatMatches("UI/hp_bar_%dseg.png", "UI/hp_bar_seg.png"));
+    const std::set<std::string> known = {"sounds/SFX/gun_fire01.mp3",
+                                         "UI/item icon/item_HP_+1.png"};
+    EXPECT_TRUE(namesAPackFile("gun_fire01.mp3", known));
+    EXPECT_TRUE(namesAPackFile("gun_fire%02d.mp3", known));
+    EXPECT_TRUE(namesAPackFile("UI/item icon/item_HP_+1.png", known));
+    EXPECT_FALSE(namesAPackFile("SFX/gun_fire01.mp3", known));
+    EXPECT_FALSE(namesAPackFile("item_hp_+1.png", known));
 }
 
 }  // namespace

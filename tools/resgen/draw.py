@@ -257,11 +257,12 @@ def k_used(e, w, h):
     im = new(w, h)
     d = ImageDraw.Draw(im)
     d.rounded_rectangle((0, 0, w - 1, h - 1), radius_for(w, h, 0.1), fill=rgba(e["color"]))
-    stamp = new(w, w // 2)
+    sw, sh = int(w * 0.8), int(w * 0.34)
+    stamp = new(sw, sh)
     sd = ImageDraw.Draw(stamp)
-    sd.rounded_rectangle((4, 4, w - 5, w // 2 - 5), 8, outline=(230, 60, 60, 255), width=4)
-    caption(sd, e.get("label", ""), w / 2, w / 4, w * 0.8, w * 0.3, fill=(230, 60, 60, 255), outline=(0, 0, 0, 0))
-    stamp = stamp.rotate(25, expand=True)
+    sd.rounded_rectangle((3, 3, sw - 4, sh - 4), 6, outline=(230, 60, 60, 255), width=3)
+    caption(sd, e.get("label", ""), sw / 2, sh / 2, sw * 0.8, sh * 0.6, fill=(230, 60, 60, 255), outline=(0, 0, 0, 0))
+    stamp = stamp.rotate(25, expand=True, resample=Image.BICUBIC)
     im.alpha_composite(stamp, (int(w / 2 - stamp.width / 2), int(h / 2 - stamp.height / 2)))
     return im
 

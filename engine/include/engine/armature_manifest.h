@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -23,12 +24,15 @@ public:
     std::optional<Size> pictureSize(const std::string& path) const;
     const std::vector<std::string>& pictures() const { return pictures_; }
     const std::vector<std::string>& armatureFiles() const { return armatureFiles_; }
+    // The content size the manifest gives an armature (by armature name).
+    std::optional<Size> armatureSize(const std::string& armatureName) const;
     bool empty() const { return pictures_.empty() && armatureFiles_.empty(); }
 
 private:
     std::vector<std::string> pictures_;
     std::vector<Size> sizes_;
     std::vector<std::string> armatureFiles_;
+    std::vector<std::pair<std::string, Size>> armatureSizes_;
 };
 
 // The manifest's size of a picture path, if the pack's manifest names it.

@@ -209,6 +209,7 @@ private:
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     bool running_ = false;
+    bool transitionFinished_ = false;  // entry-finished given since the last enter
     bool actionsPaused_ = false;
     bool schedulerPaused_ = false;
     uint8_t opacity_ = 255;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/armature_manifest.h"
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
 #include "engine/texture_cache.h"
@@ -178,7 +179,9 @@ bool Armature::init(const std::string& name) {
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
     setAnchorPoint(Vec2(0.5f, 0.0f));
-    setContentSize(data_ ? data_->contentSize : kDefaultSize);
+    // A stand-in for a missing file takes the size the pack's manifest gives that armature.
+    setContentSize(data_ ? data_->contentSize
+                         : ResourceManifest::pack().armatureSize(name).value_or(kDefaultSize));
     return true;
 }
 

@@ -63,9 +63,15 @@ ResourceManifest ResourceManifest::fromText(const std::string& text) {
         }
     }
     if (root.contains("armatures") && root["armatures"].is_array()) {
-        for (const auto& a : root["armatures"])
-            if (a.is_object() && a.contains("path") && a["path"].is_string())
-                m.armatureFiles_.push_back(a["path"].get<std::string>());
+        for (const auto& a : root["armatures"]) {
+            if (!a.is_object() || !a.contains("path") || !a["path"].is_string()) continue;
+            m.armatureFiles_.push_back(a["path"].get<std::string>());
+            const auto& size = a.contains("size") ? a["size"] : nlohmann::json();
+            if (a.contains("name") && a["name"].is_string() && size.is_array() &&
+                size.size() == 2 && size[0].is_number() && size[1].is_number())
+                m.armatureSizes_.push_back(
+                    {a["name"].get<std::string>(), {size[0].get<float>(), size[1].get<float>()}});
+        }
     }
     return m;
 }
@@ -76,9 +82,14 @@ std::optional<Size> ResourceManifest::pictureSize(const std::string& path) const
     return std::nullopt;
 }
 
+std::optional<Size> ResourceManifest::armatureSize(const std::string& armatureName) const {
+    for (const auto& [name, size] : armatureSizes_)
+        if (name == armatureName) return size;
+    return std::nullopt;
+}
+
 std::optional<Size> manifestSizeFor(const std::string& path) {
     return ResourceManifest::pack().pictureSize(path);
 }
-
 
 }  // namespace engine

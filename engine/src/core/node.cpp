@@ -85,7 +85,8 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     children_.push_back(child);
     if (running_) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        // Inside this node's own enter, its entry-finished will reach the child later.
+        if (transitionFinished_) child->onEnterTransitionDidFinish();
     }
 }
 
@@ -426,6 +427,7 @@ void Node::unscheduleAllCallbacks() {
 
 void Node::onEnter() {
     running_ = true;
+    transitionFinished_ = false;
     // Copy: a child's hook may change the list.
     std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
     for (auto& child : children)
@@ -433,6 +435,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    transitionFinished_ = true;
     std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
     for (auto& child : children)
         if (child->parent_ == this) child->onEnterTransitionDidFinish();
@@ -449,6 +452,7 @@ void Node::onExit() {
     for (auto& child : children)
         if (child->parent_ == this && child->running_) child->onExit();
     running_ = false;
+    transitionFinished_ = false;
 }
 
 void Node::cleanup() {

@@ -41,34 +41,55 @@ uint32_t crc32(const std::string& data) {
 
 char typeLetter(UserDefault::Type type) {
     switch (type) {
-        case UserDefault::Type::Bool: return 'b';
-        case UserDefault::Type::Int: return 'i';
-        case UserDefault::Type::Float: return 'f';
-        case UserDefault::Type::Double: return 'd';
-        case UserDefault::Type::String: return 's';
+        case UserDefault::Type::Bool:
+            return 'b';
+        case UserDefault::Type::Int:
+            return 'i';
+        case UserDefault::Type::Float:
+            return 'f';
+        case UserDefault::Type::Double:
+            return 'd';
+        case UserDefault::Type::String:
+            return 's';
     }
     return '?';
 }
 
 const char* typeName(UserDefault::Type type) {
     switch (type) {
-        case UserDefault::Type::Bool: return "bool";
-        case UserDefault::Type::Int: return "int";
-        case UserDefault::Type::Float: return "float";
-        case UserDefault::Type::Double: return "double";
-        case UserDefault::Type::String: return "string";
+        case UserDefault::Type::Bool:
+            return "bool";
+        case UserDefault::Type::Int:
+            return "int";
+        case UserDefault::Type::Float:
+            return "float";
+        case UserDefault::Type::Double:
+            return "double";
+        case UserDefault::Type::String:
+            return "string";
     }
     return "?";
 }
 
 bool letterType(char letter, UserDefault::Type& out) {
     switch (letter) {
-        case 'b': out = UserDefault::Type::Bool; return true;
-        case 'i': out = UserDefault::Type::Int; return true;
-        case 'f': out = UserDefault::Type::Float; return true;
-        case 'd': out = UserDefault::Type::Double; return true;
-        case 's': out = UserDefault::Type::String; return true;
-        default: return false;
+        case 'b':
+            out = UserDefault::Type::Bool;
+            return true;
+        case 'i':
+            out = UserDefault::Type::Int;
+            return true;
+        case 'f':
+            out = UserDefault::Type::Float;
+            return true;
+        case 'd':
+            out = UserDefault::Type::Double;
+            return true;
+        case 's':
+            out = UserDefault::Type::String;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -152,11 +173,21 @@ bool unquote(const std::string& line, size_t& pos, std::string& out) {
         if (pos >= line.size()) return false;
         char e = line[pos++];
         switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'x': {
                 if (pos + 2 > line.size()) return false;
                 int hi = hexValue(line[pos]), lo = hexValue(line[pos + 1]);
@@ -165,7 +196,8 @@ bool unquote(const std::string& line, size_t& pos, std::string& out) {
                 pos += 2;
                 break;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
     return false;
@@ -188,7 +220,8 @@ std::string formatNumber(T value) {
 
 bool validValue(UserDefault::Type type, const std::string& text) {
     switch (type) {
-        case UserDefault::Type::Bool: return text == "true" || text == "false";
+        case UserDefault::Type::Bool:
+            return text == "true" || text == "false";
         case UserDefault::Type::Int: {
             int v = 0;
             return parseNumber(text, v);
@@ -201,7 +234,8 @@ bool validValue(UserDefault::Type type, const std::string& text) {
             double v = 0;
             return parseNumber(text, v);
         }
-        case UserDefault::Type::String: return true;
+        case UserDefault::Type::String:
+            return true;
     }
     return false;
 }
@@ -304,8 +338,10 @@ UserDefault::ParseResult UserDefault::parse(const std::string& text) {
         result.values[key] = value;
         ++entries;
     }
-    if (!headerSeen) damage("no header");
-    else if (!endSeen) damage("truncated (no end line)");
+    if (!headerSeen)
+        damage("no header");
+    else if (!endSeen)
+        damage("truncated (no end line)");
     return result;
 }
 

@@ -491,3 +491,71 @@ TEST(NodeLifecycle, CleanupStopsTheWholeSubtreesActionsAndCallbacks) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+class AddsOnEnter : public Node {
+public:
+    bool init() override { return true; }
+    void onEnter() override {
+        Node::onEnter();
+        if (!added) {
+            added = Probe::make("addedOnEnter");
+            addChild(added);
+        }
+    }
+    Probe* added = nullptr;
+};
+
+TEST(NodeLifecycle, ChildAddedDuringItsParentsEnterEntersOnce) {
+    Scene* scene = runScene();
+    auto* parent = createRef<AddsOnEnter>();
+    scene->addChild(parent);
+    EXPECT_TRUE(parent->added->isRunning());
+    EXPECT_EQ(traced("enter:"), (Lines{"enter:addedOnEnter"}));
+    EXPECT_EQ(traced("entry-finished:"), (Lines{"entry-finished:addedOnEnter"}));
+}
+
+class RemovesSiblingOnExit : public Probe {
+public:
+    Node* sibling = nullptr;
+    void onExit() override {
+        Probe::onExit();
+        if (sibling) sibling->removeFromParent();
+    }
+};
+
+TEST(NodeLifecycle, RemoveAllChildrenSurvivesHooksThatRemoveSiblings) {
+    Scene* scene = runScene();
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    auto* first = createRef<RemovesSiblingOnExit>();
+    first->setName("first");
+    Probe* second = Probe::make("second");
+    first->sibling = second;
+    holder->addChild(first);
+    holder->addChild(second);
+    AutoreleasePool::instance().clear();
+    trace().clear();
+    holder->removeAllChildren();
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+    EXPECT_EQ(Probe::destroyed, 2);
+}
+
+TEST(DirectorFrameGuard, MainLoopInsideAFrameIsIgnored) {
+    LogCapture log;
+    Scene* scene = runScene();
+    int nested = 0;
+    scene->runAction(CallFunc::create([&] {
+        Director::getInstance()->mainLoop(0.25f);
+        ++nested;
+    }));
+    test::step();
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 1u);
+    EXPECT_TRUE(log.contains("inside a frame"));
+}
+
+}  // namespace
+}  // namespace coretest

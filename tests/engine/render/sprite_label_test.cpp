@@ -74,6 +74,7 @@ TEST_F(SpriteTest, FullPathThatDoesNotDecodeGivesNull) {
     fclose(f);
     EXPECT_EQ(Sprite::create(path), nullptr);
     EXPECT_EQ(Sprite::create(writableFolder() + "absent.png"), nullptr);
+    EXPECT_EQ(Sprite::create(""), nullptr);
     // Rewritten with a real picture, the same path now decodes.
     writePng(testing_support::solidImage(5, 6, {1, 2, 3, 255}), path);
     Sprite* sprite = Sprite::create(path);
@@ -188,6 +189,8 @@ TEST_F(LabelAtlasTest, ContentSizeIsCellWidthTimesShownCharacters) {
     EXPECT_EQ(label->getShownCharacters(), "1");
     EXPECT_EQ(label->getContentSize(), Size(78, 64));
     EXPECT_TRUE(log.contains("character '-' is not in the map"));
+    label->setString("-2");
+    EXPECT_EQ(log.count("character '-' is not in the map"), 1u);
     label->setString("");
     EXPECT_EQ(label->getContentSize(), Size(0, 64));
 }

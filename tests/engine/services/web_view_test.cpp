@@ -17,8 +17,10 @@ struct Events {
 WebView* makeView(Events& events) {
     auto* view = WebView::create();
     view->retain();  // kept for the process, like the game's strips
-    view->setOnDidFinishLoading([&](WebView*, const std::string& url) { events.finished.push_back(url); });
-    view->setOnDidFailLoading([&](WebView*, const std::string& url) { events.failed.push_back(url); });
+    view->setOnDidFinishLoading(
+        [&](WebView*, const std::string& url) { events.finished.push_back(url); });
+    view->setOnDidFailLoading(
+        [&](WebView*, const std::string& url) { events.failed.push_back(url); });
     return view;
 }
 

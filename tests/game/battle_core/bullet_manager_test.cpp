@@ -184,3 +184,13 @@ TEST_F(BulletManagerTest, RegisteredByInitAndClearedWithTheInstance) {
     bullets = nullptr;
     EXPECT_EQ(BulletManager::getInstance(), nullptr);
 }
+
+TEST_F(BulletManagerTest, AManagerGoneDuringARefillLeavesNoEndCallBehind) {
+    build(2);
+    bullets->reload();
+    bullets->process(kDt);
+    delete bullets;
+    bullets = nullptr;
+    step(100);
+    EXPECT_EQ(BulletManager::getInstance(), nullptr);
+}

@@ -189,3 +189,11 @@ TEST_F(EffectTest, ActorGeometry) {
     actor.setPos(10, 20);
     EXPECT_EQ(parent->getPosition(), engine::Vec2(10, 20));
 }
+
+TEST_F(EffectTest, AnEffectEndsEvenWhenItsManagerIsGone) {
+    {
+        EffectManager effects;
+        effects.create(engine::Vec2(0, 0), "human_die", 0.25f, parent);
+    }
+    EXPECT_EQ(framesAlive(parent), 16);
+}

@@ -327,3 +327,14 @@ TEST_F(ItemManagerTest, AManagerThatNeverRanInitAnswersQueries) {
     tutorialItems.showTips(0);
     tutorialItems.reset();
 }
+
+TEST_F(ItemManagerTest, AManagerGoneBeforeItsDisplayLeavesNoEndCallBehind) {
+    build();
+    items->createItem(0, 200, 600);
+    items->turnOnEffect(1);
+    items->showTips(0);
+    delete items;
+    items = nullptr;
+    step(200);
+    EXPECT_EQ(ItemManager::getInstance(), nullptr);
+}

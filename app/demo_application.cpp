@@ -1,6 +1,7 @@
 #include "demo_application.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "engine/actions.h"
@@ -66,7 +67,9 @@ std::string writeDigitAtlas() {
         on |= (s & 0x40) && y >= bottom - t && y < bottom && cx >= l && cx < r;
         return on ? Color4B{255, 255, 255, 255} : Color4B{0, 0, 0, 0};
     });
-    std::string path = writableFolder() + "demo_digits.png";
+    std::error_code error;
+    std::string path =
+        (std::filesystem::temp_directory_path(error) / "torvanelle_demo_digits.png").string();
     writePng(atlas, path);
     return path;
 }
@@ -119,9 +122,15 @@ private:
         japanese->setPosition(Vec2(cx, visible.height - 430));
         addChild(japanese);
 
-        counter_ = LabelAtlas::create("0", writeDigitAtlas(), 39, 32, '0');
+        // The game's digit map when the resource pack has it, else one drawn here.
+        const std::string packDigits = "UI/wave text/wave_no.png";
+        if (!resolveResource(packDigits).empty()) {
+            counter_ = LabelAtlas::create("0", packDigits, 78, 64, '0');
+        } else {
+            counter_ = LabelAtlas::create("0", writeDigitAtlas(), 39, 32, '0');
+            counter_->setScale(2);
+        }
         counter_->setColor(Color3B{254, 196, 52});
-        counter_->setScale(2);
         counter_->setPosition(Vec2(cx, visible.height - 520));
         addChild(counter_);
 

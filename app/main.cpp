@@ -14,6 +14,7 @@
 
 #include "create_application.h"
 #include "engine/director.h"
+#include "engine/file_utils.h"
 #include "engine/gl_view.h"
 #include "engine/input_queue.h"
 #include "engine/input_script.h"
@@ -21,6 +22,7 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/sdl_renderer.h"
+#include "engine/texture_cache.h"
 #include "engine/window_mapping.h"
 
 using namespace engine;
@@ -216,13 +218,20 @@ private:
 void applyFolders(const LaunchOptions& options) {
     const char* pack = std::getenv("TORVANELLE_RESOURCES");
     setResourceRoot(pack && *pack ? pack : TORVANELLE_PACK_DIR);
-    if (!options.dataDir.empty()) {
+    // Stand-ins for missing pictures get the sizes the manifest gives.
+    if (std::string manifest = resolveResource("manifest.json"); !manifest.empty()) {
+        TextureCache::getInstance().usePlaceholderSizesFromManifest(
+            FileUtils::getInstance()->getStringFromFile(manifest));
+    }
+    std::string data = options.dataDir;
+    const char* env = std::getenv("TORVANELLE_WRITABLE_DIR");
+    if (data.empty() && env && *env) data = env;
+    if (!data.empty()) {
         std::error_code error;
-        std::filesystem::create_directories(options.dataDir, error);
+        std::filesystem::create_directories(data, error);
         if (error)
-            platformLog(LogLevel::Warn, "main", "cannot create data folder %s",
-                        options.dataDir.c_str());
-        setWritableFolder(options.dataDir);
+            platformLog(LogLevel::Warn, "main", "cannot create data folder %s", data.c_str());
+        setWritableFolder(data);
     }
 }
 

@@ -70,7 +70,8 @@ JavaSide::~JavaSide() {
     wake_.notify_all();
     if (javaThread_.joinable()) javaThread_.join();
     auto& registry = engine::JavaRegistry::instance();
-    for (const auto& m : bridgeMethods()) registry.removeStaticMethod(kBridgeClass, m.name, m.signature);
+    for (const auto& m : bridgeMethods())
+        registry.removeStaticMethod(kBridgeClass, m.name, m.signature);
 }
 
 void JavaSide::registerMethods() {
@@ -81,17 +82,16 @@ void JavaSide::registerMethods() {
         std::string name = m.name;
         registry.setMethodMissing(kBridgeClass, name, false);
         registry.setMethodThrows(kBridgeClass, name, false);
-        registry.registerStaticMethod(kBridgeClass, name, m.signature,
-                                      [this, name](const std::vector<JavaValue>& args) {
-                                          {
-                                              std::lock_guard<std::mutex> lock(mutex_);
-                                              calls_.push_back({name, args});
-                                              if (calls_.size() > 100000)
-                                                  calls_.erase(calls_.begin(),
-                                                               calls_.begin() + 50000);
-                                          }
-                                          return answer(name, args);
-                                      });
+        registry.registerStaticMethod(
+            kBridgeClass, name, m.signature, [this, name](const std::vector<JavaValue>& args) {
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    calls_.push_back({name, args});
+                    if (calls_.size() > 100000)
+                        calls_.erase(calls_.begin(), calls_.begin() + 50000);
+                }
+                return answer(name, args);
+            });
     }
 }
 
@@ -116,8 +116,9 @@ JavaValue JavaSide::answer(const std::string& m, const std::vector<JavaValue>& a
 
     // Local notifications.
     if (m == "scheduleNotification") {
-        Notification n{text(a, 0), text(a, 1), int32At(a, 2), int32At(a, 3),
-                       a.size() > 4 && a[4].asBool(), int32At(a, 5)};
+        Notification n{
+            text(a, 0),   text(a, 1), int32At(a, 2), int32At(a, 3), a.size() > 4 && a[4].asBool(),
+            int32At(a, 5)};
         notifications_.erase(std::remove_if(notifications_.begin(), notifications_.end(),
                                             [&](const Notification& o) { return o.tag == n.tag; }),
                              notifications_.end());
@@ -214,8 +215,7 @@ JavaValue JavaSide::answer(const std::string& m, const std::vector<JavaValue>& a
         videoInitialised_[network] = true;
         int delay = videoReadyMs_;
         lock.unlock();
-        engine::platformLog(engine::LogLevel::Info, kTag, "%s video initialised",
-                            network.c_str());
+        engine::platformLog(engine::LogLevel::Info, kTag, "%s video initialised", network.c_str());
         if (desktop) {
             later(delay, [this, network] {
                 {
@@ -321,9 +321,11 @@ void JavaSide::raiseFromJava(const char* native) {
 }
 
 bool JavaSide::raiseNative(const std::string& name, Thread thread) {
-    if (thread == Thread::Main) return engine::JavaRegistry::instance().invokeNative(kBridgeClass, name);
+    if (thread == Thread::Main)
+        return engine::JavaRegistry::instance().invokeNative(kBridgeClass, name);
     bool found = false;
-    std::thread worker([&] { found = engine::JavaRegistry::instance().invokeNative(kBridgeClass, name); });
+    std::thread worker(
+        [&] { found = engine::JavaRegistry::instance().invokeNative(kBridgeClass, name); });
     worker.join();
     return found;
 }
@@ -349,9 +351,10 @@ void JavaSide::javaThreadLoop() {
             wake_.wait(lock);
             continue;
         }
-        auto next = std::min_element(timed_.begin(), timed_.end(), [](const Timed& x, const Timed& y) {
-            return x.dueMs != y.dueMs ? x.dueMs < y.dueMs : x.order < y.order;
-        });
+        auto next =
+            std::min_element(timed_.begin(), timed_.end(), [](const Timed& x, const Timed& y) {
+                return x.dueMs != y.dueMs ? x.dueMs < y.dueMs : x.order < y.order;
+            });
         int64_t now = steadyMs();
         if (next->dueMs > now) {
             wake_.wait_for(lock, std::chrono::milliseconds(next->dueMs - now));
@@ -370,7 +373,8 @@ void JavaSide::javaThreadLoop() {
 
 void JavaSide::waitUntilIdle() {
     std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait_for(lock, std::chrono::seconds(30), [this] { return (timed_.empty() && !busy_) || stop_; });
+    idle_.wait_for(lock, std::chrono::seconds(30),
+                   [this] { return (timed_.empty() && !busy_) || stop_; });
 }
 
 // --- scripted answers and switches ---

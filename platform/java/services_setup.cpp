@@ -21,8 +21,8 @@ bool installDesktopServices(const DesktopServicesOptions& options) {
 
     engine::LanguageType language = engine::LanguageType::ENGLISH;
     if (!options.language.empty() && !engine::Device::parseLanguage(options.language, language)) {
-        engine::platformLog(engine::LogLevel::Warn, "setup", "Unknown language \"%s\"; English used",
-                            options.language.c_str());
+        engine::platformLog(engine::LogLevel::Warn, "setup",
+                            "Unknown language \"%s\"; English used", options.language.c_str());
         ok = false;
     }
     engine::Device::setCurrentLanguage(language);

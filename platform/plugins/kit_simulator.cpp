@@ -26,7 +26,8 @@ void KitSimulator::record(const std::string& service, const std::string& operati
 }
 
 void KitSimulator::schedule(int frames, std::function<void()> event) {
-    if (!hook_) hook_ = engine::addFrameHook(engine::FramePhase::Tasks, [this](float) { onFrame(); });
+    if (!hook_)
+        hook_ = engine::addFrameHook(engine::FramePhase::Tasks, [this](float) { onFrame(); });
     // The hook of the current frame may already have run; +1 makes sure the event waits for a
     // frame phase that starts after this call.
     pending_.push_back({frame_ + std::max(1, frames) + 1, order_++, std::move(event)});

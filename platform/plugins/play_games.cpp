@@ -116,7 +116,8 @@ void PlayGames::getPlayerCenteredScores(const std::string& leaderboard, int time
         auto it = state().best.find(leaderboard);
         long score = it == state().best.end() ? 0 : it->second;
         std::string json = "[{\"rank\":1,\"score\":" + std::to_string(score) + "}]";
-        if (auto* l = listener()) l->onPlayerCenteredScores(leaderboard, timeSpan, collection, json);
+        if (auto* l = listener())
+            l->onPlayerCenteredScores(leaderboard, timeSpan, collection, json);
     });
 }
 
@@ -156,7 +157,8 @@ void PlayGames::simulateConnectionStatus(int status, int frames) {
 }
 
 void PlayGames::simulateScoreSubmitted(const std::string& leaderboard, int score, int frames) {
-    KitSimulator::instance().schedule(frames, [leaderboard, score] { deliverScore(leaderboard, score); });
+    KitSimulator::instance().schedule(frames,
+                                      [leaderboard, score] { deliverScore(leaderboard, score); });
 }
 
 void PlayGames::simulateAchievementUnlocked(const std::string& name, bool newly, int frames) {

@@ -17,11 +17,20 @@ void deliver(int which) {
     StoreReviewPromptListener* l = listener();
     if (!l) return;
     switch (which) {
-        case 0: l->onDisplayAlert(); break;
-        case 1: l->onDeclineToRate(); break;
-        case 2: l->onRate(); break;
-        case 3: l->onRemindLater(); break;
-        default: break;
+        case 0:
+            l->onDisplayAlert();
+            break;
+        case 1:
+            l->onDeclineToRate();
+            break;
+        case 2:
+            l->onRate();
+            break;
+        case 3:
+            l->onRemindLater();
+            break;
+        default:
+            break;
     }
 }
 
@@ -47,7 +56,8 @@ void StoreReview::show(bool force) {
 }
 
 void StoreReview::userDidSignificantEvent(bool canPrompt) {
-    KitSimulator::instance().record(kService, "userDidSignificantEvent", canPrompt ? "true" : "false");
+    KitSimulator::instance().record(kService, "userDidSignificantEvent",
+                                    canPrompt ? "true" : "false");
 }
 
 void StoreReview::simulateEvent(int which, int frames) {

@@ -71,13 +71,20 @@ void callWithTexts(const char* method, const char* sig, std::vector<std::string>
     std::vector<engine::jstring> s;
     for (auto& x : texts) s.push_back(t.env->NewStringUTF(x.c_str()));
     switch (s.size()) {
-        case 1: t.env->CallStaticVoidMethod(t.classID, t.methodID, s[0]); break;
-        case 2: t.env->CallStaticVoidMethod(t.classID, t.methodID, s[0], s[1]); break;
-        case 4: t.env->CallStaticVoidMethod(t.classID, t.methodID, s[0], s[1], s[2], s[3]); break;
+        case 1:
+            t.env->CallStaticVoidMethod(t.classID, t.methodID, s[0]);
+            break;
+        case 2:
+            t.env->CallStaticVoidMethod(t.classID, t.methodID, s[0], s[1]);
+            break;
+        case 4:
+            t.env->CallStaticVoidMethod(t.classID, t.methodID, s[0], s[1], s[2], s[3]);
+            break;
         case 5:
             t.env->CallStaticVoidMethod(t.classID, t.methodID, s[0], s[1], s[2], s[3], s[4]);
             break;
-        default: FAIL();
+        default:
+            FAIL();
     }
     for (auto x : s) t.env->DeleteLocalRef(x);
     t.env->DeleteLocalRef(t.classID);
@@ -101,7 +108,8 @@ TEST_F(JavaSideTest, AnswersEveryBridgeMethodUnderItsExactSignature) {
     ASSERT_EQ(platform::bridgeMethods().size(), 55u);
     for (const auto& m : platform::bridgeMethods())
         EXPECT_TRUE(registry.hasStaticMethod(kBridgeClass, m.name, m.signature)) << m.name;
-    EXPECT_TRUE(registry.hasStaticMethod(kBridgeClass, "sendLeaderboard", "(ILjava/lang/String;)V"));
+    EXPECT_TRUE(
+        registry.hasStaticMethod(kBridgeClass, "sendLeaderboard", "(ILjava/lang/String;)V"));
     EXPECT_TRUE(registry.hasStaticMethod(kBridgeClass, "resetAlertFlag", "()V"));
     EXPECT_TRUE(registry.hasStaticMethod(kBridgeClass, "getAlertFlag", "()Z"));
     EXPECT_FALSE(registry.hasStaticMethod(kBridgeClass, "getCurrentTime", "()I"));
@@ -134,7 +142,8 @@ TEST_F(JavaSideTest, CallLogKeepsExactArgumentsInSignatureOrder) {
                                                "(Ljava/lang/String;Ljava/lang/String;IIZI)V"));
     engine::jstring text = t.env->NewStringUTF("Come back \xF0\x9F\x8E\x81");
     engine::jstring tag = t.env->NewStringUTF("DAY_1");
-    t.env->CallStaticVoidMethod(t.classID, t.methodID, text, tag, 1440, 0, static_cast<engine::jboolean>(false), 0);
+    t.env->CallStaticVoidMethod(t.classID, t.methodID, text, tag, 1440, 0,
+                                static_cast<engine::jboolean>(false), 0);
     t.env->DeleteLocalRef(text);
     t.env->DeleteLocalRef(tag);
     t.env->DeleteLocalRef(t.classID);
@@ -208,7 +217,8 @@ TEST_F(JavaSideTest, ThrowingMethodLeavesAnExceptionToCheckAndClear) {
 }
 
 TEST_F(JavaSideTest, OneAlertFlagRaisedWhenAnAlertCloses) {
-    callWithTexts("showAlertDialog", "(Ljava/lang/String;Ljava/lang/String;)V", {"Ranked!", "Close"});
+    callWithTexts("showAlertDialog", "(Ljava/lang/String;Ljava/lang/String;)V",
+                  {"Ranked!", "Close"});
     ASSERT_EQ(side->openAlerts().size(), 1u);
     EXPECT_FALSE(callBool("getAlertFlag"));
     EXPECT_TRUE(side->closeTopAlert());
@@ -226,7 +236,8 @@ TEST_F(JavaSideTest, DialogAdInstallOpensOnlyWebLinks) {
         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/"
         "String;)V";
     callWithTexts("showDialogAds", sig, {"T", "Play!", "Cancel", "Install", "javascript:evil()"});
-    callWithTexts("showDialogAds", sig, {"T", "Play!", "Cancel", "Install", "http://shop.example/x"});
+    callWithTexts("showDialogAds", sig,
+                  {"T", "Play!", "Cancel", "Install", "http://shop.example/x"});
     EXPECT_TRUE(side->closeTopAlert(true));
     EXPECT_TRUE(side->closeTopAlert(true));
     EXPECT_EQ(opened, std::vector<std::string>{"http://shop.example/x"});
@@ -394,7 +405,8 @@ TEST_F(DesktopJavaSideTest, AlertsCloseByThemselvesAndRankIsSimulated) {
     EXPECT_TRUE(callBool("getAlertFlag"));
     EXPECT_EQ(callInt("getRank"), 0);
     JniMethodInfo t;
-    ASSERT_TRUE(JniHelper::getStaticMethodInfo(t, kBridgeClass, "refreshRank", "(Ljava/lang/String;I)V"));
+    ASSERT_TRUE(
+        JniHelper::getStaticMethodInfo(t, kBridgeClass, "refreshRank", "(Ljava/lang/String;I)V"));
     engine::jstring id = t.env->NewStringUTF("board");
     t.env->CallStaticVoidMethod(t.classID, t.methodID, id, 0);
     t.env->DeleteLocalRef(id);

@@ -120,10 +120,12 @@ TEST_F(ScriptedKitTest, ChartboostEventsInAnyOrderIncludingCloseBeforeReward) {
     platform::Chartboost::simulateClose("Rewarded-Video", 2);
     platform::Chartboost::simulateReward("Rewarded-Video", 5, 3);
     stepFrames(6);
-    EXPECT_EQ(ads.events, (std::vector<std::string>{"display Rewarded-Video", "close Rewarded-Video",
-                                                    "reward Rewarded-Video 5"}));
+    EXPECT_EQ(ads.events,
+              (std::vector<std::string>{"display Rewarded-Video", "close Rewarded-Video",
+                                        "reward Rewarded-Video 5"}));
     EXPECT_EQ(KitSimulator::instance().callsTo("Chartboost", "hasAvailable").size(), 2u);
-    EXPECT_EQ(KitSimulator::instance().calls().back().describe(), "Chartboost.show(Rewarded-Video)");
+    EXPECT_EQ(KitSimulator::instance().calls().back().describe(),
+              "Chartboost.show(Rewarded-Video)");
 }
 
 TEST_F(ScriptedKitTest, EveryCallIsRecordedWithItsArguments) {
@@ -200,8 +202,9 @@ TEST_F(DesktopKitTest, RewardedVideoPlaysForItsFramesAndPaysOut) {
     stepFrames(6);
     EXPECT_EQ(ads.events.size(), 1u);  // still playing
     stepFrames(4);
-    EXPECT_EQ(ads.events, (std::vector<std::string>{"display Rewarded-Video", "reward Rewarded-Video 1",
-                                                    "dismiss Rewarded-Video", "close Rewarded-Video"}));
+    EXPECT_EQ(ads.events,
+              (std::vector<std::string>{"display Rewarded-Video", "reward Rewarded-Video 1",
+                                        "dismiss Rewarded-Video", "close Rewarded-Video"}));
     EXPECT_FALSE(platform::Chartboost::isAnyViewVisible());
     stepFrames(5);
     EXPECT_EQ(ads.events.back(), "cached Rewarded-Video");  // cached again by itself
@@ -214,9 +217,9 @@ TEST_F(DesktopKitTest, ShowWithoutAnAdFailsAndBannersLoad) {
     platform::AdMob::show("Banner-Phone");
     platform::AdMob::cache("Nope");
     stepFrames(5);
-    EXPECT_EQ(ads.events, (std::vector<std::string>{"loadFailed Static-Interstitial",
-                                                    "failed Nope unknown ad unit",
-                                                    "received Banner-Phone"}));
+    EXPECT_EQ(ads.events,
+              (std::vector<std::string>{"loadFailed Static-Interstitial",
+                                        "failed Nope unknown ad unit", "received Banner-Phone"}));
     EXPECT_TRUE(platform::AdMob::isShowing("Banner-Phone"));
     platform::AdMob::hide("Banner-Phone");
     EXPECT_FALSE(platform::AdMob::isShowing("Banner-Phone"));

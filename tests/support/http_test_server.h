@@ -23,9 +23,9 @@ public:
         int status = 200;
         std::vector<std::string> headers;  // whole lines
         std::string body;
-        int delayMs = 0;                    // wait before answering
-        bool dropConnection = false;        // close without answering
-        long declaredLength = -1;           // Content-Length to claim (>= body: truncated)
+        int delayMs = 0;              // wait before answering
+        bool dropConnection = false;  // close without answering
+        long declaredLength = -1;     // Content-Length to claim (>= body: truncated)
     };
     struct Received {
         std::string method;
@@ -188,8 +188,8 @@ private:
         while (std::chrono::steady_clock::now() < until && !expired())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (reply.dropConnection || expired()) return;
-        long declared = reply.declaredLength >= 0 ? reply.declaredLength
-                                                  : static_cast<long>(reply.body.size());
+        long declared =
+            reply.declaredLength >= 0 ? reply.declaredLength : static_cast<long>(reply.body.size());
         std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\n";
         out += "Content-Length: " + std::to_string(declared) + "\r\nConnection: close\r\n";
         for (const auto& h : reply.headers) out += h + "\r\n";

@@ -1,12 +1,16 @@
 """Placeholder pictures drawn with PIL, one function per manifest kind."""
 
 import math
+import os
 import random
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 LATIN_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-JAPANESE_FONT = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"
+# Japanese captions mix in Latin letters and digits ("HP+1"), so the font must carry both.
+JAPANESE_FONTS = ["/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf",
+                  "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"]
+JAPANESE_FONT = next((f for f in JAPANESE_FONTS if os.path.isfile(f)), JAPANESE_FONTS[-1])
 
 _fonts = {}
 
@@ -253,11 +257,12 @@ def k_used(e, w, h):
     im = new(w, h)
     d = ImageDraw.Draw(im)
     d.rounded_rectangle((0, 0, w - 1, h - 1), radius_for(w, h, 0.1), fill=rgba(e["color"]))
-    stamp = new(w, w // 2)
+    sw, sh = int(w * 0.8), int(w * 0.34)
+    stamp = new(sw, sh)
     sd = ImageDraw.Draw(stamp)
-    sd.rounded_rectangle((4, 4, w - 5, w // 2 - 5), 8, outline=(230, 60, 60, 255), width=4)
-    caption(sd, e.get("label", ""), w / 2, w / 4, w * 0.8, w * 0.3, fill=(230, 60, 60, 255), outline=(0, 0, 0, 0))
-    stamp = stamp.rotate(25, expand=True)
+    sd.rounded_rectangle((3, 3, sw - 4, sh - 4), 6, outline=(230, 60, 60, 255), width=3)
+    caption(sd, e.get("label", ""), sw / 2, sh / 2, sw * 0.8, sh * 0.6, fill=(230, 60, 60, 255), outline=(0, 0, 0, 0))
+    stamp = stamp.rotate(25, expand=True, resample=Image.BICUBIC)
     im.alpha_composite(stamp, (int(w / 2 - stamp.width / 2), int(h / 2 - stamp.height / 2)))
     return im
 

@@ -75,7 +75,9 @@ def pack_parts(parts):
 
 
 def groups_of(anim):
-    return set(anim["group"].split("+"))
+    """An animation shows the parts of one group or of a list of groups."""
+    g = anim["group"]
+    return {g} if isinstance(g, str) else set(g)
 
 
 def build_armature(args):
@@ -206,7 +208,12 @@ def copy_fonts(manifest, out):
     for f in manifest["fonts"]:
         dst = os.path.join(out, f["path"])
         ensure_dir(dst)
-        shutil.copyfile(f["source"], dst)
+        source = next((s for s in f["sources"] if os.path.isfile(s)), None)
+        if source is None:
+            raise SystemExit("resgen: none of the fonts for %s is installed: %s" % (f["path"], ", ".join(f["sources"])))
+        if source != f["sources"][0]:
+            print("resgen: warning: %s falls back to %s" % (f["path"], source), file=sys.stderr)
+        shutil.copyfile(source, dst)
 
 
 def copy_texts(manifest, resources, out):

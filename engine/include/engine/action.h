@@ -62,9 +62,11 @@ public:
     double getElapsed() const { return elapsed_; }
 
 protected:
-    explicit ActionInterval(double duration) : duration_(duration < 0 ? 0 : duration) {}
+    explicit ActionInterval(double duration)
+        : duration_(duration < 0 ? 0 : duration), inverse_(duration_ > 0 ? 1.0 / duration_ : 0) {}
 
     double duration_;
+    double inverse_;  // 1 / duration, 0 for instants
     double elapsed_ = 0;
 };
 

@@ -10,6 +10,8 @@ class Node;
 
 // Every running action in one list, stepped in the order they were started. Actions started while
 // the list steps wait for the next step. Targets that are not running or are paused are skipped.
+// Detached actions are released when the list is next compacted (at the latest after the next
+// actions phase).
 class ActionManager {
 public:
     ActionManager() = default;
@@ -41,6 +43,7 @@ public:
 private:
     void detach(Action* action, bool callStop);
     void compact();
+    void compactIfWorthIt();
 
     std::vector<Action*> actions_;  // retained
     bool stepping_ = false;

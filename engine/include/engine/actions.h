@@ -63,9 +63,9 @@ class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::initializer_list<Action*> actions);
     static Sequence* create(const std::vector<Action*>& actions);
-    // Variadic form; null arguments are skipped.
+    // Variadic form; null arguments (a trailing nullptr) are skipped.
     template <class... A>
-    static Sequence* create(Action* first, A*... rest) {
+    static Sequence* create(Action* first, A... rest) {
         return create(std::vector<Action*>{first, static_cast<Action*>(rest)...});
     }
     explicit Sequence(std::vector<Action*> actions);
@@ -89,7 +89,7 @@ public:
     static Spawn* create(std::initializer_list<Action*> actions);
     static Spawn* create(const std::vector<Action*>& actions);
     template <class... A>
-    static Spawn* create(Action* first, A*... rest) {
+    static Spawn* create(Action* first, A... rest) {
         return create(std::vector<Action*>{first, static_cast<Action*>(rest)...});
     }
     explicit Spawn(std::vector<Action*> actions);
@@ -175,7 +175,10 @@ class JumpTo : public ActionInterval {
 public:
     static JumpTo* create(float duration, const Vec2& position, float height, int jumps);
     JumpTo(double duration, const Vec2& position, float height, int jumps)
-        : ActionInterval(duration), end_(position), height_(height), jumps_(jumps < 1 ? 1 : jumps) {}
+        : ActionInterval(duration),
+          end_(position),
+          height_(height),
+          jumps_(jumps < 1 ? 1 : jumps) {}
     bool init() { return true; }
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -250,7 +253,8 @@ public:
 class Blink : public ActionInterval {
 public:
     static Blink* create(float duration, int blinks);
-    Blink(double duration, int blinks) : ActionInterval(duration), blinks_(blinks < 1 ? 1 : blinks) {}
+    Blink(double duration, int blinks)
+        : ActionInterval(duration), blinks_(blinks < 1 ? 1 : blinks) {}
     bool init() { return true; }
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -73,7 +73,8 @@ private:
 // children.
 class Armature : public Node {
 public:
-    // Never null: an unknown name gives an empty placeholder of kDefaultSize (logged).
+    // Never null: an unknown name gives an empty placeholder (logged), of the size the pack's
+    // manifest gives that armature, else kDefaultSize.
     static Armature* create(const std::string& name);
     using Node::init;
     bool init(const std::string& name);

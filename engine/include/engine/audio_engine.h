@@ -64,8 +64,8 @@ public:
     // with the silent backend).
     struct Call {
         std::string op;
-        std::string path;  // as the game gave it ("" when none)
-        bool flag = false; // loop, or release for stopBackgroundMusic
+        std::string path;   // as the game gave it ("" when none)
+        bool flag = false;  // loop, or release for stopBackgroundMusic
         float pitch = 0, pan = 0, gain = 0, volume = 0;
     };
     const std::vector<Call>& calls() const { return calls_; }

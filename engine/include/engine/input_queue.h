@@ -25,8 +25,12 @@ public:
     void push(InputEvent event);
     // Several touches in one event (their start and previous locations follow from the ids).
     void pushTouches(TouchPhase phase, std::vector<TouchPoint> touches);
-    void touchDown(int id, const Vec2& location) { pushTouches(TouchPhase::Began, {{id, location}}); }
-    void touchMove(int id, const Vec2& location) { pushTouches(TouchPhase::Moved, {{id, location}}); }
+    void touchDown(int id, const Vec2& location) {
+        pushTouches(TouchPhase::Began, {{id, location}});
+    }
+    void touchMove(int id, const Vec2& location) {
+        pushTouches(TouchPhase::Moved, {{id, location}});
+    }
     void touchUp(int id, const Vec2& location) { pushTouches(TouchPhase::Ended, {{id, location}}); }
     void touchCancel(int id, const Vec2& location) {
         pushTouches(TouchPhase::Cancelled, {{id, location}});

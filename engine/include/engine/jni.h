@@ -122,13 +122,41 @@ struct JavaValue {
 
     static JavaValue none() { return {}; }
     static JavaValue null() { return make(Kind::Null); }
-    static JavaValue boolean(bool v) { auto j = make(Kind::Boolean); j.integer = v; return j; }
-    static JavaValue int32(int32_t v) { auto j = make(Kind::Int); j.integer = v; return j; }
-    static JavaValue int64(int64_t v) { auto j = make(Kind::Long); j.integer = v; return j; }
-    static JavaValue float32(double v) { auto j = make(Kind::Float); j.real = v; return j; }
-    static JavaValue float64(double v) { auto j = make(Kind::Double); j.real = v; return j; }
-    static JavaValue string(std::string v) { auto j = make(Kind::String); j.text = std::move(v); return j; }
-    static JavaValue intArray(std::vector<int32_t> v) { auto j = make(Kind::IntArray); j.ints = std::move(v); return j; }
+    static JavaValue boolean(bool v) {
+        auto j = make(Kind::Boolean);
+        j.integer = v;
+        return j;
+    }
+    static JavaValue int32(int32_t v) {
+        auto j = make(Kind::Int);
+        j.integer = v;
+        return j;
+    }
+    static JavaValue int64(int64_t v) {
+        auto j = make(Kind::Long);
+        j.integer = v;
+        return j;
+    }
+    static JavaValue float32(double v) {
+        auto j = make(Kind::Float);
+        j.real = v;
+        return j;
+    }
+    static JavaValue float64(double v) {
+        auto j = make(Kind::Double);
+        j.real = v;
+        return j;
+    }
+    static JavaValue string(std::string v) {
+        auto j = make(Kind::String);
+        j.text = std::move(v);
+        return j;
+    }
+    static JavaValue intArray(std::vector<int32_t> v) {
+        auto j = make(Kind::IntArray);
+        j.ints = std::move(v);
+        return j;
+    }
 
     bool asBool() const { return integer != 0; }
     int32_t asInt() const { return static_cast<int32_t>(integer); }
@@ -137,7 +165,11 @@ struct JavaValue {
     std::string describe() const;
 
 private:
-    static JavaValue make(Kind k) { JavaValue j; j.kind = k; return j; }
+    static JavaValue make(Kind k) {
+        JavaValue j;
+        j.kind = k;
+        return j;
+    }
 };
 
 using JavaStaticHandler = std::function<JavaValue(const std::vector<JavaValue>& args)>;

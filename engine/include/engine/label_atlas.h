@@ -37,6 +37,7 @@ private:
     std::string file_;
     std::string text_;
     std::string shown_;
+    std::string logged_;  // characters already reported missing
     int itemW_ = 0;
     int itemH_ = 0;
     int startChar_ = 0;

@@ -2,13 +2,11 @@
 
 #include <vector>
 
+#include "engine/event_dispatcher.h"
 #include "engine/node.h"
 #include "engine/touch.h"
 
 namespace engine {
-
-class EventListenerKeyboard;
-class EventListenerTouchAllAtOnce;
 
 // A full-screen node whose position is its lower-left corner, with multi-touch and key hooks.
 class Layer : public Node {
@@ -19,12 +17,12 @@ public:
     // Registers an all-at-once touch listener routed to the onTouches* hooks.
     void enableMultiTouch();
     void setTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return touchListener_ != nullptr; }
+    bool isTouchEnabled() const { return bool(touchListener_); }
     // Registers a key listener routed to onKeyReleased.
     void enableKeypad();
     void setKeypadEnabled(bool enabled);
     void setKeyboardEnabled(bool enabled) { setKeypadEnabled(enabled); }
-    bool isKeypadEnabled() const { return keyListener_ != nullptr; }
+    bool isKeypadEnabled() const { return bool(keyListener_); }
 
     virtual void onTouchesBegan(const std::vector<Touch*>& touches, Event* event) {}
     virtual void onTouchesMoved(const std::vector<Touch*>& touches, Event* event) {}
@@ -36,8 +34,9 @@ public:
     ~Layer() override;
 
 private:
-    EventListenerTouchAllAtOnce* touchListener_ = nullptr;  // owned by the dispatcher
-    EventListenerKeyboard* keyListener_ = nullptr;          // owned by the dispatcher
+    // Held here too, so a listener removed behind the layer's back stays valid to remove.
+    RefPtr<EventListenerTouchAllAtOnce> touchListener_;
+    RefPtr<EventListenerKeyboard> keyListener_;
 };
 
 }  // namespace engine

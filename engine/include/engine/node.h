@@ -113,7 +113,9 @@ public:
 
     // --- Geometry -------------------------------------------------------------------------
     const AffineTransform& getNodeToParentTransform() const;
-    AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+    AffineTransform getParentToNodeTransform() const {
+        return getNodeToParentTransform().inverse();
+    }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
@@ -197,10 +199,26 @@ private:
     void updateRotationCache();
     static void assignOrderRecursive(Node* node, int& counter, unsigned pass);
 
+    // Fields the drawing pass reads come first, so a visit touches few cache lines.
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
+    mutable AffineTransform toParent_;
+    mutable bool transformDirty_ = true;
     mutable bool childrenDirty_ = false;
-    unsigned childArrivalCounter_ = 0;
+    bool visible_ = true;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
+    bool running_ = false;
+    bool transitionFinished_ = false;  // entry-finished given since the last enter
+    bool actionsPaused_ = false;
+    bool schedulerPaused_ = false;
+    uint8_t opacity_ = 255;
+    Color3B color_ = Color3B::WHITE;
+    bool ignoreAnchor_ = false;
+    int localZOrder_ = 0;
+    unsigned orderOfArrival_ = 0;
+    int drawingOrder_ = -1;
+    unsigned drawingPass_ = 0;
 
     Vec2 position_;
     Vec2 anchor_;
@@ -208,27 +226,11 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     float rotCos_ = 1, rotSin_ = 0;
-    mutable AffineTransform toParent_;
-    mutable bool transformDirty_ = true;
-    bool ignoreAnchor_ = false;
 
-    bool visible_ = true;
-    bool cascadeOpacity_ = false;
-    bool cascadeColor_ = false;
-    bool running_ = false;
-    bool actionsPaused_ = false;
-    bool schedulerPaused_ = false;
-    uint8_t opacity_ = 255;
-    Color3B color_ = Color3B::WHITE;
-
-    int localZOrder_ = 0;
-    unsigned orderOfArrival_ = 0;
+    unsigned childArrivalCounter_ = 0;
     int tag_ = -1;
     std::string name_;
     void* userData_ = nullptr;
-
-    int drawingOrder_ = -1;
-    unsigned drawingPass_ = 0;
 
     std::vector<Action*> actions_;  // kept alive by the action manager
     int scheduledCount_ = 0;        // entries in the scheduler

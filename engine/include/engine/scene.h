@@ -26,8 +26,8 @@ public:
 struct SceneEvent {
     enum class Kind { Enter, EnterTransitionDidFinish, ExitTransitionDidStart, Exit, Destroyed };
     Kind kind;
-    std::string name;       // the scene's name, else its first child's name, else "scene"
-    const void* scene;      // identity only; never dereferenced
+    std::string name;   // the scene's name, else its first child's name, else "scene"
+    const void* scene;  // identity only; never dereferenced
 };
 
 const char* toString(SceneEvent::Kind kind);

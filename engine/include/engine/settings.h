@@ -23,7 +23,8 @@ public:
     // Numbers that do not parse give the fallback.
     long long getInt(const std::string& key, long long fallback) const;
     double getDouble(const std::string& key, double fallback) const;
-    // "1", "true", "yes", "on" are true; "0", "false", "no", "off" false; anything else the fallback.
+    // "1", "true", "yes", "on" are true; "0", "false", "no", "off" false; anything else the
+    // fallback.
     bool getBool(const std::string& key, bool fallback) const;
 
     // Reads "key = value" lines ('#' starts a comment line) as overrides. Returns how many were
@@ -48,9 +49,10 @@ inline constexpr const char* kTablet = "device.tablet";                         
 inline constexpr const char* kLeaderboardId = "service.leaderboard_id";
 inline constexpr const char* kAdHost = "service.ad_host";
 inline constexpr const char* kBackendHost = "service.backend_host";
-inline constexpr const char* kBackendCredentials = "service.backend_credentials";  // "user:password"
+inline constexpr const char* kBackendCredentials =
+    "service.backend_credentials";  // "user:password"
 inline constexpr const char* kTimeHost = "service.time_host";
-inline constexpr const char* kTimeCredentials = "service.time_credentials";        // "user:password"
+inline constexpr const char* kTimeCredentials = "service.time_credentials";  // "user:password"
 inline constexpr const char* kAdfurikunAppId = "ads.adfurikun_app_id";
 inline constexpr const char* kAdstirMediaId = "ads.adstir_media_id";
 inline constexpr const char* kNendApiKey = "ads.nend_api_key";

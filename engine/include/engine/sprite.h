@@ -35,7 +35,7 @@ class Sprite : public Node {
 public:
     static Sprite* create();
     // A resource picture (a missing one shows a placeholder), or a full path that must decode
-    // (null when it does not).
+    // (null when it does not). An empty name gives null.
     static Sprite* create(const std::string& file);
     static Sprite* createWithTexture(Texture* texture);
     static Sprite* createWithTexture(Texture* texture, const Rect& rect);

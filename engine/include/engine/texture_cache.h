@@ -37,6 +37,9 @@ public:
     // Size of the placeholder standing in for a missing picture (default 64 x 64); the resource
     // manifest can supply real sizes.
     void setPlaceholderSizeProvider(std::function<Size(const std::string& name)> provider);
+    // Takes the sizes from a resource manifest's "pictures" list ({"path", "size": [w, h]}).
+    // Returns how many sizes it read; 0 (with a log line) for a text that is not a manifest.
+    int usePlaceholderSizesFromManifest(const std::string& manifestText);
 
 private:
     std::string keyFor(const std::string& name) const;

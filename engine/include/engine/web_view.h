@@ -25,7 +25,9 @@ public:
     void evaluateJS(const std::string& script);
     void stopLoading();
 
-    void setOnShouldStartLoading(ShouldStartLoading callback) { shouldStart_ = std::move(callback); }
+    void setOnShouldStartLoading(ShouldStartLoading callback) {
+        shouldStart_ = std::move(callback);
+    }
     void setOnDidFinishLoading(LoadCallback callback) { didFinish_ = std::move(callback); }
     void setOnDidFailLoading(LoadCallback callback) { didFail_ = std::move(callback); }
 

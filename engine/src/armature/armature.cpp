@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
+#include "engine/armature_manifest.h"
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
 #include "engine/texture_cache.h"
@@ -17,9 +19,10 @@ constexpr size_t kHistoryLimit = 64;
 // Absorbs the rounding of frame / 60 so that a go-to lands on its own frame.
 constexpr double kFrameEpsilon = 1e-6;
 
+// Never freed: armatures may still be released while statics are torn down at exit.
 std::vector<Armature*>& liveArmatures() {
-    static std::vector<Armature*> list;
-    return list;
+    static auto* list = new std::vector<Armature*>();
+    return *list;
 }
 
 void ensureFrameHook() {
@@ -59,8 +62,11 @@ void ArmatureAnimation::play(const std::string& name, int durationTo, int loop) 
     state_ = State::Stopped;
     if (!movement) {
         currentName_.clear();
-        platformLog(LogLevel::Warn, kTag, "Armature \"%s\" has no animation \"%s\"",
-                    owner_->getArmatureName().c_str(), name.c_str());
+        // Once per armature and name: games replay the same animation every few frames.
+        static std::set<std::string> reported;
+        if (reported.insert(owner_->getArmatureName() + "\n" + name).second)
+            platformLog(LogLevel::Warn, kTag, "Armature \"%s\" has no animation \"%s\"",
+                        owner_->getArmatureName().c_str(), name.c_str());
         return;
     }
     current_ = movement;
@@ -177,7 +183,9 @@ bool Armature::init(const std::string& name) {
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
     setAnchorPoint(Vec2(0.5f, 0.0f));
-    setContentSize(data_ ? data_->contentSize : kDefaultSize);
+    // A stand-in for a missing file takes the size the pack's manifest gives that armature.
+    setContentSize(data_ ? data_->contentSize
+                         : ResourceManifest::pack().armatureSize(name).value_or(kDefaultSize));
     return true;
 }
 

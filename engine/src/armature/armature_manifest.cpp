@@ -6,24 +6,42 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
-#include "engine/texture_cache.h"
 
 namespace engine {
 
+namespace {
+
+std::optional<ResourceManifest>& overridden() {
+    static std::optional<ResourceManifest> manifest;
+    return manifest;
+}
+
+}  // namespace
+
+void ResourceManifest::overridePack(ResourceManifest manifest) {
+    overridden() = std::move(manifest);
+}
+
 const ResourceManifest& ResourceManifest::pack() {
-    static const ResourceManifest manifest = [] {
-        std::string full = resolveResource("manifest.json");
-        if (full.empty()) {
+    if (overridden()) return *overridden();
+    // Read once found; looked for again while missing, since the resource root may come later.
+    static std::optional<ResourceManifest> cached;
+    static const ResourceManifest none;
+    static bool reported = false;
+    if (cached) return *cached;
+    std::string full = resolveResource("manifest.json");
+    if (full.empty()) {
+        if (!reported)
             platformLog(LogLevel::Warn, "resources",
                         "No resource manifest \"manifest.json\" in the pack");
-            return ResourceManifest();
-        }
-        std::ifstream in(full, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return fromText(text.str());
-    }();
-    return manifest;
+        reported = true;
+        return none;
+    }
+    std::ifstream in(full, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    cached = fromText(text.str());
+    return *cached;
 }
 
 ResourceManifest ResourceManifest::fromText(const std::string& text) {
@@ -45,9 +63,15 @@ ResourceManifest ResourceManifest::fromText(const std::string& text) {
         }
     }
     if (root.contains("armatures") && root["armatures"].is_array()) {
-        for (const auto& a : root["armatures"])
-            if (a.is_object() && a.contains("path") && a["path"].is_string())
-                m.armatureFiles_.push_back(a["path"].get<std::string>());
+        for (const auto& a : root["armatures"]) {
+            if (!a.is_object() || !a.contains("path") || !a["path"].is_string()) continue;
+            m.armatureFiles_.push_back(a["path"].get<std::string>());
+            const auto& size = a.contains("size") ? a["size"] : nlohmann::json();
+            if (a.contains("name") && a["name"].is_string() && size.is_array() &&
+                size.size() == 2 && size[0].is_number() && size[1].is_number())
+                m.armatureSizes_.push_back(
+                    {a["name"].get<std::string>(), {size[0].get<float>(), size[1].get<float>()}});
+        }
     }
     return m;
 }
@@ -58,13 +82,14 @@ std::optional<Size> ResourceManifest::pictureSize(const std::string& path) const
     return std::nullopt;
 }
 
-std::optional<Size> manifestSizeFor(const std::string& path) {
-    return ResourceManifest::pack().pictureSize(path);
+std::optional<Size> ResourceManifest::armatureSize(const std::string& armatureName) const {
+    for (const auto& [name, size] : armatureSizes_)
+        if (name == armatureName) return size;
+    return std::nullopt;
 }
 
-void installManifestPlaceholderSizes() {
-    TextureCache::getInstance().setPlaceholderSizeProvider(
-        [](const std::string& name) { return manifestSizeFor(name).value_or(Size(64, 64)); });
+std::optional<Size> manifestSizeFor(const std::string& path) {
+    return ResourceManifest::pack().pictureSize(path);
 }
 
 }  // namespace engine

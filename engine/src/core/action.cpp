@@ -21,9 +21,12 @@ void ActionInterval::startWithTarget(Node* target) {
 
 void ActionInterval::step(double dt) {
     elapsed_ += dt;
-    const double t = duration_ > 0 ? std::min(1.0, elapsed_ / duration_) : 1.0;
-    update(float(t));
-    if (elapsed_ >= duration_) finish(elapsed_ - duration_);
+    if (elapsed_ >= duration_) {
+        update(1.0f);
+        finish(elapsed_ - duration_);
+        return;
+    }
+    update(float(elapsed_ * inverse_));
 }
 
 void ActionInstant::startWithTarget(Node* target) {

@@ -40,7 +40,12 @@ void ActionManager::detach(Action* action, bool callStop) {
         list.erase(std::remove(list.begin(), list.end(), action), list.end());
     }
     if (callStop && action->started_ && action->getTarget()) action->stop();
-    if (!stepping_) compact();
+    compactIfWorthIt();
+}
+
+void ActionManager::compactIfWorthIt() {
+    // Amortised: tearing down a big scene must not rescan the list for every action.
+    if (!stepping_ && removedCount_ * 2 > actions_.size()) compact();
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -103,7 +108,7 @@ void ActionManager::forgetTarget(Node* target) {
         action->target_ = nullptr;
     }
     target->actions_.clear();
-    if (!stepping_) compact();
+    compactIfWorthIt();
 }
 
 void ActionManager::update(float dt) {
@@ -116,8 +121,8 @@ void ActionManager::update(float dt) {
         if (action->removed_) continue;
         Node* target = action->owner_;
         if (!target->running_ || target->actionsPaused_) continue;
-        // Held while stepping: a call-back may remove the target or stop the action.
-        action->retain();
+        // The target is held while stepping (a call-back may remove it); the action needs no
+        // hold, since detached actions are released only after the loop.
         target->retain();
         if (!action->started_) {
             action->started_ = true;
@@ -126,7 +131,6 @@ void ActionManager::update(float dt) {
         if (!action->removed_) action->step(dt);
         if (!action->removed_ && action->isDone()) detach(action, true);
         target->release();
-        action->release();
     }
     stepping_ = false;
     compact();

@@ -193,7 +193,7 @@ Repeat* Repeat::create(Action* action, unsigned times) {
 
 Repeat::Repeat(Action* action, unsigned times)
     : ActionInterval(action->getDuration() < 0 ? std::numeric_limits<double>::infinity()
-                                                : action->getDuration() * times),
+                                               : action->getDuration() * times),
       inner_(action),
       times_(times) {
     inner_->retain();
@@ -397,9 +397,7 @@ void FadeTo::update(float t) {
     target_->setOpacity(uint8_t(std::clamp(value, 0.0f, 255.0f)));
 }
 
-Blink* Blink::create(float duration, int blinks) {
-    return make<Blink>(double(duration), blinks);
-}
+Blink* Blink::create(float duration, int blinks) { return make<Blink>(double(duration), blinks); }
 
 void Blink::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

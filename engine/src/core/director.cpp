@@ -173,6 +173,11 @@ void Director::dispatchInput() {
 
 void Director::mainLoop(float dt) {
     if (stopped_) return;
+    if (stage_ != FrameStage::Idle) {
+        platformLog(LogLevel::Error, "engine",
+                    "Director::mainLoop: called inside a frame, ignored");
+        return;
+    }
     ++frames_;
     dt_ = dt;
 

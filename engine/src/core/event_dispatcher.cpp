@@ -15,7 +15,9 @@ EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
     return createRef<EventListenerTouchAllAtOnce>();
 }
 
-EventListenerKeyboard* EventListenerKeyboard::create() { return createRef<EventListenerKeyboard>(); }
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    return createRef<EventListenerKeyboard>();
+}
 
 EventDispatcher::~EventDispatcher() {
     for (EventListener* listener : listeners_) {
@@ -81,8 +83,8 @@ void EventDispatcher::compact() {
     for (EventListener* listener : dead) listener->release();
 }
 
-std::vector<RefPtr<EventListener>> EventDispatcher::activeListeners(Node* root,
-                                                                    EventListener::Type type) const {
+std::vector<RefPtr<EventListener>> EventDispatcher::activeListeners(
+    Node* root, EventListener::Type type) const {
     std::vector<RefPtr<EventListener>> out;
     if (!root) return out;
     bool any = false;
@@ -98,12 +100,12 @@ std::vector<RefPtr<EventListener>> EventDispatcher::activeListeners(Node* root,
         if (!node->isRunning() || node->getDrawingPass() != pass) continue;
         out.emplace_back(l);
     }
-    std::stable_sort(out.begin(), out.end(), [](const RefPtr<EventListener>& a,
-                                                const RefPtr<EventListener>& b) {
-        if (a->node_->getDrawingOrder() != b->node_->getDrawingOrder())
-            return a->node_->getDrawingOrder() > b->node_->getDrawingOrder();
-        return a->serial_ < b->serial_;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
+                         if (a->node_->getDrawingOrder() != b->node_->getDrawingOrder())
+                             return a->node_->getDrawingOrder() > b->node_->getDrawingOrder();
+                         return a->serial_ < b->serial_;
+                     });
     return out;
 }
 
@@ -192,10 +194,18 @@ void EventDispatcher::dispatchTouches(Node* root, TouchPhase phase,
             RefPtr<Node> holdNode(listener->getAssociatedNode());
             const EventListenerTouchAllAtOnce::Handler* handler = nullptr;
             switch (phase) {
-                case TouchPhase::Began: handler = &listener->onTouchesBegan; break;
-                case TouchPhase::Moved: handler = &listener->onTouchesMoved; break;
-                case TouchPhase::Ended: handler = &listener->onTouchesEnded; break;
-                case TouchPhase::Cancelled: handler = &listener->onTouchesCancelled; break;
+                case TouchPhase::Began:
+                    handler = &listener->onTouchesBegan;
+                    break;
+                case TouchPhase::Moved:
+                    handler = &listener->onTouchesMoved;
+                    break;
+                case TouchPhase::Ended:
+                    handler = &listener->onTouchesEnded;
+                    break;
+                case TouchPhase::Cancelled:
+                    handler = &listener->onTouchesCancelled;
+                    break;
             }
             if (*handler) (*handler)(unclaimed, &event);
             if (event.isStopped()) break;

@@ -50,7 +50,9 @@ bool GLView::init(const std::string& title, const Size& frameSize) {
 
 GLView::~GLView() = default;
 
-void GLView::setCreationHook(std::function<void(GLView&)> hook) { creationHook() = std::move(hook); }
+void GLView::setCreationHook(std::function<void(GLView&)> hook) {
+    creationHook() = std::move(hook);
+}
 
 void GLView::presetFrameSize(const Size& frameSize) { presetSize() = frameSize; }
 

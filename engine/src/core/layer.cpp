@@ -31,16 +31,22 @@ bool Layer::init() {
 void Layer::enableMultiTouch() { setTouchEnabled(true); }
 
 void Layer::setTouchEnabled(bool enabled) {
-    if (enabled == (touchListener_ != nullptr)) return;
+    if (enabled == bool(touchListener_)) return;
     if (!enabled) {
-        dispatcher().removeEventListener(touchListener_);
-        touchListener_ = nullptr;
+        dispatcher().removeEventListener(touchListener_.get());
+        touchListener_.reset();
         return;
     }
     auto* listener = EventListenerTouchAllAtOnce::create();
-    listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) { onTouchesBegan(t, e); };
-    listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) { onTouchesMoved(t, e); };
-    listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) { onTouchesEnded(t, e); };
+    listener->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
+        onTouchesBegan(t, e);
+    };
+    listener->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
+        onTouchesMoved(t, e);
+    };
+    listener->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
+        onTouchesEnded(t, e);
+    };
     listener->onTouchesCancelled = [this](const std::vector<Touch*>& t, Event* e) {
         onTouchesCancelled(t, e);
     };
@@ -51,10 +57,10 @@ void Layer::setTouchEnabled(bool enabled) {
 void Layer::enableKeypad() { setKeypadEnabled(true); }
 
 void Layer::setKeypadEnabled(bool enabled) {
-    if (enabled == (keyListener_ != nullptr)) return;
+    if (enabled == bool(keyListener_)) return;
     if (!enabled) {
-        dispatcher().removeEventListener(keyListener_);
-        keyListener_ = nullptr;
+        dispatcher().removeEventListener(keyListener_.get());
+        keyListener_.reset();
         return;
     }
     auto* listener = EventListenerKeyboard::create();

@@ -29,7 +29,8 @@ Color3B cascade(Color3B own, Color3B parent) {
 }
 
 bool drawsBefore(const Node* a, const Node* b) {
-    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    if (a->getLocalZOrder() != b->getLocalZOrder())
+        return a->getLocalZOrder() < b->getLocalZOrder();
     return a->getOrderOfArrival() < b->getOrderOfArrival();
 }
 
@@ -84,7 +85,8 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     children_.push_back(child);
     if (running_) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        // Inside this node's own enter, its entry-finished will reach the child later.
+        if (transitionFinished_) child->onEnterTransitionDidFinish();
     }
 }
 
@@ -117,11 +119,26 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    while (!children_.empty()) {
-        size_t before = children_.size();
-        detachChild(children_.size() - 1, cleanup);
-        if (children_.size() >= before) break;  // a hook re-added a child; stop rather than spin
+    // One pass of hooks in drawing order, then one release pass: linear in the child count.
+    sortChildrenIfNeeded();
+    std::vector<RefPtr<Node>> leaving(children_.begin(), children_.end());
+    for (auto& child : leaving) {
+        if (child->parent_ != this) continue;
+        if (child->running_) {
+            child->onExitTransitionDidStart();
+            child->onExit();
+        }
+        if (cleanup) child->cleanup();
     }
+    for (auto& child : leaving) {
+        if (child->parent_ != this) continue;  // a hook already removed it
+        child->parent_ = nullptr;
+        child->release();
+    }
+    // Children added by the hooks stay.
+    children_.erase(std::remove_if(children_.begin(), children_.end(),
+                                   [this](const Node* c) { return c->parent_ != this; }),
+                    children_.end());
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -251,7 +268,11 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     float b = -rotSin_ * scaleX_;
     float c = rotSin_ * scaleY_;
     float d = rotCos_ * scaleY_;
-    toParent_ = {a, b, c, d, origin.x - (a * anchor.x + c * anchor.y),
+    toParent_ = {a,
+                 b,
+                 c,
+                 d,
+                 origin.x - (a * anchor.x + c * anchor.y),
                  origin.y - (b * anchor.x + d * anchor.y)};
     transformDirty_ = false;
     return toParent_;
@@ -296,8 +317,11 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentWorld,
                  uint8_t parentDisplayedOpacity, Color3B parentDisplayedColor) {
     if (!visible_) return;
     const AffineTransform world = parentWorld.concat(getNodeToParentTransform());
-    const uint8_t opacity = cascade(opacity_, parentDisplayedOpacity);
-    const Color3B color = cascade(color_, parentDisplayedColor);
+    // Full parents (the common case) pass the own values through unchanged.
+    const uint8_t opacity =
+        parentDisplayedOpacity == 255 ? opacity_ : cascade(opacity_, parentDisplayedOpacity);
+    const Color3B color =
+        parentDisplayedColor == Color3B::WHITE ? color_ : cascade(color_, parentDisplayedColor);
     const uint8_t childOpacity = cascadeOpacity_ ? opacity : 255;
     const Color3B childColor = cascadeColor_ ? color : Color3B::WHITE;
 
@@ -403,6 +427,7 @@ void Node::unscheduleAllCallbacks() {
 
 void Node::onEnter() {
     running_ = true;
+    transitionFinished_ = false;
     // Copy: a child's hook may change the list.
     std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
     for (auto& child : children)
@@ -410,6 +435,7 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    transitionFinished_ = true;
     std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
     for (auto& child : children)
         if (child->parent_ == this) child->onEnterTransitionDidFinish();
@@ -426,6 +452,7 @@ void Node::onExit() {
     for (auto& child : children)
         if (child->parent_ == this && child->running_) child->onExit();
     running_ = false;
+    transitionFinished_ = false;
 }
 
 void Node::cleanup() {

@@ -40,11 +40,16 @@ void Scene::onExit() {
 
 const char* toString(SceneEvent::Kind kind) {
     switch (kind) {
-        case SceneEvent::Kind::Enter: return "enter";
-        case SceneEvent::Kind::EnterTransitionDidFinish: return "entry-finished";
-        case SceneEvent::Kind::ExitTransitionDidStart: return "exit-start";
-        case SceneEvent::Kind::Exit: return "exit";
-        case SceneEvent::Kind::Destroyed: return "destroyed";
+        case SceneEvent::Kind::Enter:
+            return "enter";
+        case SceneEvent::Kind::EnterTransitionDidFinish:
+            return "entry-finished";
+        case SceneEvent::Kind::ExitTransitionDidStart:
+            return "exit-start";
+        case SceneEvent::Kind::Exit:
+            return "exit";
+        case SceneEvent::Kind::Destroyed:
+            return "destroyed";
     }
     return "?";
 }

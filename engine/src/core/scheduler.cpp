@@ -30,7 +30,8 @@ void Scheduler::markRemoved(Entry& entry) {
     entry.removed = true;
     --entry.target->scheduledCount_;
     ++removedCount_;
-    if (!stepping_) compact();
+    // Amortised: many nodes leaving at once must not rescan the list for each one.
+    if (!stepping_ && removedCount_ * 2 > entries_.size()) compact();
 }
 
 void Scheduler::scheduleUpdate(Node* target) {
@@ -77,7 +78,7 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
     for (auto& entry : entries_)
         if (!entry->removed && entry->target == target) markRemoved(*entry);
     stepping_ = wasStepping;
-    if (!stepping_) compact();
+    if (!stepping_ && removedCount_ * 2 > entries_.size()) compact();
 }
 
 void Scheduler::pauseTarget(Node* target) {

@@ -75,7 +75,9 @@ Node* findNodeByName(const std::string& name) {
     return findNodeByName(Director::getInstance()->getRunningScene(), name);
 }
 
-Node* findNodeByTag(int tag) { return findNodeByTag(Director::getInstance()->getRunningScene(), tag); }
+Node* findNodeByTag(int tag) {
+    return findNodeByTag(Director::getInstance()->getRunningScene(), tag);
+}
 
 std::vector<Node*> findAllByName(Node* root, const std::string& name) {
     std::vector<Node*> out;

@@ -36,8 +36,12 @@ void LabelAtlas::setString(const std::string& text) {
     for (char c : text) {
         int index = int(static_cast<unsigned char>(c)) - startChar_;
         if (index < 0 || index >= cells) {
-            platformLog(LogLevel::Warn, "render", "character '%c' is not in the map %s; skipped", c,
-                        file_.c_str());
+            // Once per character: a countdown may ask for "-1" every frame.
+            if (logged_.find(c) == std::string::npos) {
+                logged_ += c;
+                platformLog(LogLevel::Warn, "render",
+                            "character '%c' is not in the map %s; skipped", c, file_.c_str());
+            }
             continue;
         }
         shown_ += c;

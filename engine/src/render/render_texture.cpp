@@ -41,6 +41,25 @@ bool& captureFails() {
     return fail;
 }
 
+// Runs `task` in the task phase of a frame after `askedIn`: a save asked for during a frame's
+// input phase must not be answered in that same frame.
+void runInFrameAfter(unsigned askedIn, std::function<void()> task) {
+    if (Director::getInstance()->getTotalFrames() == askedIn) {
+        // Posted while the queue drains: runs in the next frame.
+        MainThreadQueue::instance().post([askedIn, task = std::move(task)]() mutable {
+            runInFrameAfter(askedIn, std::move(task));
+        });
+        return;
+    }
+    task();
+}
+
+void postInLaterFrame(std::function<void()> task) {
+    const unsigned askedIn = Director::getInstance()->getTotalFrames();
+    MainThreadQueue::instance().post(
+        [askedIn, task = std::move(task)]() mutable { runInFrameAfter(askedIn, std::move(task)); });
+}
+
 uint8_t unit(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
 }  // namespace
@@ -164,7 +183,7 @@ PendingCallback RenderTexture::saveToFile(const std::string& fileName,
     }
     auto state = std::make_shared<PendingCallback::State>();
     RefPtr<RenderTexture> keep(this);
-    MainThreadQueue::instance().post([state, keep, callback, path] {
+    postInLaterFrame([state, keep, callback, path] {
         if (state->cancelled) return;
         state->done = true;
         if (callback) callback(keep.get(), path);
@@ -178,25 +197,34 @@ PendingCallback captureScreen(const std::function<void(bool, const std::string&)
     bool ok = false;
     Director* director = Director::getInstance();
     Scene* scene = director->getRunningScene();
-    Size visible = director->getVisibleSize();
     if (captureFails()) {
         platformLog(LogLevel::Warn, "render", "screen capture failed (test switch)");
     } else if (!scene) {
         platformLog(LogLevel::Warn, "render", "screen capture without a running scene");
-    } else if (RefPtr<RenderTexture> shot =
-                   RenderTexture::create(int(visible.width), int(visible.height))) {
-        shot->beginWithClear(0, 0, 0, 1);
-        shot->visit(scene);
-        shot->end();
-        ok = writePng(shot->newImage(), path);
+    } else {
+        ok = writePng(snapshotRunningScene(), path);
     }
     auto state = std::make_shared<PendingCallback::State>();
-    MainThreadQueue::instance().post([state, callback, ok, path] {
+    postInLaterFrame([state, callback, ok, path] {
         if (state->cancelled) return;
         state->done = true;
         if (callback) callback(ok, path);
     });
     return PendingCallback(state);
+}
+
+Image snapshotRunningScene() {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    Size visible = director->getVisibleSize();
+    if (!scene) return {};
+    RefPtr<RenderTexture> shot(
+        RenderTexture::create(int(std::lround(visible.width)), int(std::lround(visible.height))));
+    if (!shot) return {};
+    shot->beginWithClear(0, 0, 0, 1);
+    shot->visit(scene);
+    shot->end();
+    return shot->newImage();
 }
 
 void setScreenCaptureFailsForTesting(bool fail) { captureFails() = fail; }

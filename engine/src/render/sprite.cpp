@@ -54,6 +54,10 @@ bool Sprite::init() {
 }
 
 bool Sprite::initWithFile(const std::string& file) {
+    if (file.empty()) {
+        platformLog(LogLevel::Warn, "render", "sprite without a file name");
+        return false;
+    }
     Texture* texture = isAbsolutePath(file) ? TextureCache::getInstance().addImageIfDecodes(file)
                                             : TextureCache::getInstance().addImage(file);
     if (!texture) return false;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <nlohmann/json.hpp>
 
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -103,6 +105,37 @@ bool TextureCache::isPlaceholder(const Texture* texture) const {
 
 void TextureCache::setPlaceholderSizeProvider(std::function<Size(const std::string&)> provider) {
     placeholderSize_ = std::move(provider);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+int TextureCache::usePlaceholderSizesFromManifest(const std::string& manifestText) {
+    nlohmann::json manifest = nlohmann::json::parse(manifestText, nullptr, false);
+    if (manifest.is_discarded() || !manifest.is_object() || !manifest.contains("pictures") ||
+        !manifest["pictures"].is_array()) {
+        platformLog(LogLevel::Warn, "resources",
+                    "not a resource manifest; placeholder sizes unchanged");
+        return 0;
+    }
+    auto sizes = std::make_shared<std::map<std::string, Size>>();
+    for (const auto& picture : manifest["pictures"]) {
+        if (!picture.is_object()) continue;
+        auto path = picture.find("path");
+        auto size = picture.find("size");
+        if (path == picture.end() || !path->is_string() || size == picture.end() ||
+            !size->is_array() || size->size() != 2 || !(*size)[0].is_number() ||
+            !(*size)[1].is_number()) {
+            continue;
+        }
+        (*sizes)[path->get<std::string>()] = Size((*size)[0].get<float>(), (*size)[1].get<float>());
+    }
+    setPlaceholderSizeProvider([sizes](const std::string& name) {
+        auto it = sizes->find(name);
+        return it != sizes->end() ? it->second : Size(64, 64);
+    });
+    return int(sizes->size());
 }
 
 }  // namespace engine

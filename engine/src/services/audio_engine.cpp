@@ -206,7 +206,8 @@ std::string AudioEngine::resolve(const std::string& path) {
 
 void AudioEngine::record(Call call) {
     if (!recording_) return;
-    if (calls_.size() >= kCallLogLimit) calls_.erase(calls_.begin(), calls_.begin() + kCallLogLimit / 2);
+    if (calls_.size() >= kCallLogLimit)
+        calls_.erase(calls_.begin(), calls_.begin() + kCallLogLimit / 2);
     calls_.push_back(std::move(call));
 }
 

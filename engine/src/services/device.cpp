@@ -64,8 +64,8 @@ void reapOpeners() {
 void launchBrowser(const std::string& url) {
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv),
-                          environ);
+    int rc =
+        posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
     if (rc != 0) {
         platformLog(LogLevel::Warn, "device", "Could not start xdg-open (error %d)", rc);
         return;
@@ -94,9 +94,12 @@ bool Device::parseLanguage(const std::string& code, LanguageType& out) {
 
 const char* Device::languageCode(LanguageType value) {
     switch (value) {
-        case LanguageType::JAPANESE: return "ja";
-        case LanguageType::CHINESE: return "zh";
-        case LanguageType::ENGLISH: return "en";
+        case LanguageType::JAPANESE:
+            return "ja";
+        case LanguageType::CHINESE:
+            return "zh";
+        case LanguageType::ENGLISH:
+            return "en";
     }
     return "en";
 }

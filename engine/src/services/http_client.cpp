@@ -131,8 +131,8 @@ void HttpClient::send(HttpRequest* request) {
         transfer->headerLines.push_back("Content-Type: application/x-www-form-urlencoded");
 
     if (sent_.size() >= kSentRecordLimit) sent_.erase(sent_.begin());
-    sent_.push_back({transfer->url, transfer->type, transfer->headerLines, transfer->body,
-                     request->getTag()});
+    sent_.push_back(
+        {transfer->url, transfer->type, transfer->headerLines, transfer->body, request->getTag()});
 
     if (nullResponseNext_) {
         nullResponseNext_ = false;
@@ -192,7 +192,8 @@ void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
     } else {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     }
-    for (const auto& line : t->headerLines) t->headers = curl_slist_append(t->headers, line.c_str());
+    for (const auto& line : t->headerLines)
+        t->headers = curl_slist_append(t->headers, line.c_str());
     t->headers = curl_slist_append(t->headers, "Expect:");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 

@@ -59,21 +59,27 @@ bool parseSignature(const std::string& sig, std::vector<std::string>& params, st
 
 std::string JavaValue::describe() const {
     switch (kind) {
-        case Kind::Void: return "void";
-        case Kind::Null: return "null";
-        case Kind::Boolean: return integer ? "true" : "false";
+        case Kind::Void:
+            return "void";
+        case Kind::Null:
+            return "null";
+        case Kind::Boolean:
+            return integer ? "true" : "false";
         case Kind::Int:
-        case Kind::Long: return std::to_string(integer);
+        case Kind::Long:
+            return std::to_string(integer);
         case Kind::Float:
         case Kind::Double: {
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "%g", real);
             return buffer;
         }
-        case Kind::String: return "\"" + text + "\"";
+        case Kind::String:
+            return "\"" + text + "\"";
         case Kind::IntArray: {
             std::string out = "[";
-            for (size_t k = 0; k < ints.size(); ++k) out += (k ? "," : "") + std::to_string(ints[k]);
+            for (size_t k = 0; k < ints.size(); ++k)
+                out += (k ? "," : "") + std::to_string(ints[k]);
             return out + "]";
         }
     }
@@ -295,21 +301,31 @@ JavaValue JavaRegistry::call(JNIEnv* env, jmethodID id, char expectedReturn, va_
         if (method->ret[0] != expectedReturn &&
             !(expectedReturn == 'L' && (method->ret[0] == '[' || method->ret[0] == 'L')))
             platformLog(LogLevel::Warn, kTag, "%s.%s%s called as returning '%c'",
-                        method->classPath.c_str(), method->name.c_str(),
-                        method->signature.c_str(), expectedReturn);
+                        method->classPath.c_str(), method->name.c_str(), method->signature.c_str(),
+                        expectedReturn);
     }
     std::vector<JavaValue> decoded;
     decoded.reserve(params.size());
     for (const auto& p : params) {
         switch (p[0]) {
-            case 'Z': decoded.push_back(JavaValue::boolean(va_arg(args, int) != 0)); break;
+            case 'Z':
+                decoded.push_back(JavaValue::boolean(va_arg(args, int) != 0));
+                break;
             case 'B':
             case 'C':
             case 'S':
-            case 'I': decoded.push_back(JavaValue::int32(va_arg(args, int))); break;
-            case 'J': decoded.push_back(JavaValue::int64(va_arg(args, jlong))); break;
-            case 'F': decoded.push_back(JavaValue::float32(va_arg(args, double))); break;
-            case 'D': decoded.push_back(JavaValue::float64(va_arg(args, double))); break;
+            case 'I':
+                decoded.push_back(JavaValue::int32(va_arg(args, int)));
+                break;
+            case 'J':
+                decoded.push_back(JavaValue::int64(va_arg(args, jlong)));
+                break;
+            case 'F':
+                decoded.push_back(JavaValue::float32(va_arg(args, double)));
+                break;
+            case 'D':
+                decoded.push_back(JavaValue::float64(va_arg(args, double)));
+                break;
             default: {
                 jobject obj = va_arg(args, jobject);
                 if (!isLive(obj)) {
@@ -389,8 +405,9 @@ jintArray JNIEnv::NewIntArray(jsize length) {
 void JNIEnv::SetIntArrayRegion(jintArray array, jsize start, jsize length, const jint* buffer) {
     auto* a = registry().isLive(array) ? dynamic_cast<IntArrayObject*>(array) : nullptr;
     if (!a) return;
-    if (start < 0 || length < 0 || static_cast<size_t>(start) + static_cast<size_t>(length) >
-                                       a->values.size() || (length > 0 && !buffer)) {
+    if (start < 0 || length < 0 ||
+        static_cast<size_t>(start) + static_cast<size_t>(length) > a->values.size() ||
+        (length > 0 && !buffer)) {
         raiseException("java/lang/ArrayIndexOutOfBoundsException");
         return;
     }
@@ -400,8 +417,9 @@ void JNIEnv::SetIntArrayRegion(jintArray array, jsize start, jsize length, const
 void JNIEnv::GetIntArrayRegion(jintArray array, jsize start, jsize length, jint* buffer) {
     auto* a = registry().isLive(array) ? dynamic_cast<IntArrayObject*>(array) : nullptr;
     if (!a) return;
-    if (start < 0 || length < 0 || static_cast<size_t>(start) + static_cast<size_t>(length) >
-                                       a->values.size() || (length > 0 && !buffer)) {
+    if (start < 0 || length < 0 ||
+        static_cast<size_t>(start) + static_cast<size_t>(length) > a->values.size() ||
+        (length > 0 && !buffer)) {
         raiseException("java/lang/ArrayIndexOutOfBoundsException");
         return;
     }
@@ -483,7 +501,8 @@ jint JNIEnv::RegisterNatives(jclass clazz, const JNINativeMethod* methods, jint 
 jboolean JNIEnv::ExceptionCheck() { return pending_.empty() ? JNI_FALSE : JNI_TRUE; }
 void JNIEnv::ExceptionClear() { pending_.clear(); }
 void JNIEnv::ExceptionDescribe() {
-    if (!pending_.empty()) platformLog(LogLevel::Warn, kTag, "Pending exception: %s", pending_.c_str());
+    if (!pending_.empty())
+        platformLog(LogLevel::Warn, kTag, "Pending exception: %s", pending_.c_str());
 }
 void JNIEnv::raiseException(const std::string& className) {
     if (pending_.empty()) pending_ = className;

@@ -51,9 +51,7 @@ double JsonValue::getDouble(double fallback) const {
 bool JsonValue::isBool() const { return node_ && node_->is_boolean(); }
 bool JsonValue::getBool(bool fallback) const { return isBool() ? node_->get<bool>() : fallback; }
 
-size_t JsonValue::size() const {
-    return (isObject() || isArray()) ? node_->size() : 0;
-}
+size_t JsonValue::size() const { return (isObject() || isArray()) ? node_->size() : 0; }
 
 JsonValue JsonValue::at(size_t index) const {
     if (!isArray() || index >= node_->size()) return JsonValue();

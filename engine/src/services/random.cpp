@@ -20,9 +20,7 @@ uint32_t Pcg32::next() {
     return (xorshifted >> rot) | (xorshifted << ((-rot) & 31u));
 }
 
-void Lcg48::seed(long s) {
-    x_ = ((static_cast<uint64_t>(s) & 0xFFFFFFFFULL) << 16) | 0x330EULL;
-}
+void Lcg48::seed(long s) { x_ = ((static_cast<uint64_t>(s) & 0xFFFFFFFFULL) << 16) | 0x330EULL; }
 
 long Lcg48::next() {
     x_ = (0x5DEECE66DULL * x_ + 0xBULL) & ((1ULL << 48) - 1);

@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kTag = "UserDefault";
 constexpr const char* kHeader = "torvanelle-store 1";
+// Far above what the game stores; a bigger file is not ours.
+constexpr long long kMaxFileBytes = 64LL << 20;
 constexpr const char* kComment =
     "# Torvanelle key-value store. One entry per line: <type> \"<key>\" \"<value>\",\n"
     "# type b (bool), i (int), f (float), d (double) or s (text). The last line counts the\n"
@@ -41,34 +43,55 @@ uint32_t crc32(const std::string& data) {
 
 char typeLetter(UserDefault::Type type) {
     switch (type) {
-        case UserDefault::Type::Bool: return 'b';
-        case UserDefault::Type::Int: return 'i';
-        case UserDefault::Type::Float: return 'f';
-        case UserDefault::Type::Double: return 'd';
-        case UserDefault::Type::String: return 's';
+        case UserDefault::Type::Bool:
+            return 'b';
+        case UserDefault::Type::Int:
+            return 'i';
+        case UserDefault::Type::Float:
+            return 'f';
+        case UserDefault::Type::Double:
+            return 'd';
+        case UserDefault::Type::String:
+            return 's';
     }
     return '?';
 }
 
 const char* typeName(UserDefault::Type type) {
     switch (type) {
-        case UserDefault::Type::Bool: return "bool";
-        case UserDefault::Type::Int: return "int";
-        case UserDefault::Type::Float: return "float";
-        case UserDefault::Type::Double: return "double";
-        case UserDefault::Type::String: return "string";
+        case UserDefault::Type::Bool:
+            return "bool";
+        case UserDefault::Type::Int:
+            return "int";
+        case UserDefault::Type::Float:
+            return "float";
+        case UserDefault::Type::Double:
+            return "double";
+        case UserDefault::Type::String:
+            return "string";
     }
     return "?";
 }
 
 bool letterType(char letter, UserDefault::Type& out) {
     switch (letter) {
-        case 'b': out = UserDefault::Type::Bool; return true;
-        case 'i': out = UserDefault::Type::Int; return true;
-        case 'f': out = UserDefault::Type::Float; return true;
-        case 'd': out = UserDefault::Type::Double; return true;
-        case 's': out = UserDefault::Type::String; return true;
-        default: return false;
+        case 'b':
+            out = UserDefault::Type::Bool;
+            return true;
+        case 'i':
+            out = UserDefault::Type::Int;
+            return true;
+        case 'f':
+            out = UserDefault::Type::Float;
+            return true;
+        case 'd':
+            out = UserDefault::Type::Double;
+            return true;
+        case 's':
+            out = UserDefault::Type::String;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -152,11 +175,21 @@ bool unquote(const std::string& line, size_t& pos, std::string& out) {
         if (pos >= line.size()) return false;
         char e = line[pos++];
         switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'x': {
                 if (pos + 2 > line.size()) return false;
                 int hi = hexValue(line[pos]), lo = hexValue(line[pos + 1]);
@@ -165,7 +198,8 @@ bool unquote(const std::string& line, size_t& pos, std::string& out) {
                 pos += 2;
                 break;
             }
-            default: return false;
+            default:
+                return false;
         }
     }
     return false;
@@ -188,7 +222,8 @@ std::string formatNumber(T value) {
 
 bool validValue(UserDefault::Type type, const std::string& text) {
     switch (type) {
-        case UserDefault::Type::Bool: return text == "true" || text == "false";
+        case UserDefault::Type::Bool:
+            return text == "true" || text == "false";
         case UserDefault::Type::Int: {
             int v = 0;
             return parseNumber(text, v);
@@ -201,7 +236,8 @@ bool validValue(UserDefault::Type type, const std::string& text) {
             double v = 0;
             return parseNumber(text, v);
         }
-        case UserDefault::Type::String: return true;
+        case UserDefault::Type::String:
+            return true;
     }
     return false;
 }
@@ -304,8 +340,10 @@ UserDefault::ParseResult UserDefault::parse(const std::string& text) {
         result.values[key] = value;
         ++entries;
     }
-    if (!headerSeen) damage("no header");
-    else if (!endSeen) damage("truncated (no end line)");
+    if (!headerSeen)
+        damage("no header");
+    else if (!endSeen)
+        damage("truncated (no end line)");
     return result;
 }
 
@@ -351,8 +389,15 @@ void UserDefault::load() {
         return;
     }
     std::string text, error;
-    if (!S_ISREG(st.st_mode) || !detail::readWholeFile(path, text, error)) {
-        if (S_ISREG(st.st_mode) == false) error = "not a regular file";
+    if (!S_ISREG(st.st_mode)) {
+        setAsideDamagedFile("unreadable: not a regular file");
+        return;
+    }
+    if (st.st_size > kMaxFileBytes) {
+        setAsideDamagedFile("unreadable: larger than " + std::to_string(kMaxFileBytes) + " bytes");
+        return;
+    }
+    if (!detail::readWholeFile(path, text, error)) {
         setAsideDamagedFile("unreadable: " + error);
         return;
     }

@@ -33,8 +33,8 @@ public:
     virtual void onAchievementUnlockError(const std::string& name, int errorCode,
                                           const std::string& error) {}
     virtual void onSetSteps(const std::string& name, int steps) {}
-    virtual void onSetStepsError(const std::string& name, int errorCode,
-                                 const std::string& error) {}
+    virtual void onSetStepsError(const std::string& name, int errorCode, const std::string& error) {
+    }
     virtual void onReveal(const std::string& name) {}
     virtual void onRevealError(const std::string& name, int errorCode, const std::string& error) {}
     virtual void onAchievementsLoaded(bool reloadForced, const std::string& json) {}

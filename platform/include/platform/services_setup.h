@@ -8,12 +8,12 @@ namespace platform {
 
 // What the desktop host passes on from its flags.
 struct DesktopServicesOptions {
-    std::string dataFolder;    // --data-dir; empty: the per-user data folder
-    std::string resourceRoot;  // the resource pack; empty: keep FileUtils' root
-    std::string language;      // --language ja|en|zh; empty: English
-    std::string settingsFile;  // optional "key = value" overrides (hosts, ids, credentials)
+    std::string dataFolder;        // --data-dir; empty: the per-user data folder
+    std::string resourceRoot;      // the resource pack; empty: keep FileUtils' root
+    std::string language;          // --language ja|en|zh; empty: English
+    std::string settingsFile;      // optional "key = value" overrides (hosts, ids, credentials)
     std::optional<uint64_t> seed;  // --seed: both random sources fixed
-    bool headless = false;     // silent recording audio, no browser
+    bool headless = false;         // silent recording audio, no browser
 };
 
 // Sets up the engine services and the simulated platform for a desktop run: data folder and

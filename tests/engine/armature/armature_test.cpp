@@ -43,7 +43,10 @@ protected:
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
     }
-    void TearDown() override { Director::getInstance()->end(); }
+    void TearDown() override {
+        Director::getInstance()->end();
+        AutoreleasePool::instance().clear();
+    }
 
     Armature* make() {
         Armature* a = Armature::create("fixture_ani");
@@ -200,6 +203,8 @@ TEST_F(ArmatureTest, UnknownAnimationLogsAndPlaysNothing) {
     steps(5);
     EXPECT_EQ(anim->getCurrentFrameIndex(), 0);
     EXPECT_TRUE(a->currentPose().empty());
+    anim->play("no_such_move");  // reported once, however often it is asked for
+    EXPECT_EQ(logs.count("no_such_move"), 1u);
 }
 
 TEST_F(ArmatureTest, UnknownArmatureIsAPlaceholderNeverNull) {

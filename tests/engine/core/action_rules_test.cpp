@@ -13,7 +13,9 @@ Node* addNode(Node* parent, const std::string& name = "n") {
     return n;
 }
 
-CallFunc* mark(const std::string& line) { return CallFunc::create([line] { note(line); }); }
+CallFunc* mark(const std::string& line) {
+    return CallFunc::create([line] { note(line); });
+}
 
 TEST(ActionStart, StartValuesAreTakenAtTheFirstStep) {
     Node* node = addNode(runScene());
@@ -53,8 +55,8 @@ TEST_P(ActionStartFrame, FirstStepFollowsTheStartingPhase) {
     auto start = [&](Node* on) {
         if (started) return;
         started = true;
-        on->runAction(CallFunc::create(
-            [&] { firstStepFrame = Director::getInstance()->getTotalFrames(); }));
+        on->runAction(
+            CallFunc::create([&] { firstStepFrame = Director::getInstance()->getTotalFrames(); }));
     };
     c.arrange(node, start);
     test::advance(4, 1);
@@ -79,12 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"between frames", 1, [](Node* n, auto start) { start(n); }},
         StartCase{"in a posted task", 1,
                   [](Node* n, auto start) { MainThreadQueue::instance().post([=] { start(n); }); }},
-        StartCase{"in a tasks hook", 1,
-                  [](Node* n, auto start) { addFrameHook(FramePhase::Tasks, [=](float) { start(n); }); }},
+        StartCase{
+            "in a tasks hook", 1,
+            [](Node* n, auto start) { addFrameHook(FramePhase::Tasks, [=](float) { start(n); }); }},
         StartCase{"in an action step", 2,
                   [](Node* n, auto start) { n->runAction(CallFunc::create([=] { start(n); })); }},
         StartCase{"after the actions", 2,
-                  [](Node* n, auto start) { addFrameHook(FramePhase::AfterActions, [=](float) { start(n); }); }},
+                  [](Node* n, auto start) {
+                      addFrameHook(FramePhase::AfterActions, [=](float) { start(n); });
+                  }},
         StartCase{"in an update", 2,
                   [](Node* n, auto start) {
                       auto* p = Probe::make("p");
@@ -109,10 +114,12 @@ TEST(ActionStart, TouchInputStartsActionsInTheSameFrame) {
     unsigned stepped = 0;
     auto* listener = EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [&](Touch*, Event*) {
-        node->runAction(CallFunc::create([&] { stepped = Director::getInstance()->getTotalFrames(); }));
+        node->runAction(
+            CallFunc::create([&] { stepped = Director::getInstance()->getTotalFrames(); }));
         return true;
     };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                          node);
     test::step();
     test::touchDown(0, {10, 10});
     test::step();
@@ -320,6 +327,23 @@ TEST(ActionRemoval, RemovalDuringAnUpdateIsSafe) {
     EXPECT_EQ(traced("update:"), (Lines{"update:enemy"}));
     EXPECT_EQ(Probe::destroyed, 2);
     test::step();
+}
+
+}  // namespace
+}  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST(ActionStop, AFinishedActionLeavesItsTarget) {
+    Node* node = addNode(runScene());
+    Action* move = node->runAction(MoveBy::create(0.25f, {1, 0}));
+    move->retain();
+    test::step(0.25f);
+    EXPECT_TRUE(move->isDone());
+    EXPECT_EQ(move->getTarget(), nullptr);
+    EXPECT_EQ(move->getOriginalTarget(), node);
+    move->release();
 }
 
 }  // namespace

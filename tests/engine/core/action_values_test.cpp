@@ -11,13 +11,20 @@ enum class Prop { X, Y, Opacity, ScaleX, ScaleY, Rotation, Visible };
 
 float read(const Node* n, Prop p) {
     switch (p) {
-        case Prop::X: return n->getPositionX();
-        case Prop::Y: return n->getPositionY();
-        case Prop::Opacity: return n->getOpacity();
-        case Prop::ScaleX: return n->getScaleX();
-        case Prop::ScaleY: return n->getScaleY();
-        case Prop::Rotation: return n->getRotation();
-        case Prop::Visible: return n->isVisible() ? 1.0f : 0.0f;
+        case Prop::X:
+            return n->getPositionX();
+        case Prop::Y:
+            return n->getPositionY();
+        case Prop::Opacity:
+            return n->getOpacity();
+        case Prop::ScaleX:
+            return n->getScaleX();
+        case Prop::ScaleY:
+            return n->getScaleY();
+        case Prop::Rotation:
+            return n->getRotation();
+        case Prop::Visible:
+            return n->isVisible() ? 1.0f : 0.0f;
     }
     return 0;
 }
@@ -147,18 +154,62 @@ auto counter = [](int& calls) { return CallFunc::create([&calls] { ++calls; }); 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ActionCallbacks,
     ::testing::Values(
-        CallbackCase{"delay one second", [](int& n) { return Sequence::create(DelayTime::create(1), counter(n)); }, 0.25f, {0, 0, 0, 1, 1}},
-        CallbackCase{"delay not a multiple", [](int& n) { return Sequence::create(DelayTime::create(0.9f), counter(n)); }, 0.25f, {0, 0, 0, 1}},
-        CallbackCase{"delay zero", [](int& n) { return Sequence::create(DelayTime::create(0), counter(n)); }, 0.25f, {1, 1}},
+        CallbackCase{"delay one second",
+                     [](int& n) { return Sequence::create(DelayTime::create(1), counter(n)); },
+                     0.25f,
+                     {0, 0, 0, 1, 1}},
+        CallbackCase{"delay not a multiple",
+                     [](int& n) { return Sequence::create(DelayTime::create(0.9f), counter(n)); },
+                     0.25f,
+                     {0, 0, 0, 1}},
+        CallbackCase{"delay zero",
+                     [](int& n) { return Sequence::create(DelayTime::create(0), counter(n)); },
+                     0.25f,
+                     {1, 1}},
         CallbackCase{"lone call-back", [](int& n) { return counter(n); }, 0.25f, {1, 1}},
-        CallbackCase{"sequence of instants in one step", [](int& n) { return Sequence::create(counter(n), counter(n), counter(n)); }, 0.25f, {3, 3}},
-        CallbackCase{"delays chain with leftovers", [](int& n) { return Sequence::create(DelayTime::create(0.375f), counter(n), DelayTime::create(0.375f), counter(n)); }, 0.25f, {0, 1, 2, 2}},
-        CallbackCase{"repeat of delay and call-back", [](int& n) { return Repeat::create(Sequence::create(DelayTime::create(0.125f), counter(n)), 10); }, 0.25f, {2, 4, 6, 8, 10, 10}},
-        CallbackCase{"repeat of instants in one step", [](int& n) { return Repeat::create(counter(n), 4); }, 0.25f, {4, 4}},
-        CallbackCase{"forever instant once a step", [](int& n) { return RepeatForever::create(counter(n)); }, 0.25f, {1, 2, 3}},
-        CallbackCase{"forever delay catches up", [](int& n) { return RepeatForever::create(Sequence::create(DelayTime::create(0.5f), counter(n))); }, 0.75f, {1, 3, 4}},
-        CallbackCase{"spawn call-back and delay", [](int& n) { return Sequence::create(Spawn::create(counter(n), DelayTime::create(0.5f)), counter(n)); }, 0.25f, {1, 2, 2}},
-        CallbackCase{"delay in sixty-fourths", [](int& n) { return Sequence::create(DelayTime::create(0.5f), counter(n)); }, 1.0f / 64, std::vector<int>(31, 0)}),
+        CallbackCase{"sequence of instants in one step",
+                     [](int& n) { return Sequence::create(counter(n), counter(n), counter(n)); },
+                     0.25f,
+                     {3, 3}},
+        CallbackCase{"delays chain with leftovers",
+                     [](int& n) {
+                         return Sequence::create(DelayTime::create(0.375f), counter(n),
+                                                 DelayTime::create(0.375f), counter(n));
+                     },
+                     0.25f,
+                     {0, 1, 2, 2}},
+        CallbackCase{"repeat of delay and call-back",
+                     [](int& n) {
+                         return Repeat::create(
+                             Sequence::create(DelayTime::create(0.125f), counter(n)), 10);
+                     },
+                     0.25f,
+                     {2, 4, 6, 8, 10, 10}},
+        CallbackCase{"repeat of instants in one step",
+                     [](int& n) { return Repeat::create(counter(n), 4); },
+                     0.25f,
+                     {4, 4}},
+        CallbackCase{"forever instant once a step",
+                     [](int& n) { return RepeatForever::create(counter(n)); },
+                     0.25f,
+                     {1, 2, 3}},
+        CallbackCase{"forever delay catches up",
+                     [](int& n) {
+                         return RepeatForever::create(
+                             Sequence::create(DelayTime::create(0.5f), counter(n)));
+                     },
+                     0.75f,
+                     {1, 3, 4}},
+        CallbackCase{"spawn call-back and delay",
+                     [](int& n) {
+                         return Sequence::create(Spawn::create(counter(n), DelayTime::create(0.5f)),
+                                                 counter(n));
+                     },
+                     0.25f,
+                     {1, 2, 2}},
+        CallbackCase{"delay in sixty-fourths",
+                     [](int& n) { return Sequence::create(DelayTime::create(0.5f), counter(n)); },
+                     1.0f / 64, std::vector<int>(31, 0)}),
     caseName<CallbackCase>);
 
 TEST(ActionCallbacks, DelayInSixtyFourthsFiresOnFrame32) {
@@ -177,6 +228,45 @@ TEST(ActionCallbacks, CallFuncNGetsTheTarget) {
     node->runAction(CallFuncN::create([&](Node* n) { got = n; }));
     test::step();
     EXPECT_EQ(got, node);
+}
+
+}  // namespace
+}  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST(ActionComposites, VariadicFormsSkipNullAndMatchTheListForm) {
+    Scene* scene = runScene();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    a->runAction(
+        Sequence::create(MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {0, 10}), nullptr));
+    b->runAction(Sequence::create({MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {0, 10})}));
+    a->runAction(Spawn::create(FadeOut::create(0.5f), nullptr));
+    test::advance(0.75, 0.25f);
+    EXPECT_EQ(a->getPosition(), b->getPosition());
+    EXPECT_EQ(a->getPosition(), Vec2(10, 5));
+    EXPECT_EQ(a->getOpacity(), 0);
+}
+
+TEST(ActionComposites, NullInnerActionsAreRefusedWithALogLine) {
+    LogCapture log;
+    EXPECT_EQ(Repeat::create(nullptr, 3), nullptr);
+    EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
+    EXPECT_EQ(EaseExponentialOut::create(nullptr), nullptr);
+    EXPECT_EQ(log.count("null action"), 3u);
+    Node* node = Node::create();
+    EXPECT_EQ(node->runAction(nullptr), nullptr);
+}
+
+TEST(ActionComposites, EaseExponentialOutCurve) {
+    EXPECT_EQ(EaseExponentialOut::ease(0), 0.0f);
+    EXPECT_FLOAT_EQ(EaseExponentialOut::ease(0.1f), 0.5f);
+    EXPECT_FLOAT_EQ(EaseExponentialOut::ease(0.5f), 0.96875f);
+    EXPECT_EQ(EaseExponentialOut::ease(1), 1.0f);
 }
 
 }  // namespace

@@ -154,9 +154,9 @@ TEST(DirectorReplace, LastRequestWinsAndTheDroppedSceneNeverEnters) {
     director()->replaceScene(makeScene("first"));
     director()->replaceScene(makeScene("second"));
     test::step();
-    EXPECT_EQ(test::sceneLog(), (Lines{"exit-start:title", "exit:title", "destroyed:title",
-                                       "enter:second", "entry-finished:second",
-                                       "destroyed:first"}));
+    EXPECT_EQ(test::sceneLog(),
+              (Lines{"exit-start:title", "exit:title", "destroyed:title", "enter:second",
+                     "entry-finished:second", "destroyed:first"}));
 }
 
 TEST(DirectorReplace, RetainedDroppedSceneLivesOnWithoutEntering) {
@@ -192,14 +192,14 @@ struct FadeFixture : ::testing::Test {
         auto* listener = EventListenerTouchAllAtOnce::create();
         listener->onTouchesBegan = [](const std::vector<Touch*>& t, Event*) { note("touch"); };
         director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                               oldLayer);
+                                                                                 oldLayer);
         next = probeScene("next", &nextLayer);
         auto* nextListener = EventListenerTouchAllAtOnce::create();
         nextListener->onTouchesBegan = [](const std::vector<Touch*>&, Event*) {
             note("next touch");
         };
         director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(nextListener,
-                                                                               nextLayer);
+                                                                                 nextLayer);
         test::clearSceneLog();
         trace().clear();
     }
@@ -289,8 +289,8 @@ TEST_F(FadeFixture, ImmediateRequestDuringTheFirstHalfSwapsAtOnce) {
     test::clearSceneLog();
     test::step(dt);
     // The fade's target goes first, without entering; the old scene already had exit-start.
-    EXPECT_EQ(test::sceneLog(), (Lines{"destroyed:next", "exit:old", "destroyed:old",
-                                       "enter:other", "entry-finished:other"}));
+    EXPECT_EQ(test::sceneLog(), (Lines{"destroyed:next", "exit:old", "destroyed:old", "enter:other",
+                                       "entry-finished:other"}));
     EXPECT_FALSE(director()->isFading());
 }
 
@@ -355,7 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResolutionCase{"tall height", 1080, 1920, ResolutionPolicy::FIXED_HEIGHT, 540, 960},
         ResolutionCase{"tall width", 1080, 1920, ResolutionPolicy::FIXED_WIDTH, 640, 10240.0f / 9},
         ResolutionCase{"big tablet height", 1536, 2048, ResolutionPolicy::FIXED_HEIGHT, 720, 960},
-        ResolutionCase{"big tablet width", 1536, 2048, ResolutionPolicy::FIXED_WIDTH, 640, 2560.0f / 3}),
+        ResolutionCase{"big tablet width", 1536, 2048, ResolutionPolicy::FIXED_WIDTH, 640,
+                       2560.0f / 3}),
     caseName<ResolutionCase>);
 
 TEST(WindowModel, WithoutAWindowTheVisibleSizeIsTheDesignSize) {
@@ -405,6 +406,45 @@ TEST(ApplicationModel, ConstructorRegistersAndDestructorClears) {
         EXPECT_TRUE(app.launched);
     }
     EXPECT_EQ(Application::getInstance(), nullptr);
+}
+
+}  // namespace
+}  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST(DirectorFrame, EveryPhaseGetsTheSameDt) {
+    Scene* scene = runScene();
+    Probe* probe = Probe::make("p");
+    scene->addChild(probe);
+    std::vector<float> seen;
+    addFrameHook(FramePhase::Tasks, [&](float dt) { seen.push_back(dt); });
+    addFrameHook(FramePhase::AfterActions, [&](float dt) { seen.push_back(dt); });
+    probe->onUpdate = [&](float dt) { seen.push_back(dt); };
+    probe->scheduleUpdate();
+    probe->runAction(MoveBy::create(1, {1, 0}));
+    test::step(0.375f);
+    EXPECT_EQ(seen, (std::vector<float>{0.375f, 0.375f, 0.375f}));
+    EXPECT_FLOAT_EQ(probe->getPositionX(), 0.375f);
+    EXPECT_FLOAT_EQ(director()->getDeltaTime(), 0.375f);
+}
+
+TEST(DirectorFrame, InputKeepsArrivalOrderAcrossTouchesAndKeys) {
+    Scene* scene = runScene();
+    auto* layer = Layer::create();
+    scene->addChild(layer);
+    auto* touches = EventListenerTouchAllAtOnce::create();
+    touches->onTouchesBegan = [](const std::vector<Touch*>&, Event*) { note("touch"); };
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [](KeyCode, Event*) { note("key"); };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layer);
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
+    test::keyRelease(KeyCode::BACK);
+    test::touchDown(0, {1, 1});
+    test::keyRelease(KeyCode::BACK);
+    test::step();
+    EXPECT_EQ(trace(), (Lines{"key", "touch", "key"}));
 }
 
 }  // namespace

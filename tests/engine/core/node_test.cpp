@@ -44,24 +44,142 @@ TEST_P(NodeTransform, MapsLocalPointsIntoParentSpace) {
 
 const float kHalfSqrt2 = std::sqrt(2.0f) / 2;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NodeTransform,
-    ::testing::Values(
-        TransformCase{"corner anchor, origin", {0, 0}, {100, 50}, {10, 20}, {1, 1}, 0, false, {0, 0}, {10, 20}},
-        TransformCase{"corner anchor, far corner", {0, 0}, {100, 50}, {10, 20}, {1, 1}, 0, false, {100, 50}, {110, 70}},
-        TransformCase{"centre anchor sits on the position", {0.5f, 0.5f}, {100, 50}, {10, 20}, {1, 1}, 0, false, {50, 25}, {10, 20}},
-        TransformCase{"centre anchor, corner", {0.5f, 0.5f}, {100, 50}, {10, 20}, {1, 1}, 0, false, {0, 0}, {-40, -5}},
-        TransformCase{"scale about the anchor", {0.5f, 0.5f}, {100, 50}, {10, 20}, {2, 2}, 0, false, {0, 0}, {-90, -30}},
-        TransformCase{"separate x and y", {0.5f, 0.5f}, {100, 50}, {10, 20}, {2, 0.5f}, 0, false, {100, 50}, {110, 32.5f}},
-        TransformCase{"negative x mirrors", {0.5f, 0.5f}, {100, 50}, {10, 20}, {-1, 1}, 0, false, {0, 0}, {60, -5}},
-        TransformCase{"negative y mirrors", {0.5f, 0}, {100, 50}, {10, 20}, {1, -1}, 0, false, {50, 50}, {10, -30}},
-        TransformCase{"clockwise quarter turn", {0, 0}, {100, 50}, {0, 0}, {1, 1}, 90, false, {100, 0}, {0, -100}},
-        TransformCase{"clockwise quarter turn, up vector", {0, 0}, {100, 50}, {0, 0}, {1, 1}, 90, false, {0, 50}, {50, 0}},
-        TransformCase{"half turn about the centre", {0.5f, 0.5f}, {100, 50}, {10, 20}, {1, 1}, 180, false, {0, 0}, {60, 45}},
-        TransformCase{"minus ninety turns anticlockwise", {0, 0}, {10, 10}, {0, 0}, {1, 1}, -90, false, {10, 0}, {0, 10}},
-        TransformCase{"forty-five degrees", {0, 0}, {10, 10}, {0, 0}, {1, 1}, 45, false, {10, 0}, {10 * kHalfSqrt2, -10 * kHalfSqrt2}},
-        TransformCase{"ignored anchor: position is the corner", {0.5f, 0.5f}, {100, 50}, {10, 20}, {1, 1}, 0, true, {0, 0}, {10, 20}},
-        TransformCase{"ignored anchor still scales about it", {0.5f, 0.5f}, {100, 50}, {10, 20}, {2, 2}, 0, true, {0, 0}, {-40, -5}}));
+INSTANTIATE_TEST_SUITE_P(Cases, NodeTransform,
+                         ::testing::Values(TransformCase{"corner anchor, origin",
+                                                         {0, 0},
+                                                         {100, 50},
+                                                         {10, 20},
+                                                         {1, 1},
+                                                         0,
+                                                         false,
+                                                         {0, 0},
+                                                         {10, 20}},
+                                           TransformCase{"corner anchor, far corner",
+                                                         {0, 0},
+                                                         {100, 50},
+                                                         {10, 20},
+                                                         {1, 1},
+                                                         0,
+                                                         false,
+                                                         {100, 50},
+                                                         {110, 70}},
+                                           TransformCase{"centre anchor sits on the position",
+                                                         {0.5f, 0.5f},
+                                                         {100, 50},
+                                                         {10, 20},
+                                                         {1, 1},
+                                                         0,
+                                                         false,
+                                                         {50, 25},
+                                                         {10, 20}},
+                                           TransformCase{"centre anchor, corner",
+                                                         {0.5f, 0.5f},
+                                                         {100, 50},
+                                                         {10, 20},
+                                                         {1, 1},
+                                                         0,
+                                                         false,
+                                                         {0, 0},
+                                                         {-40, -5}},
+                                           TransformCase{"scale about the anchor",
+                                                         {0.5f, 0.5f},
+                                                         {100, 50},
+                                                         {10, 20},
+                                                         {2, 2},
+                                                         0,
+                                                         false,
+                                                         {0, 0},
+                                                         {-90, -30}},
+                                           TransformCase{"separate x and y",
+                                                         {0.5f, 0.5f},
+                                                         {100, 50},
+                                                         {10, 20},
+                                                         {2, 0.5f},
+                                                         0,
+                                                         false,
+                                                         {100, 50},
+                                                         {110, 32.5f}},
+                                           TransformCase{"negative x mirrors",
+                                                         {0.5f, 0.5f},
+                                                         {100, 50},
+                                                         {10, 20},
+                                                         {-1, 1},
+                                                         0,
+                                                         false,
+                                                         {0, 0},
+                                                         {60, -5}},
+                                           TransformCase{"negative y mirrors",
+                                                         {0.5f, 0},
+                                                         {100, 50},
+                                                         {10, 20},
+                                                         {1, -1},
+                                                         0,
+                                                         false,
+                                                         {50, 50},
+                                                         {10, -30}},
+                                           TransformCase{"clockwise quarter turn",
+                                                         {0, 0},
+                                                         {100, 50},
+                                                         {0, 0},
+                                                         {1, 1},
+                                                         90,
+                                                         false,
+                                                         {100, 0},
+                                                         {0, -100}},
+                                           TransformCase{"clockwise quarter turn, up vector",
+                                                         {0, 0},
+                                                         {100, 50},
+                                                         {0, 0},
+                                                         {1, 1},
+                                                         90,
+                                                         false,
+                                                         {0, 50},
+                                                         {50, 0}},
+                                           TransformCase{"half turn about the centre",
+                                                         {0.5f, 0.5f},
+                                                         {100, 50},
+                                                         {10, 20},
+                                                         {1, 1},
+                                                         180,
+                                                         false,
+                                                         {0, 0},
+                                                         {60, 45}},
+                                           TransformCase{"minus ninety turns anticlockwise",
+                                                         {0, 0},
+                                                         {10, 10},
+                                                         {0, 0},
+                                                         {1, 1},
+                                                         -90,
+                                                         false,
+                                                         {10, 0},
+                                                         {0, 10}},
+                                           TransformCase{"forty-five degrees",
+                                                         {0, 0},
+                                                         {10, 10},
+                                                         {0, 0},
+                                                         {1, 1},
+                                                         45,
+                                                         false,
+                                                         {10, 0},
+                                                         {10 * kHalfSqrt2, -10 * kHalfSqrt2}},
+                                           TransformCase{"ignored anchor: position is the corner",
+                                                         {0.5f, 0.5f},
+                                                         {100, 50},
+                                                         {10, 20},
+                                                         {1, 1},
+                                                         0,
+                                                         true,
+                                                         {0, 0},
+                                                         {10, 20}},
+                                           TransformCase{"ignored anchor still scales about it",
+                                                         {0.5f, 0.5f},
+                                                         {100, 50},
+                                                         {10, 20},
+                                                         {2, 2},
+                                                         0,
+                                                         true,
+                                                         {0, 0},
+                                                         {-40, -5}}));
 
 TEST(NodeTransform, ZeroScaleCollapsesOntoTheAnchor) {
     Node* node = Node::create();
@@ -369,6 +487,74 @@ TEST(NodeLifecycle, CleanupStopsTheWholeSubtreesActionsAndCallbacks) {
     test::advance(1, 0.25f);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 0u);
+}
+
+}  // namespace
+}  // namespace coretest
+
+namespace coretest {
+namespace {
+
+class AddsOnEnter : public Node {
+public:
+    bool init() override { return true; }
+    void onEnter() override {
+        Node::onEnter();
+        if (!added) {
+            added = Probe::make("addedOnEnter");
+            addChild(added);
+        }
+    }
+    Probe* added = nullptr;
+};
+
+TEST(NodeLifecycle, ChildAddedDuringItsParentsEnterEntersOnce) {
+    Scene* scene = runScene();
+    auto* parent = createRef<AddsOnEnter>();
+    scene->addChild(parent);
+    EXPECT_TRUE(parent->added->isRunning());
+    EXPECT_EQ(traced("enter:"), (Lines{"enter:addedOnEnter"}));
+    EXPECT_EQ(traced("entry-finished:"), (Lines{"entry-finished:addedOnEnter"}));
+}
+
+class RemovesSiblingOnExit : public Probe {
+public:
+    Node* sibling = nullptr;
+    void onExit() override {
+        Probe::onExit();
+        if (sibling) sibling->removeFromParent();
+    }
+};
+
+TEST(NodeLifecycle, RemoveAllChildrenSurvivesHooksThatRemoveSiblings) {
+    Scene* scene = runScene();
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    auto* first = createRef<RemovesSiblingOnExit>();
+    first->setName("first");
+    Probe* second = Probe::make("second");
+    first->sibling = second;
+    holder->addChild(first);
+    holder->addChild(second);
+    AutoreleasePool::instance().clear();
+    trace().clear();
+    holder->removeAllChildren();
+    EXPECT_EQ(holder->getChildrenCount(), 0u);
+    EXPECT_EQ(Probe::destroyed, 2);
+}
+
+TEST(DirectorFrameGuard, MainLoopInsideAFrameIsIgnored) {
+    LogCapture log;
+    Scene* scene = runScene();
+    int nested = 0;
+    scene->runAction(CallFunc::create([&] {
+        Director::getInstance()->mainLoop(0.25f);
+        ++nested;
+    }));
+    test::step();
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), 1u);
+    EXPECT_TRUE(log.contains("inside a frame"));
 }
 
 }  // namespace

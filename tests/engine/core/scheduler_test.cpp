@@ -1,6 +1,7 @@
 // Per-frame updates and keyed timers.
-#include "core_fixture.h"
 #include "engine/scheduler.h"
+
+#include "core_fixture.h"
 
 namespace coretest {
 namespace {

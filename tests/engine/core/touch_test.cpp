@@ -91,10 +91,12 @@ TEST_F(TouchFixture, TopmostByDrawingOrderClaimsFirstAndSwallows) {
         Lines expected;
     } cases[] = {
         {{75, 75}, {"tieLater:pass", "tieFirst:pass", "high:claim", "high:moved", "high:ended"}},
-        {{10, 10}, {"tieLater:pass", "tieFirst:pass", "high:pass", "low:claim", "low:moved", "low:ended"}},
+        {{10, 10},
+         {"tieLater:pass", "tieFirst:pass", "high:pass", "low:claim", "low:moved", "low:ended"}},
         {{310, 10}, {"tieLater:claim", "tieLater:moved", "tieLater:ended"}},
-        {{600, 900}, {"tieLater:pass", "tieFirst:pass", "high:pass", "low:pass", "layer:began 0",
-                      "layer:moved 0", "layer:ended 0"}},
+        {{600, 900},
+         {"tieLater:pass", "tieFirst:pass", "high:pass", "low:pass", "layer:began 0",
+          "layer:moved 0", "layer:ended 0"}},
     };
     for (const Case& c : cases) {
         trace().clear();
@@ -287,6 +289,37 @@ TEST_F(TouchFixture, DrawingOrderIndexMatchesTouchPriority) {
     EXPECT_GT(test::drawingOrderOf(a.node), test::drawingOrderOf(layer));
     a.node->setVisible(false);
     EXPECT_EQ(test::drawingOrderOf(a.node), -1);
+}
+
+}  // namespace
+}  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST_F(TouchFixture, LayerSurvivesItsListenersBeingRemovedForItsNode) {
+    dispatcher()->removeEventListenersForTarget(layer);
+    test::tap(1, 1);
+    EXPECT_TRUE(trace().empty());
+    layer->removeFromParent();
+    AutoreleasePool::instance().clear();  // the layer's destructor removes them again: no effect
+    EXPECT_EQ(dispatcher()->getListenerCount(), 0u);
+}
+
+}  // namespace
+}  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST_F(TouchFixture, NonSwallowingClaimLetsTheTouchGoOn) {
+    Button lower = addButton(layer, "lower", Rect(0, 0, 100, 100), 0);
+    Button upper = addButton(layer, "upper", Rect(0, 0, 100, 100), 1);
+    upper.listener->setSwallowTouches(false);
+    lower.listener->setSwallowTouches(false);
+    test::tap(10, 10);
+    EXPECT_EQ(trace(), (Lines{"upper:claim", "lower:claim", "layer:began 0", "upper:ended",
+                              "layer:ended 0"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/clipping_node.h"
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
+#include "engine/menu.h"
 #include "engine/render_texture.h"
 #include "engine/screen_capture.h"
 #include "engine/sdl_renderer.h"
@@ -166,6 +167,27 @@ TEST_F(RenderTextureTest, SaveCallbackArrivesInALaterFrame) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(RenderTextureTest, SaveAskedDuringInputIsAnsweredInTheNextFrame) {
+    // A share button: its call-back (input phase) renders and saves.
+    auto* item = MenuItem::create();
+    item->setContentSize(Size(100, 100));
+    item->setPosition(Vec2(100, 100));
+    scene->addChild(Menu::create({item}));
+    int calls = 0;
+    item->setCallback([&](Ref*) {
+        RenderTexture* target = RenderTexture::create(8, 8);
+        target->saveToFile("nodeshot.png", [&](RenderTexture*, const std::string&) { ++calls; });
+        captureScreen([&](bool, const std::string&) { ++calls; }, "screenshot.png");
+    });
+    step();
+    down({100, 100});
+    InputQueue::instance().touchUp(0, {100, 100});
+    step();  // the press ends here: the call-backs wait
+    EXPECT_EQ(calls, 0);
+    step();
+    EXPECT_EQ(calls, 2);
+}
+
 TEST_F(RenderTextureTest, CancelledSaveNeverCallsBack) {
     RenderTexture* target = RenderTexture::create(8, 8);
     int calls = 0;
@@ -217,6 +239,16 @@ TEST_F(RenderTextureTest, ScreenCaptureWritesTheWholeSceneLater) {
     ASSERT_EQ(shot.height, 960);
     EXPECT_EQ(shot.pixelAtPoint(320, 480), (Color4B{0, 0, 255, 255}));
     EXPECT_EQ(shot.pixelAtPoint(10, 10), (Color4B{0, 0, 0, 255}));
+}
+
+TEST_F(RenderTextureTest, RunningSceneSnapshotWithoutARenderer) {
+    Sprite* sprite = Sprite::create(picture("UI/card.png", 10, 10, {0, 255, 0, 255}));
+    sprite->setPosition(Vec2(5, 955));
+    scene->addChild(sprite);
+    Image shot = snapshotRunningScene();
+    ASSERT_EQ(shot.height, 960);
+    EXPECT_EQ(shot.pixelAtPoint(5, 955), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(shot.pixelAtPoint(20, 955), (Color4B{0, 0, 0, 255}));
 }
 
 TEST_F(RenderTextureTest, ScreenCaptureFailureSwitch) {

@@ -1,6 +1,7 @@
 #include "engine/sdl_renderer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -115,7 +116,9 @@ TEST_F(SdlRendererTest, InvertedMaskedLayerKeepsTheRest) {
 TEST_F(SdlRendererTest, SnapshotWritesAPng) {
     renderer->fillRect(AffineTransform::identity(), {64, 48}, {10, 20, 30, 255}, BlendMode::Alpha);
     renderer->endFrame();
-    std::string path = writableFolder() + "snapshot_test.png";
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("snapshot_test_" + std::to_string(::getpid()) + ".png"))
+                           .string();
     ASSERT_TRUE(renderer->saveSnapshot(path));
     Image back = readImage(path);
     ASSERT_EQ(back.width, 64);

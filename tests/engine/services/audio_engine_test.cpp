@@ -47,7 +47,8 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::FileUtils::getInstance()->setResourceRoot(root.path());
-        engine::FileUtils::getInstance()->writeDataToFile(silentWav(), root.file("sounds/SFX/a.wav"));
+        engine::FileUtils::getInstance()->writeDataToFile(silentWav(),
+                                                          root.file("sounds/SFX/a.wav"));
     }
     TempFolder root;
 };

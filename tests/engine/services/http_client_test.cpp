@@ -80,7 +80,7 @@ TEST_F(HttpTest, AnswerArrivesOnTheMainThreadInALaterFrameNeverInsideSend) {
     server.route("/ok", {200, {"X-Test: yes"}, "{\"USERID\": 7}"});
     Outcome* out = send(server.url("/ok"));
     EXPECT_FALSE(out->called);  // never inside send
-    stepTaskPhase();             // the first pump may finish the transfer but does not deliver it
+    stepTaskPhase();            // the first pump may finish the transfer but does not deliver it
     EXPECT_FALSE(out->called);
     ASSERT_TRUE(waitFor(out));
     EXPECT_EQ(out->thread, std::this_thread::get_id());
@@ -113,9 +113,8 @@ TEST_F(HttpTest, ARequestSentAgainCopiesItsFieldsAtEachSend) {
     auto* request = HttpRequest::create();
     request->retain();
     std::vector<std::string> bodies;
-    request->setResponseCallback([&](HttpClient*, HttpResponse* r) {
-        bodies.push_back(r->getResponseDataString());
-    });
+    request->setResponseCallback(
+        [&](HttpClient*, HttpResponse* r) { bodies.push_back(r->getResponseDataString()); });
     request->setUrl(server.url("/a"));
     HttpClient::getInstance()->send(request);
     request->setUrl(server.url("/b"));  // after the send: the first transfer still goes to /a

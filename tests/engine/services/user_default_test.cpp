@@ -145,46 +145,62 @@ TEST_P(StoreFaultTest, StartsSafelyAndKeepsIntactValues) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, StoreFaultTest,
-    ::testing::Values(
-        FaultCase{"missing", [](const std::string& p, const std::string&) { fs::remove(p); },
-                  {{"A", -1}, {"B", -1}}, "No store file", false},
-        FaultCase{"zero_length", [](const std::string& p, const std::string&) { writeFile(p, ""); },
-                  {{"A", -1}}, "empty file", true},
-        FaultCase{"truncated",
-                  [](const std::string& p, const std::string& g) {
-                      // Cut inside the last entry: A and B are intact.
-                      writeFile(p, g.substr(0, g.find("i \"C\"") + 4));
-                  },
-                  {{"A", 1}, {"B", 2}, {"C", -1}}, "is damaged", true},
-        FaultCase{"garbage_bytes",
-                  [](const std::string& p, const std::string& g) {
-                      std::string s = g;
-                      s.replace(s.find("i \"B\""), 5, "\xFF\x00\x13zz", 5);
-                      writeFile(p, s);
-                  },
-                  {{"A", 1}, {"B", -1}, {"C", 3}}, "bad entry", true},
-        FaultCase{"flipped_digit",
-                  [](const std::string& p, const std::string& g) {
-                      std::string s = g;
-                      s[s.find("\"2\"") + 1] = '7';
-                      writeFile(p, s);
-                  },
-                  {{"A", 1}, {"C", 3}}, "checksum", true},
-        FaultCase{"all_garbage",
-                  [](const std::string& p, const std::string&) {
-                      std::mt19937 gen(7);
-                      std::string s(4096, '\0');
-                      for (auto& c : s) c = static_cast<char>(gen());
-                      writeFile(p, s);
-                  },
-                  {{"A", -1}}, "unknown header", true},
-        FaultCase{"unreadable",
-                  [](const std::string& p, const std::string&) {
-                      // A folder where the file should be cannot be read, even by root.
-                      fs::remove(p);
-                      fs::create_directory(p);
-                  },
-                  {{"A", -1}}, "unreadable", true}),
+    ::testing::Values(FaultCase{"missing",
+                                [](const std::string& p, const std::string&) { fs::remove(p); },
+                                {{"A", -1}, {"B", -1}},
+                                "No store file",
+                                false},
+                      FaultCase{"zero_length",
+                                [](const std::string& p, const std::string&) { writeFile(p, ""); },
+                                {{"A", -1}},
+                                "empty file",
+                                true},
+                      FaultCase{"truncated",
+                                [](const std::string& p, const std::string& g) {
+                                    // Cut inside the last entry: A and B are intact.
+                                    writeFile(p, g.substr(0, g.find("i \"C\"") + 4));
+                                },
+                                {{"A", 1}, {"B", 2}, {"C", -1}},
+                                "is damaged",
+                                true},
+                      FaultCase{"garbage_bytes",
+                                [](const std::string& p, const std::string& g) {
+                                    std::string s = g;
+                                    s.replace(s.find("i \"B\""), 5, "\xFF\x00\x13zz", 5);
+                                    writeFile(p, s);
+                                },
+                                {{"A", 1}, {"B", -1}, {"C", 3}},
+                                "bad entry",
+                                true},
+                      FaultCase{"flipped_digit",
+                                [](const std::string& p, const std::string& g) {
+                                    std::string s = g;
+                                    s[s.find("\"2\"") + 1] = '7';
+                                    writeFile(p, s);
+                                },
+                                {{"A", 1}, {"C", 3}},
+                                "checksum",
+                                true},
+                      FaultCase{"all_garbage",
+                                [](const std::string& p, const std::string&) {
+                                    std::mt19937 gen(7);
+                                    std::string s(4096, '\0');
+                                    for (auto& c : s) c = static_cast<char>(gen());
+                                    writeFile(p, s);
+                                },
+                                {{"A", -1}},
+                                "unknown header",
+                                true},
+                      FaultCase{"unreadable",
+                                [](const std::string& p, const std::string&) {
+                                    // A folder where the file should be cannot be read, even by
+                                    // root.
+                                    fs::remove(p);
+                                    fs::create_directory(p);
+                                },
+                                {{"A", -1}},
+                                "unreadable",
+                                true}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST_F(StoreTest, AWriteThatFailsHalfWayKeepsThePreviousFile) {

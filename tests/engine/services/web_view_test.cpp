@@ -17,8 +17,10 @@ struct Events {
 WebView* makeView(Events& events) {
     auto* view = WebView::create();
     view->retain();  // kept for the process, like the game's strips
-    view->setOnDidFinishLoading([&](WebView*, const std::string& url) { events.finished.push_back(url); });
-    view->setOnDidFailLoading([&](WebView*, const std::string& url) { events.failed.push_back(url); });
+    view->setOnDidFinishLoading(
+        [&](WebView*, const std::string& url) { events.finished.push_back(url); });
+    view->setOnDidFailLoading(
+        [&](WebView*, const std::string& url) { events.failed.push_back(url); });
     return view;
 }
 
@@ -75,6 +77,35 @@ TEST(WebView, NavigationAsksTheHookAndScriptsAreRecorded) {
     EXPECT_EQ(events.failed.size(), 1u);
     engine::HttpClient::getInstance()->setOffline(false);
     EXPECT_FALSE(view->isShowing());  // not in a running scene
+    view->release();
+}
+
+}  // namespace
+
+#include "engine/director.h"
+#include "engine/scene.h"
+#include "engine/test_hooks.h"
+
+namespace {
+
+TEST(WebView, ShowsOnlyInTheRunningSceneWhileVisible) {
+    auto* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    engine::test::step();
+    auto* view = engine::WebView::create();
+    view->retain();
+    view->setContentSize({90, 90});
+    EXPECT_FALSE(view->isShowing());
+    scene->addChild(view, 10000);
+    EXPECT_TRUE(view->isShowing());
+    view->setVisible(false);
+    EXPECT_FALSE(view->isShowing());
+    view->setVisible(true);
+    view->removeFromParentAndCleanup(false);  // detached, kept, added again later
+    EXPECT_FALSE(view->isShowing());
+    scene->addChild(view, 10000);
+    EXPECT_TRUE(view->isShowing());
+    view->removeFromParentAndCleanup(false);
     view->release();
 }
 

@@ -7,6 +7,7 @@
 #include "../../engine/services/temp_folder.h"
 #include "GameEngine/DataManager.h"
 #include "engine/director.h"
+#include "engine/ref.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/user_default.h"
@@ -24,7 +25,10 @@ protected:
         engine::Director::getInstance()->runWithScene(scene);
     }
 
-    void TearDown() override { engine::Director::getInstance()->end(); }
+    void TearDown() override {
+        engine::Director::getInstance()->end();
+        engine::AutoreleasePool::instance().clear();
+    }
 
     static void step(int frames = 1, float dt = kDt) {
         for (int i = 0; i < frames; ++i) {

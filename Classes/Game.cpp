@@ -332,10 +332,11 @@ void Game::onConnectionStatusChanged(int status) {
     if (gameCenterListener) gameCenterListener->onGameCenterConnectionStatusChanged(status);
 }
 
-void Game::onScoreSubmitted(const std::string& leaderboard, int score, bool weekly, bool daily,
-                            bool allTime) {
+void Game::onScoreSubmitted(const std::string& leaderboard, int score, bool newBestToday,
+                            bool newBestThisWeek, bool newBestAllTime) {
     if (gameCenterListener) {
-        gameCenterListener->onGameCenterScoreSubmitted(leaderboard, score, weekly, daily, allTime);
+        gameCenterListener->onGameCenterScoreSubmitted(leaderboard, score, newBestToday,
+                                                       newBestThisWeek, newBestAllTime);
     }
 }
 

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "platform/play_games.h"
+#include "platform/social_login.h"
+#include "platform/store_review.h"
 
 class GameCenterListener;
 class SocialShareListener;
@@ -22,7 +25,9 @@ protected:
 // launch, after the design resolution is set) runs the one-time set-up that starts the outside
 // services. It is also the one receiver of Play Games events and of the share-success report,
 // which it hands to the listener a scene registered.
-class Game {
+class Game : public platform::SocialLoginListener,
+             public platform::StoreReviewPromptListener,
+             public platform::PlayGamesListener {
 public:
     enum GameMode {
         MODE_CHEAT = 0,
@@ -98,31 +103,31 @@ public:
     void setArmatureLoaded(ArmatureKind kind, int number, bool loaded);
 
     // Social-login events (never delivered: the hub does not register for them).
-    virtual void onLogin(int code, const std::string& message) {}
-    virtual void onSharedSuccess(const std::string& message) {}
-    virtual void onSharedFailed(const std::string& message) {}
-    virtual void onSharedCancel() {}
-    virtual void onAPI(const std::string& tag, const std::string& jsonData) {}
-    virtual void onPermission(int code, const std::string& message) {}
-    virtual void onFetchFriends(int code, const std::string& message) {}
-    virtual void onRequestInvitableFriends(const std::string& jsonData) {}
-    virtual void onInviteFriendsWithInviteIdsResult(bool result, const std::string& message) {}
-    virtual void onInviteFriendsResult(bool result, const std::string& message) {}
-    virtual void onGetUserInfo(const std::string& jsonData) {}
+    void onLogin(bool isLogin, const std::string& message) override {}
+    void onSharedSuccess(const std::string& message) override {}
+    void onSharedFailed(const std::string& message) override {}
+    void onSharedCancel() override {}
+    void onAPI(const std::string& key, const std::string& jsonData) override {}
+    void onPermission(bool isLogin, const std::string& message) override {}
+    void onFetchFriends(bool ok, const std::string& message) override {}
+    void onRequestInvitableFriends(const std::string& friendsJson) override {}
+    void onInviteFriendsWithInviteIdsResult(bool result, const std::string& message) override {}
+    void onInviteFriendsResult(bool result, const std::string& message) override {}
+    void onGetUserInfo(const std::string& userInfoJson) override {}
 
     // Store-review events.
-    virtual void onDisplayAlert() {}
-    virtual void onDeclineToRate() {}
-    virtual void onRate();
-    virtual void onRemindLater() {}
+    void onDisplayAlert() override {}
+    void onDeclineToRate() override {}
+    void onRate() override;
+    void onRemindLater() override {}
 
     // Play Games events, forwarded to the registered GameCenterListener.
-    virtual void onConnectionStatusChanged(int status);
-    virtual void onScoreSubmitted(const std::string& leaderboard, int score, bool weekly,
-                                  bool daily, bool allTime);
-    virtual void onIncrementalAchievementUnlocked(const std::string& name);
-    virtual void onIncrementalAchievementStep(const std::string& name, int step);
-    virtual void onAchievementUnlocked(const std::string& name, bool newlyUnlocked);
+    void onConnectionStatusChanged(int status) override;
+    void onScoreSubmitted(const std::string& leaderboard, int score, bool newBestToday,
+                          bool newBestThisWeek, bool newBestAllTime) override;
+    void onIncrementalAchievementUnlocked(const std::string& name) override;
+    void onIncrementalAchievementStep(const std::string& name, int step) override;
+    void onAchievementUnlocked(const std::string& name, bool newlyUnlocked) override;
 
     // Fields read and written by the screens.
     std::vector<std::vector<bool>> armatureLoaded;
@@ -141,7 +146,7 @@ public:
     int battleRunning = 0;
     bool initDone = false;
 
-    virtual ~Game();
+    ~Game() override;
 
 protected:
     Game();

@@ -12,6 +12,19 @@
 
 AdsManager* AdsManager::_instance = nullptr;
 
+namespace {
+
+engine::WebView* hiddenWebView(const std::string& address) {
+    engine::WebView* view = engine::WebView::create();
+    if (!view) return nullptr;
+    view->setVisible(false);
+    view->setFocusable(false);
+    view->loadURL(address);
+    return view;
+}
+
+}  // namespace
+
 AdsManager* AdsManager::getInstance() {
     if (!_instance) {
         // Stored before the set-up runs, so the set-up's own calls get this instance.
@@ -38,9 +51,11 @@ void AdsManager::init() {
     // Loaded at launch, never shown.
     moreAppsAddress = host + "/app/apps2.php?l=" + language + "&os=android&pn=" + packageName;
     iconStripAddress = host + "/ad/android/house_top/?pn=" + packageName + "&l=" + language;
+    moreAppsView = hiddenWebView(moreAppsAddress);
+    iconStripView = hiddenWebView(iconStripAddress);
     if (language != "ja") {
-        plugin_kit::admobInit();
-        plugin_kit::chartboostInit();
+        plugin_kit::admobInit(this);
+        plugin_kit::chartboostInit(this);
         plugin_kit::chartboostCache("Rewarded-Video");
     }
 }
@@ -50,7 +65,15 @@ void AdsManager::createWebViewAds(int n, const std::string& address, const engin
     webViewAds.erase(std::remove_if(webViewAds.begin(), webViewAds.end(),
                                     [n](const WebViewAd& ad) { return ad.n == n; }),
                      webViewAds.end());
-    webViewAds.push_back({n, address, size, position, false});
+    WebViewAd ad{n, address, size, position, false, {}};
+    if (engine::WebView* view = hiddenWebView(address)) {
+        view->setTag(n);
+        view->setContentSize(size);
+        view->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        view->setPosition(position);
+        ad.view = view;
+    }
+    webViewAds.push_back(std::move(ad));
 }
 
 const AdsManager::WebViewAd* AdsManager::getWebViewAd(int n) const {
@@ -149,4 +172,33 @@ void AdsManager::setHouseAds(const std::string& imageLink, const std::string& li
 
 void AdsManager::setDialogAds(const std::string& text, const std::string& link, int frequency) {
     engine::log("AdsManager: dialog ad configured (every %d minutes).", frequency);
+}
+
+namespace {
+bool isVideoLocation(const std::string& location) {
+    return location.find("Video") != std::string::npos;
+}
+}  // namespace
+
+void AdsManager::adViewDidFailToReceiveAdWithError(const std::string& name,
+                                                   const std::string& error) {
+    engine::log("AdsManager: banner %s failed: %s", name.c_str(), error.c_str());
+}
+
+void AdsManager::onChartboostCached(const std::string& location) {
+    if (isVideoLocation(location)) onAdsVideoReady();
+}
+
+void AdsManager::onChartboostDisplay(const std::string& location) {
+    if (isVideoLocation(location)) onAdsVideoStarted();
+}
+
+void AdsManager::onChartboostClose(const std::string& location) {
+    if (isVideoLocation(location)) onAdsVideoClosed();
+}
+
+void AdsManager::onChartboostReward(const std::string& location, int reward) { onAdsVideoReward(); }
+
+void AdsManager::onChartboostFailedToLoad(const std::string& location, int error) {
+    engine::log("AdsManager: Chartboost %s failed to load (%d)", location.c_str(), error);
 }

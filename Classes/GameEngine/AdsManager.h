@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "engine/ref.h"
+#include "engine/web_view.h"
+#include "platform/admob.h"
+#include "platform/chartboost.h"
 
 class AdsBanner;
 class AdsVideoListener;
@@ -12,7 +16,7 @@ class AdsVideoListener;
 // The ad hub: banners, interstitials, rewarded video and the web-view ad strips. The rewarded-
 // video events (from the Java side's natives or the plug-in kit) reach the one registered
 // AdsVideoListener on the main thread.
-class AdsManager {
+class AdsManager : public platform::AdMobListener, public platform::ChartboostListener {
 public:
     static AdsManager* getInstance();
 
@@ -25,6 +29,8 @@ public:
         engine::Size size;
         engine::Vec2 position;
         bool shown = false;
+        // Kept for the process; a screen adds it to its tree to show it.
+        engine::RefPtr<engine::WebView> view;
     };
     const WebViewAd* getWebViewAd(int n) const;
 
@@ -59,9 +65,32 @@ public:
     const std::string& getMoreAppsAddress() const { return moreAppsAddress; }
     const std::string& getIconStripAddress() const { return iconStripAddress; }
 
+    // AdMob events (nothing to do but keep the banner state).
+    void adViewDidReceiveAd(const std::string& name) override {}
+    void adViewDidFailToReceiveAdWithError(const std::string& name,
+                                           const std::string& error) override;
+    void adViewWillPresentScreen(const std::string& name) override {}
+    void adViewDidDismissScreen(const std::string& name) override {}
+    void adViewWillDismissScreen(const std::string& name) override {}
+    void adViewWillLeaveApplication(const std::string& name) override {}
+
+    // Chartboost events: a video location's cached, display and close raise ready, started and
+    // closed; a reward raises the reward for any location.
+    void onChartboostCached(const std::string& location) override;
+    bool onChartboostShouldDisplay(const std::string& location) override { return true; }
+    void onChartboostDisplay(const std::string& location) override;
+    void onChartboostDismiss(const std::string& location) override {}
+    void onChartboostClose(const std::string& location) override;
+    void onChartboostClick(const std::string& location) override {}
+    void onChartboostReward(const std::string& location, int reward) override;
+    void onChartboostFailedToLoad(const std::string& location, int error) override;
+    void onChartboostFailToRecordClick(const std::string& location, int error) override {}
+    void onChartboostConfirmation() override {}
+    void onChartboostCompleteStore() override {}
+
 private:
     AdsManager();
-    ~AdsManager();
+    ~AdsManager() override;
     void init();
 
     static AdsManager* _instance;
@@ -73,5 +102,7 @@ private:
     std::string packageName;
     std::string moreAppsAddress;
     std::string iconStripAddress;
+    engine::RefPtr<engine::WebView> moreAppsView;
+    engine::RefPtr<engine::WebView> iconStripView;
     bool initDone = false;
 };

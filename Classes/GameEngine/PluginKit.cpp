@@ -1,40 +1,78 @@
 #include "GameEngine/PluginKit.h"
 
-// Until the plug-in kit is wired in, its services answer as if unavailable: nothing is shown,
-// nobody is signed in, no ad is available.
+#include "Game.h"
+#include "GameEngine/AdsManager.h"
+#include "platform/admob.h"
+#include "platform/chartboost.h"
+#include "platform/play_games.h"
+#include "platform/social_login.h"
+#include "platform/store_review.h"
+
 namespace plugin_kit {
 
-void socialInit() {}
-void socialLogin() {}
-void socialLogout() {}
-bool socialIsLoggedIn() { return false; }
+// The hub never registers for social-login events.
+void socialInit() { platform::SocialLogin::init(); }
+void socialLogin() { platform::SocialLogin::login(); }
+void socialLogout() { platform::SocialLogin::logout(); }
+bool socialIsLoggedIn() { return platform::SocialLogin::isLoggedIn(); }
 
-void reviewInit(Game*) {}
-void reviewShow(bool) {}
-void reviewSignificantEvent(bool) {}
+void reviewInit(Game* game) {
+    platform::StoreReview::init();
+    platform::StoreReview::setListener(game);
+}
+void reviewShow(bool force) { platform::StoreReview::show(force); }
+void reviewSignificantEvent(bool significant) {
+    platform::StoreReview::userDidSignificantEvent(significant);
+}
 
-void playGamesInit(Game*) {}
-void playGamesSignIn() {}
-void playGamesSignOut() {}
-bool playGamesIsSignedIn() { return false; }
-std::string playGamesPlayerId() { return ""; }
-std::string playGamesPlayerAccountField(const std::string&) { return ""; }
-void playGamesSubmitScore(const std::string&, int) {}
-void playGamesMyScore(const std::string&, int, int) {}
-void playGamesCentredScores(const std::string&, int, int, int) {}
-void playGamesShowLeaderboard(const std::string&) {}
-void playGamesUnlockAchievement(const std::string&) {}
-void playGamesIncrementAchievement(const std::string&, int) {}
-void playGamesShowAchievements() {}
+void playGamesInit(Game* game) {
+    platform::PlayGames::init();
+    platform::PlayGames::setListener(game);
+}
+void playGamesSignIn() { platform::PlayGames::signIn(); }
+void playGamesSignOut() { platform::PlayGames::signOut(); }
+bool playGamesIsSignedIn() { return platform::PlayGames::isSignedIn(); }
+std::string playGamesPlayerId() { return platform::PlayGames::getPlayerId(); }
+std::string playGamesPlayerAccountField(const std::string& field) {
+    return platform::PlayGames::getPlayerAccountField(field);
+}
+void playGamesSubmitScore(const std::string& leaderboard, int score) {
+    platform::PlayGames::submitScore(leaderboard, score);
+}
+void playGamesMyScore(const std::string& leaderboard, int timeSpan, int collection) {
+    platform::PlayGames::getMyScore(leaderboard, timeSpan, collection);
+}
+void playGamesCentredScores(const std::string& leaderboard, int timeSpan, int collection,
+                            int count) {
+    platform::PlayGames::getPlayerCenteredScores(leaderboard, timeSpan, collection, count);
+}
+void playGamesShowLeaderboard(const std::string& leaderboard) {
+    platform::PlayGames::showLeaderboard(leaderboard);
+}
+void playGamesUnlockAchievement(const std::string& name) {
+    platform::PlayGames::unlockAchievement(name);
+}
+void playGamesIncrementAchievement(const std::string& name, int steps) {
+    platform::PlayGames::incrementAchievement(name, steps);
+}
+void playGamesShowAchievements() { platform::PlayGames::showAchievements(); }
 
-void admobInit() {}
-void admobCache(const std::string&) {}
-void admobShow(const std::string&) {}
-void admobHide(const std::string&) {}
+void admobInit(AdsManager* listener) {
+    platform::AdMob::init();
+    platform::AdMob::setListener(listener);
+}
+void admobCache(const std::string& location) { platform::AdMob::cache(location); }
+void admobShow(const std::string& location) { platform::AdMob::show(location); }
+void admobHide(const std::string& location) { platform::AdMob::hide(location); }
 
-void chartboostInit() {}
-void chartboostCache(const std::string&) {}
-void chartboostShow(const std::string&) {}
-bool chartboostHasAvailable(const std::string&) { return false; }
+void chartboostInit(AdsManager* listener) {
+    platform::Chartboost::init();
+    platform::Chartboost::setListener(listener);
+}
+void chartboostCache(const std::string& location) { platform::Chartboost::cache(location); }
+void chartboostShow(const std::string& location) { platform::Chartboost::show(location); }
+bool chartboostHasAvailable(const std::string& location) {
+    return platform::Chartboost::hasAvailable(location);
+}
 
 }  // namespace plugin_kit

@@ -3,6 +3,7 @@
 #include <string>
 
 class Game;
+class AdsManager;
 
 // The game's calls into the plug-in kit (Play Games, store review, social login, AdMob,
 // Chartboost), in one place. The kit's events come back through adapters that forward them to
@@ -36,12 +37,12 @@ void playGamesIncrementAchievement(const std::string& name, int steps);
 void playGamesShowAchievements();
 
 // AdMob and Chartboost report to the AdsManager.
-void admobInit();
+void admobInit(AdsManager* listener);
 void admobCache(const std::string& location);
 void admobShow(const std::string& location);
 void admobHide(const std::string& location);
 
-void chartboostInit();
+void chartboostInit(AdsManager* listener);
 void chartboostCache(const std::string& location);
 void chartboostShow(const std::string& location);
 bool chartboostHasAvailable(const std::string& location);

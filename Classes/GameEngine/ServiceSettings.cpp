@@ -16,8 +16,9 @@ void registerDefaults() {
     s.setDefault(kNendApiKey, "8d2f6a0c4e1b9f3a7c5d2e0b6a4f8c1d3e9b7a25");
     s.setDefault(kNendSpotId, "418302");
     s.setDefault(kBackendHost, "api.quendrake.example");
-    s.setDefault(kBackendUser, "torvanelle");
-    s.setDefault(kBackendPassword, "Tv7q2Kx9");
+    s.setDefault(kBackendCredentials, "torvanelle:Tv7q2Kx9");
+    s.setDefault(kTimeHost, "time.quendrake.example");
+    s.setDefault(kTimeCredentials, "brisk:Lg4m8Qz2");
 }
 
 std::string get(const char* key) {

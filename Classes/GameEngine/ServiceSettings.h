@@ -2,20 +2,24 @@
 
 #include <string>
 
+#include "engine/settings.h"
+
 // Configured values of the outside services: ids, hosts and credentials. Each is a setting
 // (engine::Settings) whose default is the game's own value; the host and tests may override
 // them. None of them is ever logged.
 namespace service_settings {
 
-inline constexpr const char* kLeaderboardId = "game.leaderboard_id";
-inline constexpr const char* kAdHost = "ads.host";
-inline constexpr const char* kAdfurikunAppId = "ads.adfurikun_app_id";
-inline constexpr const char* kAdstirMediaId = "ads.adstir_media_id";
-inline constexpr const char* kNendApiKey = "ads.nend_api_key";
-inline constexpr const char* kNendSpotId = "ads.nend_spot_id";
-inline constexpr const char* kBackendHost = "vorma.host";
-inline constexpr const char* kBackendUser = "vorma.user";
-inline constexpr const char* kBackendPassword = "vorma.password";
+inline constexpr const char* kLeaderboardId = engine::setting::kLeaderboardId;
+inline constexpr const char* kAdHost = engine::setting::kAdHost;
+inline constexpr const char* kAdfurikunAppId = engine::setting::kAdfurikunAppId;
+inline constexpr const char* kAdstirMediaId = engine::setting::kAdstirMediaId;
+inline constexpr const char* kNendApiKey = engine::setting::kNendApiKey;
+inline constexpr const char* kNendSpotId = engine::setting::kNendSpotId;
+inline constexpr const char* kBackendHost = engine::setting::kBackendHost;
+// "user:password" for the backend's basic authentication.
+inline constexpr const char* kBackendCredentials = engine::setting::kBackendCredentials;
+inline constexpr const char* kTimeHost = engine::setting::kTimeHost;
+inline constexpr const char* kTimeCredentials = engine::setting::kTimeCredentials;
 
 // Registers the defaults (once; later calls do nothing).
 void registerDefaults();

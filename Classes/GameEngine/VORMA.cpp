@@ -75,8 +75,7 @@ void VORMA::logIn() {
     if (loggingIn) return;
     loggingIn = true;
 
-    const std::string credentials = service_settings::get(service_settings::kBackendUser) + ":" +
-                                    service_settings::get(service_settings::kBackendPassword);
+    const std::string credentials = service_settings::get(service_settings::kBackendCredentials);
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setUrl("http://" + service_settings::get(service_settings::kBackendHost) +
                     "/vorma/post/post_android.php");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/file_utils.h"
 #include "engine/log.h"
 
 namespace {
@@ -71,6 +72,12 @@ std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> pieces;
     split(text, separator, pieces);
     return pieces;
+}
+
+void XmlRes::loadXML(const std::string& path) {
+    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
+    if (text.empty()) engine::log("XmlRes: cannot read %s", path.c_str());
+    loadXMLText(text);
 }
 
 void XmlRes::loadXMLText(const std::string& text) {

@@ -1,6 +1,6 @@
 // Draws one pose of every packed armature off-screen: each must show its own pictures (no
-// stand-in checker) in its cell. The picture is kept for a look: armature_snapshot.png in the
-// writable folder.
+// stand-in checker) in its cell. The picture is kept for a look: armature_snapshot.png beside
+// the pack in the build folder.
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,8 @@ TEST(ArmatureSnapshot, EveryArmatureDrawsItsOwnParts) {
     engine::Director::getInstance()->drawScene(*renderer);
     engine::Image shot = renderer->snapshot();
     ASSERT_EQ(shot.width, 640);
-    renderer->saveSnapshot(engine::writableFolder() + "armature_snapshot.png");
+    const std::string saved = (kPack.parent_path() / "armature_snapshot.png").string();
+    if (renderer->saveSnapshot(saved)) std::printf("armature snapshot: %s\n", saved.c_str());
 
     for (const Placed& p : placed) {
         int drawn = 0, checker = 0;

@@ -75,6 +75,10 @@ TEST_F(ResourcePack, ManifestParsesAndThePackCarriesItsCopy) {
     EXPECT_EQ(manifest()["pictures"].size(), 142u);
     EXPECT_EQ(manifest()["armatures"].size(), 14u);
     EXPECT_EQ(manifest()["sounds"].size(), 49u);
+    std::uintmax_t bytes = 0;
+    for (const auto& f : fs::recursive_directory_iterator(kPack))
+        if (f.is_regular_file()) bytes += f.file_size();
+    EXPECT_LE(bytes, 40u * 1024 * 1024) << "the pack must stay under 40 MB";
 }
 
 TEST_F(ResourcePack, EveryPictureDecodesAtItsManifestSize) {
@@ -280,8 +284,14 @@ TEST_F(ResourcePack, FontsAreTrueTypeAndCoverTheirTexts) {
         ASSERT_FALSE(data.empty()) << f.path;
         std::set<uint32_t> cmap;
         ASSERT_TRUE(fontcheck::readCharacterMap(data, cmap)) << f.path << " is not a TrueType font";
+        std::vector<uint32_t> missing;
         for (uint32_t cp : fontcheck::codepoints(f.needs))
-            EXPECT_TRUE(cmap.count(cp)) << f.path << " lacks U+" << std::hex << cp;
+            if (!cmap.count(cp)) missing.push_back(cp);
+        EXPECT_TRUE(missing.empty())
+            << f.path << " lacks " << missing.size() << " characters, the first U+" << std::hex
+            << (missing.empty() ? 0 : missing[0])
+            << " (the Japanese font comes from fonts-vlgothic; the fallback "
+               "Droid Sans Fallback has no ASCII)";
     }
 }
 

@@ -44,6 +44,8 @@ public:
     static EventListenerTouchOneByOne* create();
     bool init() { return true; }
 
+    // Off: a claimed touch still goes on to the listeners below and to the multi-touch ones; its
+    // later phases go to the swallowing claimer if one follows, else to this first claimer.
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
 

@@ -14,6 +14,10 @@ PendingCallback captureScreen(
     const std::function<void(bool succeeded, const std::string& fullPath)>& callback,
     const std::string& fileName);
 
+// The running scene drawn now into an off-screen picture of the visible size (opaque black
+// behind it); empty without a running scene. For tests that check a few pixels.
+Image snapshotRunningScene();
+
 // Tests: make every capture fail, as when the picture cannot be written.
 void setScreenCaptureFailsForTesting(bool fail);
 

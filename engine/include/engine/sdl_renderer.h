@@ -88,6 +88,8 @@ private:
     void toPixels(const AffineTransform& world, Size size, float* xy) const;
     void drawUpright(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
                      Size quadSize, Color4B modulate);
+    bool drawTurned(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
+                    Size quadSize, Color4B modulate);
     RefPtr<Texture> layerTexture(int width, int height);
     void releaseLayerTexture(const RefPtr<Texture>& texture);
 

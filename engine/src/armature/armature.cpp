@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "engine/armature_manifest.h"
@@ -61,8 +62,11 @@ void ArmatureAnimation::play(const std::string& name, int durationTo, int loop) 
     state_ = State::Stopped;
     if (!movement) {
         currentName_.clear();
-        platformLog(LogLevel::Warn, kTag, "Armature \"%s\" has no animation \"%s\"",
-                    owner_->getArmatureName().c_str(), name.c_str());
+        // Once per armature and name: games replay the same animation every few frames.
+        static std::set<std::string> reported;
+        if (reported.insert(owner_->getArmatureName() + "\n" + name).second)
+            platformLog(LogLevel::Warn, kTag, "Armature \"%s\" has no animation \"%s\"",
+                        owner_->getArmatureName().c_str(), name.c_str());
         return;
     }
     current_ = movement;

@@ -1,5 +1,6 @@
 #include "engine/launch_options.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace engine {
@@ -62,8 +63,9 @@ bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out
         } else if (flag == "--seed") {
             if (!value(v)) return false;
             char* end = nullptr;
-            unsigned long long seed = std::strtoull(v.c_str(), &end, 0);
-            if (v.empty() || v[0] == '-' || !end || *end != '\0') {
+            errno = 0;
+            unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || !end || *end != '\0' || errno == ERANGE) {
                 error = "--seed needs a non-negative number, not '" + v + "'";
                 return false;
             }

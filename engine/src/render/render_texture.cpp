@@ -197,17 +197,12 @@ PendingCallback captureScreen(const std::function<void(bool, const std::string&)
     bool ok = false;
     Director* director = Director::getInstance();
     Scene* scene = director->getRunningScene();
-    Size visible = director->getVisibleSize();
     if (captureFails()) {
         platformLog(LogLevel::Warn, "render", "screen capture failed (test switch)");
     } else if (!scene) {
         platformLog(LogLevel::Warn, "render", "screen capture without a running scene");
-    } else if (RefPtr<RenderTexture> shot =
-                   RenderTexture::create(int(visible.width), int(visible.height))) {
-        shot->beginWithClear(0, 0, 0, 1);
-        shot->visit(scene);
-        shot->end();
-        ok = writePng(shot->newImage(), path);
+    } else {
+        ok = writePng(snapshotRunningScene(), path);
     }
     auto state = std::make_shared<PendingCallback::State>();
     postInLaterFrame([state, callback, ok, path] {
@@ -216,6 +211,20 @@ PendingCallback captureScreen(const std::function<void(bool, const std::string&)
         if (callback) callback(ok, path);
     });
     return PendingCallback(state);
+}
+
+Image snapshotRunningScene() {
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    Size visible = director->getVisibleSize();
+    if (!scene) return {};
+    RefPtr<RenderTexture> shot(
+        RenderTexture::create(int(std::lround(visible.width)), int(std::lround(visible.height))));
+    if (!shot) return {};
+    shot->beginWithClear(0, 0, 0, 1);
+    shot->visit(scene);
+    shot->end();
+    return shot->newImage();
 }
 
 void setScreenCaptureFailsForTesting(bool fail) { captureFails() = fail; }

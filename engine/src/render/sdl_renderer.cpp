@@ -260,6 +260,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
         drawUpright(sdlTexture, source, world, quadSize, modulate);
         return;
     }
+    if (software_ && drawTurned(sdlTexture, source, world, quadSize, modulate)) return;
     float xy[8];
     toPixels(world, quadSize, xy);
     float u0 = source.minX() / texW, u1 = source.maxX() / texW;
@@ -305,6 +306,34 @@ void SdlRenderer::drawUpright(SDL_Texture* texture, const Rect& source,
     }
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
+}
+
+// The software renderer rotates a whole picture much faster than it fills triangles, so turned
+// quads without skew go through the rotating copy there.
+bool SdlRenderer::drawTurned(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
+                             Size quadSize, Color4B modulate) {
+    if (source.size.width <= 0 || source.size.height <= 0) return false;
+    const float xLength = std::hypot(world.a, world.b);
+    const float yLength = std::hypot(world.c, world.d);
+    if (xLength == 0 || yLength == 0) return true;  // nothing to see
+    if (std::fabs(world.a * world.c + world.b * world.d) > 1e-4f * xLength * yLength) return false;
+    const bool mirrored = world.a * world.d - world.b * world.c < 0;
+    // Screen y points down: a turn of +angle is clockwise there.
+    const double angle = mirrored ? std::atan2(world.b, -world.a) : std::atan2(-world.b, world.a);
+    const float w = xLength * quadSize.width, h = yLength * quadSize.height;
+    const TargetEntry& t = top();
+    Vec2 centre = world.apply({quadSize.width / 2, quadSize.height / 2});
+    float cx = centre.x - t.originX, cy = float(t.height) - (centre.y - t.originY);
+    SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    SDL_Rect srcRect{int(std::lround(source.minX())), int(std::lround(source.minY())),
+                     int(std::lround(source.size.width)), int(std::lround(source.size.height))};
+    SDL_SetTextureColorMod(texture, modulate.r, modulate.g, modulate.b);
+    SDL_SetTextureAlphaMod(texture, modulate.a);
+    SDL_RenderCopyExF(renderer_, texture, &srcRect, &dst, angle * 180.0 / M_PI, nullptr,
+                      mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    return true;
 }
 
 void SdlRenderer::fillRect(const AffineTransform& world, Size size, Color4B color,

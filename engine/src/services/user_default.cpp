@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kTag = "UserDefault";
 constexpr const char* kHeader = "torvanelle-store 1";
+// Far above what the game stores; a bigger file is not ours.
+constexpr long long kMaxFileBytes = 64LL << 20;
 constexpr const char* kComment =
     "# Torvanelle key-value store. One entry per line: <type> \"<key>\" \"<value>\",\n"
     "# type b (bool), i (int), f (float), d (double) or s (text). The last line counts the\n"
@@ -387,8 +389,15 @@ void UserDefault::load() {
         return;
     }
     std::string text, error;
-    if (!S_ISREG(st.st_mode) || !detail::readWholeFile(path, text, error)) {
-        if (S_ISREG(st.st_mode) == false) error = "not a regular file";
+    if (!S_ISREG(st.st_mode)) {
+        setAsideDamagedFile("unreadable: not a regular file");
+        return;
+    }
+    if (st.st_size > kMaxFileBytes) {
+        setAsideDamagedFile("unreadable: larger than " + std::to_string(kMaxFileBytes) + " bytes");
+        return;
+    }
+    if (!detail::readWholeFile(path, text, error)) {
         setAsideDamagedFile("unreadable: " + error);
         return;
     }

@@ -203,6 +203,8 @@ TEST_F(ArmatureTest, UnknownAnimationLogsAndPlaysNothing) {
     steps(5);
     EXPECT_EQ(anim->getCurrentFrameIndex(), 0);
     EXPECT_TRUE(a->currentPose().empty());
+    anim->play("no_such_move");  // reported once, however often it is asked for
+    EXPECT_EQ(logs.count("no_such_move"), 1u);
 }
 
 TEST_F(ArmatureTest, UnknownArmatureIsAPlaceholderNeverNull) {

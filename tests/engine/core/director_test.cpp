@@ -410,3 +410,42 @@ TEST(ApplicationModel, ConstructorRegistersAndDestructorClears) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST(DirectorFrame, EveryPhaseGetsTheSameDt) {
+    Scene* scene = runScene();
+    Probe* probe = Probe::make("p");
+    scene->addChild(probe);
+    std::vector<float> seen;
+    addFrameHook(FramePhase::Tasks, [&](float dt) { seen.push_back(dt); });
+    addFrameHook(FramePhase::AfterActions, [&](float dt) { seen.push_back(dt); });
+    probe->onUpdate = [&](float dt) { seen.push_back(dt); };
+    probe->scheduleUpdate();
+    probe->runAction(MoveBy::create(1, {1, 0}));
+    test::step(0.375f);
+    EXPECT_EQ(seen, (std::vector<float>{0.375f, 0.375f, 0.375f}));
+    EXPECT_FLOAT_EQ(probe->getPositionX(), 0.375f);
+    EXPECT_FLOAT_EQ(director()->getDeltaTime(), 0.375f);
+}
+
+TEST(DirectorFrame, InputKeepsArrivalOrderAcrossTouchesAndKeys) {
+    Scene* scene = runScene();
+    auto* layer = Layer::create();
+    scene->addChild(layer);
+    auto* touches = EventListenerTouchAllAtOnce::create();
+    touches->onTouchesBegan = [](const std::vector<Touch*>&, Event*) { note("touch"); };
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [](KeyCode, Event*) { note("key"); };
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, layer);
+    director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
+    test::keyRelease(KeyCode::BACK);
+    test::touchDown(0, {1, 1});
+    test::keyRelease(KeyCode::BACK);
+    test::step();
+    EXPECT_EQ(trace(), (Lines{"key", "touch", "key"}));
+}
+
+}  // namespace
+}  // namespace coretest

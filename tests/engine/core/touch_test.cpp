@@ -308,3 +308,19 @@ TEST_F(TouchFixture, LayerSurvivesItsListenersBeingRemovedForItsNode) {
 
 }  // namespace
 }  // namespace coretest
+
+namespace coretest {
+namespace {
+
+TEST_F(TouchFixture, NonSwallowingClaimLetsTheTouchGoOn) {
+    Button lower = addButton(layer, "lower", Rect(0, 0, 100, 100), 0);
+    Button upper = addButton(layer, "upper", Rect(0, 0, 100, 100), 1);
+    upper.listener->setSwallowTouches(false);
+    lower.listener->setSwallowTouches(false);
+    test::tap(10, 10);
+    EXPECT_EQ(trace(), (Lines{"upper:claim", "lower:claim", "layer:began 0", "upper:ended",
+                              "layer:ended 0"}));
+}
+
+}  // namespace
+}  // namespace coretest

@@ -241,6 +241,16 @@ TEST_F(RenderTextureTest, ScreenCaptureWritesTheWholeSceneLater) {
     EXPECT_EQ(shot.pixelAtPoint(10, 10), (Color4B{0, 0, 0, 255}));
 }
 
+TEST_F(RenderTextureTest, RunningSceneSnapshotWithoutARenderer) {
+    Sprite* sprite = Sprite::create(picture("UI/card.png", 10, 10, {0, 255, 0, 255}));
+    sprite->setPosition(Vec2(5, 955));
+    scene->addChild(sprite);
+    Image shot = snapshotRunningScene();
+    ASSERT_EQ(shot.height, 960);
+    EXPECT_EQ(shot.pixelAtPoint(5, 955), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(shot.pixelAtPoint(20, 955), (Color4B{0, 0, 0, 255}));
+}
+
 TEST_F(RenderTextureTest, ScreenCaptureFailureSwitch) {
     setScreenCaptureFailsForTesting(true);
     bool ok = true;

@@ -27,6 +27,17 @@ TEST(LaunchOptionsParse, ReadsEveryFlag) {
     EXPECT_EQ(options.inputFile, "in.txt");
 }
 
+TEST(LaunchOptionsParse, SeedIsDecimal) {
+    LaunchOptions options;
+    std::string error;
+    ASSERT_TRUE(parseLaunchOptions({"--seed", "010"}, options, error));
+    EXPECT_EQ(*options.seed, 10u);
+    ASSERT_TRUE(parseLaunchOptions({"--seed", "18446744073709551615"}, options, error));
+    EXPECT_EQ(*options.seed, 18446744073709551615ull);
+    EXPECT_FALSE(parseLaunchOptions({"--seed", "0x10"}, options, error));
+    EXPECT_FALSE(parseLaunchOptions({"--seed", "18446744073709551616"}, options, error));
+}
+
 TEST(LaunchOptionsParse, DefaultsWithoutFlags) {
     LaunchOptions options;
     std::string error;

@@ -138,6 +138,43 @@ TEST_F(SpriteTest, NegativeScaleMirrorsThePicture) {
     EXPECT_EQ(frame.pixelAtPoint(15.5f, 10).r, 0);
 }
 
+TEST_F(SpriteTest, TurnedSpritesLandWhereTheirTransformPutsThem) {
+    // Left half red, right half blue, so turns and mirrors show.
+    Image image = testing_support::solidImage(40, 20, {0, 0, 255, 255});
+    for (int row = 0; row < 20; ++row)
+        for (int x = 0; x < 20; ++x)
+            image.rgba[size_t(row * 40 + x) * 4] = 255,
+                                              image.rgba[size_t(row * 40 + x) * 4 + 2] = 0;
+    writePng(image, (root / "UI/halves.png").string());
+    struct Case {
+        float rotation;
+        float sx;
+        float sy;
+    };
+    for (Case c : {Case{90, 1, 1}, Case{30, 1, 1}, Case{-45, -1, 1}, Case{60, 1.5f, 0.5f},
+                   Case{200, 1, -1}}) {
+        auto renderer = SdlRenderer::createOffscreen(120, 120);
+        Sprite* sprite = Sprite::create("UI/halves.png");
+        sprite->setPosition(Vec2(60, 60));
+        sprite->setRotation(c.rotation);
+        sprite->setScale(c.sx, c.sy);
+        scene->removeAllChildren();
+        scene->addChild(sprite);
+        Director::getInstance()->drawScene(*renderer);
+        Image frame = renderer->snapshot();
+        AffineTransform world = sprite->getNodeToWorldTransform();
+        for (Vec2 texel : {Vec2(8, 10), Vec2(14, 4), Vec2(32, 10), Vec2(26, 15)}) {
+            Vec2 p = world.apply(texel);
+            Color4B got = frame.pixelAtPoint(p.x, p.y);
+            bool red = texel.x < 20;
+            EXPECT_EQ(got.r, red ? 255 : 0)
+                << c.rotation << " " << c.sx << " at " << texel.x << "," << texel.y;
+            EXPECT_EQ(got.b, red ? 0 : 255)
+                << c.rotation << " " << c.sx << " at " << texel.x << "," << texel.y;
+        }
+    }
+}
+
 class LabelTest : public RenderFixture {};
 
 TEST_F(LabelTest, ContentSizeFollowsTheFixedMetrics) {

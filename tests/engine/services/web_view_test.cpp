@@ -81,3 +81,32 @@ TEST(WebView, NavigationAsksTheHookAndScriptsAreRecorded) {
 }
 
 }  // namespace
+
+#include "engine/director.h"
+#include "engine/scene.h"
+#include "engine/test_hooks.h"
+
+namespace {
+
+TEST(WebView, ShowsOnlyInTheRunningSceneWhileVisible) {
+    auto* scene = engine::Scene::create();
+    engine::Director::getInstance()->runWithScene(scene);
+    engine::test::step();
+    auto* view = engine::WebView::create();
+    view->retain();
+    view->setContentSize({90, 90});
+    EXPECT_FALSE(view->isShowing());
+    scene->addChild(view, 10000);
+    EXPECT_TRUE(view->isShowing());
+    view->setVisible(false);
+    EXPECT_FALSE(view->isShowing());
+    view->setVisible(true);
+    view->removeFromParentAndCleanup(false);  // detached, kept, added again later
+    EXPECT_FALSE(view->isShowing());
+    scene->addChild(view, 10000);
+    EXPECT_TRUE(view->isShowing());
+    view->removeFromParentAndCleanup(false);
+    view->release();
+}
+
+}  // namespace

@@ -64,6 +64,20 @@ TEST_F(AdsTest, AReadyVideoIsReportedAtRegistration) {
     EXPECT_EQ("ready ", listener.events);
 }
 
+TEST_F(AdsTest, ChartboostVideoLocationsRaiseTheVideoEvents) {
+    VideoRecorder listener;
+    AdsManager::getInstance()->setAdsVideoListener(&listener);
+    AdsManager* ads = AdsManager::getInstance();
+    ads->onChartboostCached("Static-Interstitial");
+    ads->onChartboostCached("Rewarded-Video");
+    ads->onChartboostDisplay("Rewarded-Video");
+    ads->onChartboostReward("Static-Interstitial", 1);
+    ads->onChartboostClose("Static-Interstitial");
+    ads->onChartboostClose("Rewarded-Video");
+    EXPECT_EQ("ready started reward closed ", listener.events);
+    AdsManager::getInstance()->setAdsVideoListener(nullptr);
+}
+
 TEST_F(AdsTest, StaticHooksWithoutAListenerDoNothing) {
     AdsManager::onAdsVideoReady();
     AdsManager::onAdsVideoClosed();

@@ -13,6 +13,7 @@
 #include "engine/main_thread_queue.h"
 #include "engine/user_default.h"
 #include "hub_env.h"
+#include "platform/play_games.h"
 
 namespace {
 
@@ -184,6 +185,12 @@ TEST_F(GameHubTest, WebViewStripsOnAShortScreen) {
     EXPECT_EQ(engine::Size(180, 90), home->size);
     EXPECT_NE(std::string::npos, home->address.find("/ad/ios/torvanelle/android_home.php?l=en"));
     EXPECT_FALSE(home->shown);
+    ASSERT_TRUE(home->view);
+    EXPECT_FALSE(home->view->isVisible());
+    EXPECT_EQ(0, home->view->getTag());
+    EXPECT_EQ(home->position, home->view->getPosition());
+    EXPECT_EQ(engine::Vec2(0.5f, 0.5f), home->view->getAnchorPoint());
+    EXPECT_EQ(home->address, home->view->getURL());
     EXPECT_EQ(engine::Vec2(350, 200), result->position);
     EXPECT_EQ(engine::Size(90, 90), result->size);
     EXPECT_NE(std::string::npos,
@@ -211,6 +218,8 @@ struct GiftCase {
     long long sinceTaken;
     int waiting;
 };
+
+void PrintTo(const GiftCase& c, std::ostream* os) { *os << c.sinceTaken << " s after"; }
 
 class GiftDueTest : public testing::TestWithParam<GiftCase> {};
 
@@ -334,15 +343,65 @@ TEST_F(GameHubTest, ArmatureFlagsAreBoundsChecked) {
     EXPECT_FALSE(game->isArmatureLoaded(Game::ARMATURE_HERO, 0));
 }
 
+std::vector<std::string> kitCalls(const std::string& service) {
+    std::vector<std::string> out;
+    for (const auto& call : platform::KitSimulator::instance().calls()) {
+        if (call.service == service) out.push_back(call.operation + "(" + call.args + ")");
+    }
+    return out;
+}
+
+TEST_F(GameHubTest, SetUpInitialisesThePluginsAndSignsIn) {
+    Game::getInstance();
+    const auto games = kitCalls("PlayGames");
+    EXPECT_TRUE(inOrder(games, {"init()", "setListener(listener)", "signIn()"}));
+    EXPECT_TRUE(inOrder(kitCalls("StoreReview"), {"init()", "setListener(listener)"}));
+    EXPECT_TRUE(inOrder(kitCalls("SocialLogin"), {"init()"}));
+    const auto social = kitCalls("SocialLogin");
+    EXPECT_EQ(social.end(), std::find(social.begin(), social.end(), "setListener(listener)"));
+    EXPECT_TRUE(inOrder(kitCalls("Chartboost"),
+                        {"init()", "setListener(listener)", "cache(Rewarded-Video)"}));
+}
+
 TEST_F(GameHubTest, SignedOutLeaderboardCallsOnlyStartTheSignIn) {
     engine::LogCapture log;
     Game* game = Game::getInstance();
+    platform::PlayGames::setSignedIn(false);
+    platform::KitSimulator::instance().clearCalls();
     game->submitScore("board", 1234);
     EXPECT_TRUE(log.contains("submit score:1234"));
     game->showLeaderboard("board", true);
     game->retrieveScore("board", 2, 2);
+    game->retrieveCentreScore("board", 2, 2);
     game->showAchievements();
-    EXPECT_FALSE(game->isSignedInGameCenter());
+    EXPECT_EQ(std::vector<std::string>(
+                  {"submitScore(board, 1234)", "signIn()", "signIn()", "signIn()", "signIn()"}),
+              kitCalls("PlayGames"));
+}
+
+TEST_F(GameHubTest, SignedInLeaderboardCalls) {
+    Game* game = Game::getInstance();
+    platform::PlayGames::setSignedIn(true);
+    platform::KitSimulator::instance().clearCalls();
+    game->showLeaderboard("board", true);
+    game->showLeaderboard("board", false);
+    game->showAchievements();
+    const auto calls = kitCalls("PlayGames");
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "showLeaderboard()"))
+        << "all leaderboards: an empty name";
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "showLeaderboard(board)"));
+    EXPECT_NE(calls.end(), std::find(calls.begin(), calls.end(), "showAchievements()"));
+}
+
+TEST_F(GameHubTest, KitStatusArrivesLaterOnTheMainThread) {
+    Game* game = Game::getInstance();
+    RecordingListener listener;
+    game->setGameCenterListener(&listener);
+    platform::PlayGames::simulateConnectionStatus(1000, 2);
+    EXPECT_TRUE(listener.events.empty());
+    for (int i = 0; i < 3; ++i) engine::test::step();
+    EXPECT_EQ(std::vector<std::string>({"status 1000"}), listener.events);
+    game->setGameCenterListener(nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/http_client.h"
 #include "engine/test_hooks.h"
 #include "platform/java_side.h"
+#include "platform/kit_simulator.h"
 #include "shell_env.h"
 
 class HubEnvironment {
@@ -19,6 +20,7 @@ public:
         engine::AudioEngine::getInstance()->useSilentBackend();
         engine::AudioEngine::getInstance()->setRecording(true);
         engine::HttpClient::getInstance()->setOffline(true);
+        platform::KitSimulator::instance().setMode(platform::KitSimulator::Mode::Scripted);
         side.setCurrentTime(kNow);
     }
 

@@ -8,6 +8,9 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/file_utils.h"
+#include "engine/log.h"
+
 namespace {
 
 std::string fixture(const std::string& name) {
@@ -90,6 +93,20 @@ TEST(XmlRes, SampleResReadsTheFixture) {
     EXPECT_EQ(123456789012LL, sample.longLongValue);
     EXPECT_FLOAT_EQ(2.5f, sample.floatValue);
     EXPECT_EQ(std::vector<long long>({11, 22, 33}), sample.itemIds);
+}
+
+TEST(XmlRes, LoadsAFileThroughTheSearchPaths) {
+    engine::FileUtils::getInstance()->setResourceRoot(TORVANELLE_TEST_FIXTURES);
+    engine::FileUtils::getInstance()->addSearchPath("shell");
+    SampleRes sample;
+    sample.init("sample_res.xml");
+    EXPECT_EQ(123456789012LL, sample.longLongValue);
+
+    engine::LogCapture log;
+    SampleRes missing;
+    missing.init("no_such_file.xml");
+    EXPECT_TRUE(log.contains("XmlRes: cannot read no_such_file.xml"));
+    EXPECT_EQ(0, missing.longLongValue);
 }
 
 TEST(XmlRes, MissingChildValuesAreZero) {

@@ -2,6 +2,7 @@
 
 #include "Game.h"
 #include "GameEngine/AudioManager.h"
+#include "platform/play_games.h"
 #include "shell_boot.h"
 
 namespace {
@@ -75,6 +76,8 @@ struct FrameCase {
     const char* expectedLog;
     engine::ResolutionPolicy policy;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class ShellLaunchFrame : public testing::TestWithParam<FrameCase> {};
 
@@ -171,6 +174,22 @@ TEST(ShellLifecycle, ForegroundOutsideABattleOpensNothing) {
     boot.app->applicationDidEnterBackground();
     boot.app->applicationWillEnterForeground();
     EXPECT_EQ("TitleScene", boot.runningSceneName());
+}
+
+TEST(ShellTitle, SignInReportedToTheTitleRefreshesTheRankAndShowsTheAlert) {
+    ShellBoot boot;
+    boot.boot();
+    boot.frames(400);
+    ASSERT_EQ("TitleScene", boot.runningSceneName());
+    boot.side.clearCalls();
+    platform::PlayGames::simulateConnectionStatus(1000, 2);
+    boot.frames(4);
+    EXPECT_TRUE(boot.log.contains("gamecenter signned in"));
+    ASSERT_EQ(1u, boot.side.callsTo("refreshRank").size());
+    EXPECT_EQ("refreshRank(\"CgkIqL7x9PkbEAIQAQ\", 0)",
+              boot.side.callsTo("refreshRank")[0].describe());
+    ASSERT_EQ(1u, boot.side.openAlerts().size());
+    EXPECT_EQ("Close", boot.side.openAlerts()[0].texts[1]);
 }
 
 TEST(ShellLaunch, InitialiserCreatesOneApplication) {

@@ -21,6 +21,7 @@
 #include "engine/test_hooks.h"
 #include "engine/user_default.h"
 #include "platform/java_side.h"
+#include "platform/kit_simulator.h"
 
 class ShellBoot {
 public:
@@ -32,15 +33,15 @@ public:
             (std::filesystem::temp_directory_path() / "torvanelle-boot-XXXXXX").string();
         char* made = ::mkdtemp(pattern.data());
         dataFolder = made ? std::string(made) + "/" : "";
-        // The pack is the "artworks" folder the launch adds as a search path.
-        engine::FileUtils::getInstance()->setResourceRoot(
-            std::filesystem::path(TORVANELLE_PACK_DIR).parent_path().string());
+        // The pack as the resource root, as the desktop host sets it.
+        engine::FileUtils::getInstance()->setResourceRoot(TORVANELLE_PACK_DIR);
         engine::FileUtils::getInstance()->setWritablePath(dataFolder);
         engine::UserDefault::getInstance()->setFilePath(dataFolder + "store.txt");
         engine::Device::setCurrentLanguage(engine::LanguageType::ENGLISH);
         engine::AudioEngine::getInstance()->useSilentBackend();
         engine::AudioEngine::getInstance()->setRecording(true);
         engine::HttpClient::getInstance()->setOffline(true);
+        platform::KitSimulator::instance().setMode(platform::KitSimulator::Mode::Scripted);
         side.setCurrentTime(kNow);
     }
     ~ShellBoot() {

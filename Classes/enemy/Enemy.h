@@ -16,6 +16,7 @@ class Node;
 class Enemy : public CommonClass {
 public:
     static constexpr int STATE_READY_TO_BE_REMOVED = 200;
+    // Ids from here up are boss parts: boss tables, boss armature files.
     static constexpr int kFirstBossId = 100;
     static constexpr float kGroundY = 500;
 
@@ -53,8 +54,6 @@ public:
     void hitToBack(float distance);
     // The point `distance` farther from the hero along the lane (negative: nearer).
     engine::Vec2 getMovePoint(float distance) const;
-    // Boss parts read the boss tables and the boss armature files.
-    bool isBoss() const { return enemyId >= kFirstBossId; }
 
     // Nothing calls these.
     void removeArmature();

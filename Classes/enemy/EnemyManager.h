@@ -16,7 +16,8 @@ class LightUpManager;
 // the five lane start points, and the per-frame referee between the enemies and the hero.
 class EnemyManager {
 public:
-    // pos = kUseStartPoint asks for the lane's start point; lane = kAnyLane for the kind's lanes.
+    // pos = (kOffscreen, kOffscreen) asks for the lane's start point; lane = kAnyLane lets the kind
+    // choose its lane.
     static constexpr float kOffscreen = -500;
     static constexpr int kAnyLane = -1;
     static constexpr int kLaneCount = 5;
@@ -76,7 +77,8 @@ private:
     static int spawnJitter(int id);
     engine::Vec2 spawnPosition(int id, engine::Vec2 pos, int lane, int jitter) const;
 
-    // The referee's steps for the enemy at index; false when the entry has left the list.
+    // The referee's steps after an enemy's own step. The orb pairs, the Spitter's burst and the
+    // bombs' blasts join them with those kinds.
     void refereeShade(Enemy* e);
     void refereeLandedAttack(Enemy* e, Hero* hero);
     void refereeFacing(Enemy* e, Hero* hero);

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../battle_core/battle_test_support.h"
+#include "Game.h"
+#include "LayerManager.h"
+#include "enemy/EnemyManager.h"
+#include "enemy/Trooper.h"
+#include "engine/director.h"
+#include "engine/random.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+// The whole battle scene: shots resolve through GameScene::attack and the kill pays through the
+// scene's score and kill count.
+class EnemyShotSceneTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        Game::getInstance()->tutorialStatus = 100;
+        engine::Director::getInstance()->replaceScene(GameScene::scene());
+        step(2);
+        battle = GameScene::getInstance();
+    }
+    void TearDown() override {
+        engine::setArc4randomSource(nullptr);
+        BattleTest::TearDown();
+    }
+    GameScene* battle = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EnemyShotSceneTest, ThreeShotsKillATrooperAndItsRemovalPays) {
+    ASSERT_NE(battle, nullptr);
+    EnemyManager* manager = battle->layerManager->enemyManager;
+    manager->clearAllEnemies();
+    engine::setArc4randomSource([] { return 5u; });
+    Enemy* t = manager->createEnemy(1, engine::Vec2(420, 500), 4);
+    engine::setArc4randomSource(nullptr);
+    ASSERT_NE(t, nullptr);
+    const long score = battle->getScore();
+    const int kills = battle->getTotalKills();
+    for (int shot = 0; shot < 3; ++shot) {
+        battle->attack(4);
+    }
+    EXPECT_EQ(t->hp, 0);
+    EXPECT_TRUE(t->dead);
+    EXPECT_TRUE(t->chargeCounted);
+    const auto listed = [&] {
+        return std::find(manager->enemies.begin(), manager->enemies.end(), t) !=
+               manager->enemies.end();
+    };
+    // The scene may start its wave meanwhile; only this Trooper's removal pays here.
+    for (int i = 0; i < 200 && listed(); ++i) {
+        manager->process(kDt);
+        step();
+    }
+    EXPECT_FALSE(listed());
+    EXPECT_EQ(battle->getScore(), score + 1000);
+    EXPECT_EQ(battle->getTotalKills(), kills + 1);
+}

@@ -48,7 +48,9 @@ AppDelegate* torvanelle_app_init(engine::JNIEnv* env) {
 }
 
 AppDelegate::AppDelegate() = default;
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    if (application == this) application = nullptr;
+}
 
 void AppDelegate::initGLContextAttrs() {
     engine::GLContextAttrs attrs;

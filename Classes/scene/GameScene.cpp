@@ -922,7 +922,8 @@ void GameScene::stepHeldFire(float dt) {
             continue;
         }
         holdFireTimers[lane] = 0;
-        if (hero->heroState == kHeroReload || !heroCanShoot()) {
+        // No held fire from a dying hero either.
+        if (hero->heroState == kHeroReload || heroDying || hero->heroState == kHeroDead) {
             continue;
         }
         if (bulletManager->canShoot()) {

@@ -7,6 +7,7 @@
 #include "GameEngine/ServiceSettings.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 
 engine::Scene* TitleScene::scene() {
     engine::Scene* scene = engine::Scene::create();
@@ -20,6 +21,11 @@ TitleScene* TitleScene::create() { return engine::createRef<TitleScene>(); }
 bool TitleScene::init() {
     if (!Layer::init()) return false;
     setName("TitleLayer");
+    if (engine::Sprite* background = engine::Sprite::create("BG/background.jpg")) {
+        background->setName("background");
+        background->setPosition(Game::SCREEN_CENTER);
+        addChild(background);
+    }
     return true;
 }
 

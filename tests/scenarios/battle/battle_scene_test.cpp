@@ -93,6 +93,40 @@ TEST_F(BattleScene, FullGaugeStartsRingsAndTheGlowOnce) {
         << "each ring removes itself";
 }
 
+TEST_F(BattleScene, HeldFireUnderFullAutoStopsForEveryLaneWhenOneFingerLifts) {
+    startPlay();
+    battle->itemManager->turnOnEffect(2);
+    ASSERT_TRUE(battle->itemManager->isFullAutoOn());
+    engine::test::touchDown(1, battle->directionButtons[1]->getPosition());
+    engine::test::touchDown(2, battle->directionButtons[3]->getPosition());
+    step(1);
+    EXPECT_TRUE(battle->laneHeld[1]);
+    EXPECT_TRUE(battle->laneHeld[3]);
+    const int afterTaps = BulletManager::getInstance()->getBulletUsed();
+    step(14);  // 0.22 s: two held shots per lane
+    EXPECT_EQ(BulletManager::getInstance()->getBulletUsed(), afterTaps + 4);
+    engine::test::touchUp(1, battle->directionButtons[1]->getPosition());
+    step(1);
+    EXPECT_FALSE(battle->laneHeld[1]);
+    EXPECT_FALSE(battle->laneHeld[3]) << "lifting any finger ends every held lane";
+    const int afterRelease = BulletManager::getInstance()->getBulletUsed();
+    step(14);
+    EXPECT_EQ(BulletManager::getInstance()->getBulletUsed(), afterRelease);
+    engine::test::touchUp(2, battle->directionButtons[3]->getPosition());
+    step(1);
+}
+
+TEST_F(BattleScene, ACancelledTouchEndsHeldFire) {
+    startPlay();
+    battle->itemManager->turnOnEffect(2);
+    engine::test::touchDown(1, battle->directionButtons[2]->getPosition());
+    step(1);
+    ASSERT_TRUE(battle->laneHeld[2]);
+    engine::test::touchCancel(1, battle->directionButtons[2]->getPosition());
+    step(1);
+    EXPECT_FALSE(battle->laneHeld[2]);
+}
+
 TEST(BattleCountdown, FiresOnTheStepAfterReachingZeroOrBelow) {
     struct Case {
         float start, dt;

@@ -127,6 +127,48 @@ TEST_F(BattleScene, ACancelledTouchEndsHeldFire) {
     EXPECT_FALSE(battle->laneHeld[2]);
 }
 
+TEST_F(BattleScene, WaveIntroDelaysByMode) {
+    struct Case {
+        int mode;
+        double secondsToPlay;
+        bool warning;
+    };
+    const std::vector<Case> cases = {
+        {0, 1.2, false}, {1, 2.1, false}, {2, 5.0, true}, {7, 1.2, false}};
+    for (const auto& c : cases) {
+        battle->gameRestart();
+        startPlay();
+        battle->endWave();
+        const int bossLevel = battle->bossLevel;
+        battle->newWaveStart(c.mode);
+        EXPECT_EQ(battle->warningRunning, c.warning) << "mode " << c.mode;
+        EXPECT_EQ(battle->bossLevel, bossLevel + (c.warning ? 1 : 0));
+        const int frames = stepUntil([&] { return battle->waveRunning; }, 64 * 8);
+        EXPECT_NEAR(frames / 64.0, c.secondsToPlay, 0.03) << "mode " << c.mode;
+        EXPECT_FALSE(battle->warningRunning) << "the stripes stop after 3.4 s";
+    }
+}
+
+TEST_F(BattleScene, PauseMenuButtonsResumeAndRestart) {
+    startPlay();
+    tapNode(engine::test::findNodeByName("PauseButton"));
+    ASSERT_TRUE(battle->pauseMenu->shown);
+    ASSERT_TRUE(battle->paused);
+    battle->score = 1234;
+    const float cx = Game::SCREEN_CENTER.x;
+    const float top = Game::SCREEN_SIZE.y;
+    engine::test::tap(cx + 130, top - 370, kDt, 4);  // resume
+    EXPECT_FALSE(battle->pauseMenu->shown);
+    EXPECT_FALSE(battle->paused);
+    EXPECT_EQ(battle->score, 1234);
+    tapNode(engine::test::findNodeByName("PauseButton"));
+    engine::test::tap(cx, top - 370, kDt, 4);  // restart
+    EXPECT_FALSE(battle->pauseMenu->shown);
+    EXPECT_EQ(battle->score, 0);
+    EXPECT_EQ(battle->getWave(), 1);
+    EXPECT_EQ(BulletManager::getInstance()->getBulletUsed(), 0);
+}
+
 TEST(BattleCountdown, FiresOnTheStepAfterReachingZeroOrBelow) {
     struct Case {
         float start, dt;

@@ -13,6 +13,7 @@ namespace engine {
 // the services read seed, data folder and language from here.
 struct LaunchOptions {
     bool headless = false;
+    bool engineDemo = false;       // the engine's own showcase scene instead of the game
     int frames = -1;               // -1: run until the window closes
     std::optional<uint64_t> seed;  // unset: seeded from the system
     std::string dataDir;           // writable folder; empty: the default one

@@ -34,7 +34,7 @@ LaunchOptions& launchOptions() {
 
 std::string launchUsage() {
     return "usage: torvanelle [--headless] [--frames N] [--seed S] [--data-dir DIR] "
-           "[--screenshot FILE] [--frame-size WxH] [--language ja|en] [--input FILE]";
+           "[--screenshot FILE] [--frame-size WxH] [--language ja|en] [--input FILE] [--engine-demo]";
 }
 
 bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out,
@@ -53,6 +53,8 @@ bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out
         long long number = 0;
         if (flag == "--headless") {
             out.headless = true;
+        } else if (flag == "--engine-demo") {
+            out.engineDemo = true;
         } else if (flag == "--frames") {
             if (!value(v)) return false;
             if (!parseInt(v, number) || number < 0 || number > 100000000) {

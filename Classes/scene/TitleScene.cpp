@@ -4,13 +4,16 @@
 
 #include "EffectManager.h"
 #include "Game.h"
+#include "GameEngine/AudioManager.h"
 #include "GameEngine/CommonFunction.h"
 #include "GameEngine/DataManager.h"
 #include "GameEngine/LocalizedString.h"
 #include "GameEngine/ServiceSettings.h"
+#include "engine/director.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "scene/GameScene.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ bool TitleScene::init() {
         background->setPosition(Game::SCREEN_CENTER);
         addChild(background);
     }
+    enableMultiTouch();
     return true;
 }
 
@@ -47,6 +51,25 @@ void TitleScene::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     Game::getInstance()->setGameCenterListener(this);
     Game::getInstance()->setSocialShareListener(this);
+    openingDone = true;
+}
+
+void TitleScene::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) {
+    if (openingDone && !starting) startGame();
+}
+
+// A tap anywhere starts a battle, without a transition.
+void TitleScene::startGame() {
+    starting = true;
+    AudioManager::getInstance()->playSfx("sounds/SFX/button_press.mp3");
+    Game* game = Game::getInstance();
+    if (game->tutorialStatus < 100) {
+        // There is no tutorial screen yet: the battle runs as after it, and the saved status is
+        // left alone so that the tutorial still runs once it exists.
+        engine::log("TitleScene: no tutorial yet, starting the battle with the tutorial passed");
+        game->tutorialStatus = 101;
+    }
+    engine::Director::getInstance()->replaceScene(GameScene::scene());
 }
 
 void TitleScene::onExitTransitionDidStart() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "GameCenterListener.h"
 #include "SocialShareListener.h"
@@ -19,6 +20,7 @@ public:
 
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;
+    void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
 
     void onGameCenterConnectionStatusChanged(int status) override;
     void onGameCenterScoreSubmitted(const std::string& leaderboardName, int score, bool, bool,
@@ -35,4 +37,8 @@ public:
 
 private:
     void clearListeners();
+    void startGame();
+
+    bool openingDone = false;
+    bool starting = false;
 };

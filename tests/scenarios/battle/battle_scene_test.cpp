@@ -212,6 +212,10 @@ TEST_F(BattleScene, RewardedVideoOnTheContinueOfferPaysAfterTheNoticeCloses) {
     const float frozen = battle->continueMenu->countdown;
     step(64);
     EXPECT_EQ(battle->continueMenu->countdown, frozen) << "the countdown waits for the video";
+    // An older alert closed earlier leaves the shared closed flag raised.
+    CommonFunction::getInstance()->showAlertDialog("older", "close");
+    boot.side.closeTopAlert();
+    ASSERT_TRUE(boot.side.alertFlag());
     battle->onAdsVideoReward();
     battle->onAdsVideoClosed();
     ASSERT_EQ(boot.side.openAlerts().size(), 1u);
@@ -261,19 +265,36 @@ TEST_F(BattleScene, LeavingTheBattleClearsOnlyItsOwnRegistrations) {
 }
 
 TEST_F(BattleScene, RankShowsTwoSecondsAfterTheResultScreenAsks) {
-    startPlay();
-    boot.side.setRank(42);
-    battle->gameContinue(0);
-    battle->gameContinue(1);
-    battle->gameContinue(2);
-    HpManager::getInstance()->setHp(0);
-    stepUntil([&] { return battle->resultMenu->shown; }, 64 * 10);
-    ASSERT_TRUE(battle->resultMenu->shown);
-    battle->setRankDelay(2);
-    step(64 * 2);
-    EXPECT_EQ(battle->resultMenu->rankLabel->getString(), "");
-    step(2);
-    EXPECT_EQ(battle->resultMenu->rankLabel->getString(), "No.42");
+    struct Case {
+        int rank;
+        std::string shown;
+        int alertsBefore;  // saved count of ranking alerts already shown
+        bool alert;
+    };
+    const std::vector<Case> cases = {{42, "No.42", 0, false},
+                                     {0, "No.???", 0, false},
+                                     {-1, "No.???", 0, true},
+                                     {-1, "No.???", 2, true},
+                                     {-1, "No.???", 3, false}};
+    for (const auto& c : cases) {
+        battle->gameRestart();
+        startPlay();
+        DataManager::getInstance()->saveData("KEY_ANDROID_GLOBAL_RANK", c.alertsBefore, true);
+        while (!boot.side.openAlerts().empty()) boot.side.closeTopAlert();
+        boot.side.setRank(c.rank);
+        for (int slot = 0; slot < 3; ++slot) battle->gameContinue(slot);
+        HpManager::getInstance()->setHp(0);
+        stepUntil([&] { return battle->resultMenu->shown; }, 64 * 10);
+        ASSERT_TRUE(battle->resultMenu->shown);
+        battle->setRankDelay(2);
+        step(64 * 2);
+        EXPECT_EQ(battle->resultMenu->rankLabel->getString(), "") << "rank " << c.rank;
+        step(2);
+        EXPECT_EQ(battle->resultMenu->rankLabel->getString(), c.shown) << "rank " << c.rank;
+        EXPECT_EQ(boot.side.openAlerts().size(), c.alert ? 1u : 0u) << "rank " << c.rank;
+        EXPECT_EQ(saved("KEY_ANDROID_GLOBAL_RANK", -5), c.alertsBefore + (c.alert ? 1 : 0));
+        battle->resultMenu->hideMenu();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "scene/TitleScene.h"
 
+#include <memory>
+
+#include "EffectManager.h"
 #include "Game.h"
 #include "GameEngine/CommonFunction.h"
 #include "GameEngine/DataManager.h"
@@ -8,6 +11,14 @@
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+
+namespace {
+
+// The effect player the title builds serves the battle and the tutorial after the title is gone,
+// so it outlives the title; the next title's replaces it.
+std::unique_ptr<EffectManager> titleEffects;
+
+}  // namespace
 
 engine::Scene* TitleScene::scene() {
     engine::Scene* scene = engine::Scene::create();
@@ -21,6 +32,7 @@ TitleScene* TitleScene::create() { return engine::createRef<TitleScene>(); }
 bool TitleScene::init() {
     if (!Layer::init()) return false;
     setName("TitleLayer");
+    titleEffects = std::make_unique<EffectManager>();
     if (engine::Sprite* background = engine::Sprite::create("BG/background.jpg")) {
         background->setName("background");
         background->setPosition(Game::SCREEN_CENTER);

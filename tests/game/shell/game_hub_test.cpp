@@ -405,3 +405,17 @@ TEST_F(GameHubTest, KitStatusArrivesLaterOnTheMainThread) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameHubTest, ReviewOpensTheStorePageOfThisApp) {
+    env.side.setPackageName("com.quendrake.torvanelle");
+    Game* game = Game::getInstance();
+    engine::clearOpenedURLs();
+    game->review();
+    ASSERT_EQ(1u, engine::openedURLs().size());
+    EXPECT_EQ("https://play.google.com/store/apps/details?id=com.quendrake.torvanelle",
+              engine::openedURLs()[0]);
+}
+
+}  // namespace

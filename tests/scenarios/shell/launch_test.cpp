@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EffectManager.h"
 #include "Game.h"
 #include "GameEngine/AudioManager.h"
 #include "platform/play_games.h"
@@ -57,6 +58,7 @@ TEST(ShellLaunch, BootsThroughTheSplashToTheTitle) {
     EXPECT_EQ("SplashScene", boot.runningSceneName());
     boot.frames(230);  // ~400 frames in all
     EXPECT_EQ("TitleScene", boot.runningSceneName());
+    EXPECT_NE(nullptr, EffectManager::getInstance());
     const auto scenes = engine::test::sceneLog();
     EXPECT_NE(scenes.end(), std::find(scenes.begin(), scenes.end(), "entry-finished:TitleScene"));
 }
@@ -166,15 +168,21 @@ TEST(ShellLifecycle, BackgroundPausesAndForegroundResumesTheAudio) {
               ops);
 }
 
-TEST(ShellLifecycle, ForegroundOutsideABattleOpensNothing) {
+class ShellForeground : public testing::TestWithParam<int> {};
+
+TEST_P(ShellForeground, OutsideABattleOpensNothing) {
     ShellBoot boot;
     boot.boot();
     boot.frames(400);
-    Game::getInstance()->battleRunning = 0;
+    // A flag left set without a live battle must not reach a battle scene.
+    Game::getInstance()->battleRunning = GetParam();
     boot.app->applicationDidEnterBackground();
     boot.app->applicationWillEnterForeground();
+    boot.frames(2);
     EXPECT_EQ("TitleScene", boot.runningSceneName());
 }
+
+INSTANTIATE_TEST_SUITE_P(BattleFlag, ShellForeground, testing::Values(0, 1));
 
 TEST(ShellTitle, SignInReportedToTheTitleRefreshesTheRankAndShowsTheAlert) {
     ShellBoot boot;

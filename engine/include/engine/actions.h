@@ -79,6 +79,7 @@ public:
 
 private:
     std::vector<Action*> actions_;  // retained
+    Action* current_ = nullptr;     // actions_[index_], kept here to spare a memory read a step
     size_t index_ = 0;
     double consumed_ = 0;  // for time-driven updates (under an ease)
 };

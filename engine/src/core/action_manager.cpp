@@ -118,6 +118,7 @@ void ActionManager::update(float dt) {
     const size_t count = actions_.size();
     for (size_t i = 0; i < count; ++i) {
         Action* action = actions_[i];
+        if (i + 2 < count) __builtin_prefetch(actions_[i + 2]);
         if (action->removed_) continue;
         Node* target = action->owner_;
         if (!target->running_ || target->actionsPaused_) continue;

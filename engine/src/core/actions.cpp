@@ -95,28 +95,30 @@ void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     index_ = 0;
     consumed_ = 0;
-    if (!actions_.empty()) actions_[0]->startWithTarget(target);
+    current_ = actions_.empty() ? nullptr : actions_[0];
+    if (current_) current_->startWithTarget(target);
 }
 
 void Sequence::step(double dt) {
     elapsed_ += dt;
     consumed_ += dt;
-    if (actions_.empty()) {
+    if (!current_) {
         finish(dt);
         return;
     }
     double remaining = dt;
     while (true) {
-        Action* current = actions_[index_];
-        current->step(remaining);
+        current_->step(remaining);
         if (!target_) return;  // stopped during the step
-        if (!current->isDone()) return;
-        remaining = current->getLeftover();
+        if (!current_->isDone()) return;
+        remaining = current_->getLeftover();
         if (++index_ == actions_.size()) {
+            current_ = nullptr;
             finish(remaining);
             return;
         }
-        actions_[index_]->startWithTarget(target_);
+        current_ = actions_[index_];
+        current_->startWithTarget(target_);
     }
 }
 
@@ -128,8 +130,7 @@ void Sequence::update(float t) {
 }
 
 void Sequence::stop() {
-    if (index_ < actions_.size() && !actions_[index_]->isDone() && actions_[index_]->getTarget())
-        actions_[index_]->stop();
+    if (current_ && !current_->isDone() && current_->getTarget()) current_->stop();
     Action::stop();
 }
 

@@ -326,14 +326,20 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentWorld,
     const Color3B childColor = cascadeColor_ ? color : Color3B::WHITE;
 
     sortChildrenIfNeeded();
-    size_t i = 0;
+    Node* const* kids = children_.data();
     const size_t n = children_.size();
-    for (; i < n && children_[i]->localZOrder_ < 0; ++i)
-        children_[i]->visit(renderer, world, childOpacity, childColor);
+    // Siblings live apart in memory; fetching the next one early hides most of the miss.
+    auto visitChild = [&](size_t i) {
+        if (i + 1 < n) __builtin_prefetch(kids[i + 1]);
+        kids[i]->visit(renderer, world, childOpacity, childColor);
+    };
+    size_t i = 0;
+    if (n > 0) __builtin_prefetch(kids[0]);
+    for (; i < n && kids[i]->localZOrder_ < 0; ++i) visitChild(i);
     drawingOrder_ = g_drawingCounter++;
     drawingPass_ = g_drawingPass;
     draw(renderer, world, opacity, color);
-    for (; i < n; ++i) children_[i]->visit(renderer, world, childOpacity, childColor);
+    for (; i < n; ++i) visitChild(i);
 }
 
 void Node::beginDrawingPass() {

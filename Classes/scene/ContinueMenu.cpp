@@ -80,9 +80,10 @@ void ContinueMenu::showMenu() {
     GameScene* battle = GameScene::getInstance();
     countdown = kCountdownSeconds;
     busy = false;
-    for (int& item : bonusItems) {
-        item =
+    for (int k = 0; k < 2; ++k) {
+        bonusItems[k] =
             static_cast<int>(engine::arc4random() % static_cast<uint32_t>(myItemEffectTime.size()));
+        showBonusIcon(k);
     }
     for (int i = 0; i < 3; ++i) {
         const bool used = battle != nullptr && battle->getIsContinueUsed(i);
@@ -96,6 +97,21 @@ void ContinueMenu::showMenu() {
     AudioManager::getInstance()->playBgm(kContinueMusic);
     rootNode->setVisible(true);
     shown = true;
+}
+
+void ContinueMenu::showBonusIcon(int k) {
+    engine::MenuItemImage* tab = tabs[k + 1];
+    if (bonusIcons[k] != nullptr) {
+        bonusIcons[k]->removeFromParent();
+        bonusIcons[k] = nullptr;
+    }
+    const size_t kind = static_cast<size_t>(bonusItems[k]);
+    if (kind >= myItemEffectImgStr.size()) {
+        return;
+    }
+    bonusIcons[k] = engine::Sprite::create("UI/item icon/" + myItemEffectImgStr[kind]);
+    bonusIcons[k]->setPosition(tab->getContentSize().width / 2, tab->getContentSize().height / 2);
+    tab->addChild(bonusIcons[k], 5);
 }
 
 void ContinueMenu::hideMenu() {

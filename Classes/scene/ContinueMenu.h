@@ -42,9 +42,11 @@ public:
     engine::LabelAtlas* countdownLabel = nullptr;
     engine::MenuItemImage* tabs[3] = {nullptr, nullptr, nullptr};
     engine::Sprite* usedMarks[3] = {nullptr, nullptr, nullptr};
+    engine::Sprite* bonusIcons[2] = {nullptr, nullptr};
 
 private:
     void slotContinue(int slot);
+    void showBonusIcon(int k);
     void updateCountdownLabel();
 
     static ContinueMenu* _instance;

@@ -23,6 +23,7 @@ class Touch;
 }  // namespace engine
 
 class BulletManager;
+class Enemy;
 class ContinueMenu;
 class HpManager;
 class ItemManager;
@@ -85,7 +86,7 @@ public:
     int get_line_intersection(float p0x, float p0y, float p1x, float p1y, float p2x, float p2y,
                               float p3x, float p3y);
     float getDistanceBetweenPoint(float x1, float y1, float x2, float y2);
-    static bool sortCloser(const class Enemy* a, const class Enemy* b);
+    static bool sortCloser(const Enemy* a, const Enemy* b);
     engine::Vec2 getPointOnLineByDistanceAndTwoPoints(float x1, float y1, float x2, float y2,
                                                       float d);
     engine::Vec2 getPointByDis(float angle, float distance);

@@ -13,6 +13,7 @@
 #include "EffectManager.h"
 #include "Game.h"
 #include "GameEngine/AdsManager.h"
+#include "GameEngine/CommonFunction.h"
 #include "GameEngine/DataManager.h"
 #include "ItemManager.h"
 #include "LayerManager.h"

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "GameCenterListener.h"
 #include "battle_harness.h"
 
@@ -169,6 +171,59 @@ TEST_F(BattleScene, PauseMenuButtonsResumeAndRestart) {
     EXPECT_EQ(BulletManager::getInstance()->getBulletUsed(), 0);
 }
 
+TEST_F(BattleScene, InkShowsOneSplatterThenFades) {
+    startPlay();
+    engine::setArc4randomSource(engine::ScriptedSequence<uint32_t>({1}));
+    battle->showInk();
+    engine::setArc4randomSource({});
+    for (engine::Sprite* ink : battle->inkSplatters) {
+        EXPECT_TRUE(ink->isVisible());
+    }
+    step(13);  // 0.2 s: the fade-in is over
+    EXPECT_EQ(battle->inkSplatters[0]->getOpacity(), 0);
+    EXPECT_EQ(battle->inkSplatters[1]->getOpacity(), 255);
+    EXPECT_EQ(battle->inkSplatters[2]->getOpacity(), 0);
+    step(64 * 3);
+    EXPECT_EQ(battle->inkSplatters[1]->getOpacity(), 0);
+}
+
+TEST_F(BattleScene, ShakesOverlapAndTheLayerComesBackHome) {
+    startPlay();
+    battle->shake();
+    step(2);
+    battle->shake();
+    step(1);
+    EXPECT_NE(battle->gameLayer->getPosition(), engine::Vec2(0, 0));
+    step(16);
+    EXPECT_EQ(battle->gameLayer->getPosition(), engine::Vec2(0, 0));
+}
+
+TEST_F(BattleScene, WarningStripesScrollAndWrapThenPark) {
+    startPlay();
+    battle->endWave();
+    battle->newWaveStart(2);
+    const float upper = battle->warningStripesUpper[0]->getPositionX();
+    const float lower = battle->warningStripesLower[0]->getPositionX();
+    step(16);  // 0.25 s at 300 points per second
+    EXPECT_NEAR(battle->warningStripesUpper[0]->getPositionX(), upper + 75, 0.5);
+    EXPECT_NEAR(battle->warningStripesLower[0]->getPositionX(), lower - 75, 0.5);
+    // Over 3.4 s the stripes wrap around and never leave a gap wider than their own spacing.
+    for (int i = 0; i < 64 * 3 && battle->warningRunning; ++i) {
+        step(1);
+        const float a = battle->warningStripesUpper[0]->getPositionX();
+        const float b = battle->warningStripesUpper[1]->getPositionX();
+        const float w = battle->warningStripesUpper[0]->getContentSize().width;
+        EXPECT_LE(std::abs(a - b), w + 5 + 300.0f / 64 + 0.5f);
+    }
+    step(32);
+    EXPECT_FALSE(battle->warningRunning);
+    const float w = battle->warningStripesUpper[0]->getContentSize().width;
+    EXPECT_FLOAT_EQ(battle->warningStripesUpper[0]->getPositionX(), -w / 2);
+    EXPECT_FLOAT_EQ(battle->warningStripesUpper[1]->getPositionX(), -w / 2 - w);
+    EXPECT_FLOAT_EQ(battle->warningStripesLower[1]->getPositionX(),
+                    Game::SCREEN_SIZE.x + w / 2 + w);
+}
+
 TEST(BattleCountdown, FiresOnTheStepAfterReachingZeroOrBelow) {
     struct Case {
         float start, dt;
@@ -212,6 +267,10 @@ TEST_F(BattleScene, RewardedVideoOnTheContinueOfferPaysAfterTheNoticeCloses) {
     const float frozen = battle->continueMenu->countdown;
     step(64);
     EXPECT_EQ(battle->continueMenu->countdown, frozen) << "the countdown waits for the video";
+    // An older alert closed earlier leaves the shared closed flag raised.
+    CommonFunction::getInstance()->showAlertDialog("older", "close");
+    boot.side.closeTopAlert();
+    ASSERT_TRUE(boot.side.alertFlag());
     battle->onAdsVideoReward();
     battle->onAdsVideoClosed();
     ASSERT_EQ(boot.side.openAlerts().size(), 1u);
@@ -261,19 +320,36 @@ TEST_F(BattleScene, LeavingTheBattleClearsOnlyItsOwnRegistrations) {
 }
 
 TEST_F(BattleScene, RankShowsTwoSecondsAfterTheResultScreenAsks) {
-    startPlay();
-    boot.side.setRank(42);
-    battle->gameContinue(0);
-    battle->gameContinue(1);
-    battle->gameContinue(2);
-    HpManager::getInstance()->setHp(0);
-    stepUntil([&] { return battle->resultMenu->shown; }, 64 * 10);
-    ASSERT_TRUE(battle->resultMenu->shown);
-    battle->setRankDelay(2);
-    step(64 * 2);
-    EXPECT_EQ(battle->resultMenu->rankLabel->getString(), "");
-    step(2);
-    EXPECT_EQ(battle->resultMenu->rankLabel->getString(), "No.42");
+    struct Case {
+        int rank;
+        std::string shown;
+        int alertsBefore;  // saved count of ranking alerts already shown
+        bool alert;
+    };
+    const std::vector<Case> cases = {{42, "No.42", 0, false},
+                                     {0, "No.???", 0, false},
+                                     {-1, "No.???", 0, true},
+                                     {-1, "No.???", 2, true},
+                                     {-1, "No.???", 3, false}};
+    for (const auto& c : cases) {
+        battle->gameRestart();
+        startPlay();
+        DataManager::getInstance()->saveData("KEY_ANDROID_GLOBAL_RANK", c.alertsBefore, true);
+        while (!boot.side.openAlerts().empty()) boot.side.closeTopAlert();
+        boot.side.setRank(c.rank);
+        for (int slot = 0; slot < 3; ++slot) battle->gameContinue(slot);
+        HpManager::getInstance()->setHp(0);
+        stepUntil([&] { return battle->resultMenu->shown; }, 64 * 10);
+        ASSERT_TRUE(battle->resultMenu->shown);
+        battle->setRankDelay(2);
+        step(64 * 2);
+        EXPECT_EQ(battle->resultMenu->rankLabel->getString(), "") << "rank " << c.rank;
+        step(2);
+        EXPECT_EQ(battle->resultMenu->rankLabel->getString(), c.shown) << "rank " << c.rank;
+        EXPECT_EQ(boot.side.openAlerts().size(), c.alert ? 1u : 0u) << "rank " << c.rank;
+        EXPECT_EQ(saved("KEY_ANDROID_GLOBAL_RANK", -5), c.alertsBefore + (c.alert ? 1 : 0));
+        battle->resultMenu->hideMenu();
+    }
 }
 
 }  // namespace

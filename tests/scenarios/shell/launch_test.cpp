@@ -3,6 +3,7 @@
 #include "EffectManager.h"
 #include "Game.h"
 #include "GameEngine/AudioManager.h"
+#include "GameEngine/DataManager.h"
 #include "platform/play_games.h"
 #include "shell_boot.h"
 
@@ -205,6 +206,25 @@ TEST(ShellLaunch, InitialiserCreatesOneApplication) {
     AppDelegate* first = torvanelle_app_init(nullptr);
     EXPECT_EQ(first, torvanelle_app_init(nullptr));
     EXPECT_EQ(first, engine::Application::getInstance());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShellTitle, TapStartsTheBattleAndKeepsTheSavedTutorialStatus) {
+    ShellBoot boot;
+    boot.boot();
+    boot.frames(150);  // still on the splash: nothing to tap yet
+    engine::test::tap(320, 480);
+    EXPECT_EQ(nullptr, engine::test::findNodeByName("GameScene"));
+    boot.frames(250);
+    ASSERT_EQ("TitleScene", boot.runningSceneName());
+    engine::test::tap(320, 480);
+    boot.frames(1);
+    EXPECT_NE(nullptr, engine::test::findNodeByName("GameScene"));
+    EXPECT_EQ(101, Game::getInstance()->tutorialStatus);
+    EXPECT_EQ(0, DataManager::getInstance()->loadData("KEY_TUTORIAL_STATUS", 0, true));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "BattleLinks.h"
 #include "Game.h"
+#include "ItemManager.h"
 #include "LightUpManager.h"
 #include "enemy/Enemy.h"
 #include "enemy/EnemyLinks.h"
@@ -15,7 +16,6 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/random.h"
-#include "ItemManager.h"
 #include "hero/Hero.h"
 
 EnemyManager* EnemyManager::_instance = nullptr;

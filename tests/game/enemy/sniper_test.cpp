@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "WaveBoostManager.h"
@@ -299,4 +300,59 @@ TEST_F(SniperTest, WithoutABattleAroundItItStands) {
     frame(30);
     EXPECT_EQ(s->posX, -120);
     EXPECT_EQ(s->enemyState, Sniper::STATE_RUN);
+}
+
+// --- In the whole battle scene ------------------------------------------------------------------
+
+#include "LayerManager.h"
+#include "engine/director.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+class SniperSceneTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        Game::getInstance()->tutorialStatus = 100;
+        engine::Director::getInstance()->replaceScene(GameScene::scene());
+        step(2);
+        battle = GameScene::getInstance();
+    }
+    void TearDown() override {
+        engine::setArc4randomSource(nullptr);
+        BattleTest::TearDown();
+    }
+    GameScene* battle = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SniperSceneTest, AShotOnItsLaneKillsItAndItsRemovalPays) {
+    ASSERT_NE(battle, nullptr);
+    EnemyManager* manager = battle->layerManager->enemyManager;
+    manager->clearAllEnemies();
+    engine::setArc4randomSource([] { return 5u; });
+    Enemy* s = manager->createEnemy(2, engine::Vec2(100, 500), 0);
+    engine::setArc4randomSource(nullptr);
+    ASSERT_NE(s, nullptr);
+    const long score = battle->getScore();
+    const int kills = battle->getTotalKills();
+    battle->attack(0);
+    EXPECT_EQ(s->hp, 0);
+    EXPECT_TRUE(s->dead);
+    EXPECT_TRUE(s->chargeCounted);
+    // A second shot passes over the dying body.
+    battle->attack(0);
+    const auto listed = [&] {
+        return std::find(manager->enemies.begin(), manager->enemies.end(), s) !=
+               manager->enemies.end();
+    };
+    for (int i = 0; i < 400 && listed(); ++i) {
+        manager->process(kDt);
+        step();
+    }
+    EXPECT_FALSE(listed());
+    EXPECT_EQ(battle->getScore(), score + 400);
+    EXPECT_EQ(battle->getTotalKills(), kills + 1);
 }

@@ -340,3 +340,59 @@ TEST_F(SpitterTest, WaveMovementPointRotatesAboutTheCentre) {
     EXPECT_NEAR(p.x, 2, 1e-5);
     EXPECT_NEAR(p.y, 12, 1e-5);
 }
+
+// --- In the whole battle scene ------------------------------------------------------------------
+
+#include "LayerManager.h"
+#include "engine/director.h"
+#include "engine/sprite.h"
+#include "hero/Veskaro.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+class SpitterSceneTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        Game::getInstance()->tutorialStatus = 100;
+        engine::Director::getInstance()->replaceScene(GameScene::scene());
+        step(2);
+        battle = GameScene::getInstance();
+    }
+    void TearDown() override {
+        engine::setArc4randomSource(nullptr);
+        BattleTest::TearDown();
+    }
+    bool inkShown() const {
+        for (const engine::Sprite* ink : battle->inkSplatters) {
+            if (ink && ink->isVisible() && ink->getNumberOfRunningActions() > 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    GameScene* battle = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SpitterSceneTest, ABurstAtTheHeroInksTheBattleScreen) {
+    ASSERT_NE(battle, nullptr);
+    EnemyManager* manager = battle->layerManager->enemyManager;
+    manager->clearAllEnemies();
+    const Hero* hero = battle->layerManager->hero;
+    ASSERT_NE(hero, nullptr);
+    auto* s = static_cast<Spitter*>(
+        manager->createEnemy(10, engine::Vec2(hero->posX, hero->posY + 60), 2));
+    ASSERT_NE(s, nullptr);
+    s->attackStart();
+    EXPECT_FALSE(inkShown());
+    for (int i = 0; i < 200 && s->enemyState != Spitter::STATE_BURST_OVER; ++i) {
+        manager->process(kDt);
+        step();
+    }
+    EXPECT_EQ(s->enemyState, Spitter::STATE_BURST_OVER);
+    EXPECT_EQ(s->removeTimer, 5.0f);
+    EXPECT_TRUE(inkShown());
+}

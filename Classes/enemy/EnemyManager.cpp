@@ -6,9 +6,12 @@
 
 #include "BattleLinks.h"
 #include "Game.h"
+#include "ItemManager.h"
 #include "LightUpManager.h"
 #include "enemy/Enemy.h"
 #include "enemy/EnemyLinks.h"
+#include "enemy/Sniper.h"
+#include "enemy/Spitter.h"
 #include "enemy/Trooper.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -27,6 +30,34 @@ int drawFrom(std::initializer_list<int> lanes) {
     const uint32_t pick = engine::arc4random() % static_cast<uint32_t>(lanes.size());
     return *(lanes.begin() + pick);
 }
+
+// --- Spitter burst: once its burst has run, the burst inks the screen when it is near an
+// unprotected hero.
+void refereeSpitterBurst(Enemy* e, const Hero* hero) {
+    if (e->enemyId != 10) {
+        return;
+    }
+    auto* spitter = static_cast<Spitter*>(e);
+    if (!spitter->bursting || !spitter->burstDone || spitter->enemyState == 1) {
+        return;
+    }
+    if (!hero) {
+        // No hero to ink: the body still has to leave.
+        spitter->explode(false);
+        return;
+    }
+    const float d = distanceBetweenPoints(e->posX, e->posY, hero->posX, hero->posY);
+    if (d > Spitter::kInkRange) {
+        spitter->explode(false);
+        return;
+    }
+    const ItemManager* items = ItemManager::getInstance();
+    const bool protectedHero = hero->invincible || (items && items->isShieldOn());
+    // A landed attack cannot be pending here; should one be, the body still leaves instead of
+    // waiting for a verdict that never comes.
+    spitter->explode(!protectedHero && !e->attackLanded);
+}
+// --- End Spitter burst
 
 }  // namespace
 
@@ -74,6 +105,10 @@ Enemy* EnemyManager::constructKind(int id) {
     switch (id) {
         case 1:
             return new Trooper();
+        case 2:
+            return new Sniper();
+        case 10:
+            return new Spitter();
         default:
             return nullptr;
     }
@@ -181,6 +216,7 @@ void EnemyManager::process(float dt) {
         }
         e->setZOrder(stepIndex + kBaseZOrder);
         refereeShade(e);
+        refereeSpitterBurst(e, hero);
         refereeLandedAttack(e, hero);
         refereeFacing(e, hero);
         if (e->enemyState == Enemy::STATE_READY_TO_BE_REMOVED) {

@@ -46,8 +46,9 @@ TEST_F(BattleScenario, WavesToGameOverThenRestartInPlace) {
 
     const int kills = battle->getTotalKills();
     EXPECT_GE(kills, 5);
-    EXPECT_EQ(battle->getScore() % 1000, 0);
-    EXPECT_GE(battle->getScore(), 1000L * kills);
+    // Every kill pays at least the smallest award of a kind (200).
+    EXPECT_EQ(battle->getScore() % 100, 0);
+    EXPECT_GE(battle->getScore(), 200L * kills);
     const int used = BulletManager::getInstance()->getBulletUsed();
     EXPECT_GE(used, kills) << "every kill took at least one bullet";
 

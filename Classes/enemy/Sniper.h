@@ -1,0 +1,69 @@
+#pragma once
+
+#include "enemy/Enemy.h"
+
+// The marksman (enemy id 2): walks in along a side lane, stops short of the hero, aims, fires one
+// shot that lights up the field, then turns round and walks off. Any hit kills it.
+class Sniper : public Enemy {
+public:
+    enum State {
+        STATE_RUN = 0,
+        STATE_RUN_BACK = 1,
+        STATE_ATTACK_START = 2,
+        STATE_ATTACK_HIT = 3,
+        STATE_DIE = 5,
+        STATE_ATTACK_HOLD = 6,
+    };
+
+    static constexpr int kSpeed = 120;
+    // Distance from the hero of its firing point (20 less on the side lanes).
+    static constexpr int kFiringDistance = 240;
+    // Beyond the screen's edge: half the visible width plus this.
+    static constexpr int kExitMargin = 100;
+    static constexpr float kFlashSeconds = 0.05f;
+    static constexpr float kBodyLiesSeconds = 2.0f;
+    static constexpr float kGlowFadeSeconds = 0.3f;
+    static constexpr int kDyingZOrder = 30000;
+
+    Sniper();
+    ~Sniper() override;
+
+    void turnOnShade() override;
+    void turnOffShade() override;
+    void pauseAnimation() override;
+    void resumeAnimation() override;
+    void gameEnd() override;
+    void createMe() override;
+    void process(float dt) override;
+    void idle() override;
+    void run() override;
+    void attackStart() override;
+    void attackHit() override;
+    void attackFinish() override;
+    bool hit(int damage, bool critical) override;
+    void die() override;
+    void kill() override;
+    void setZOrder(int z) override;
+
+    void attackHold();
+    // Turns round to face its exit and walks off.
+    void runback();
+
+    int attackStartFrames = 88;
+    int attackHitFrames = 95;
+    int dieFrames = 25;
+    int attackHoldFrames = 120;
+    float flashTimer = 0;
+
+private:
+    void countDownFlash(float dt);
+    void endTimedState();
+    // One step toward target; true once it is within the step.
+    bool stepToward(engine::Vec2 target, float dt);
+    void walkIn(float dt);
+    void walkOut(float dt);
+
+    // The flash was started: it ends on the first frame that finds it at or below 0, so a flash
+    // that lands exactly on 0 still switches the light-up off.
+    bool flashRunning = false;
+};

@@ -1,0 +1,271 @@
+#include "enemy/Spitter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GameData.h"
+#include "GameEngine/AudioManager.h"
+#include "WaveBoostManager.h"
+#include "enemy/EnemyLinks.h"
+#include "enemy/EnemyManager.h"
+#include "engine/armature.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "hero/Hero.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+constexpr int kSpitterId = 10;
+constexpr const char* kArmatureName = "ene08_ani";
+constexpr const char* kWindUpSound = "sounds/SFX/ene08_die.mp3";
+
+float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
+
+}  // namespace
+
+Spitter::Spitter() {
+    enemyId = kSpitterId;
+    armatureNo = 8;
+    loadStats(kSpitterId);
+    speed = kSpeed;
+    if (WaveBoostManager::activeBoostOrNone() == 2) {
+        hp = static_cast<int>(std::ceil(hp * 0.5));
+    }
+}
+
+Spitter::~Spitter() { remove(); }
+
+// --- Building ------------------------------------------------------------------------------------
+
+void Spitter::createMe() {
+    mainArmature = engine::Armature::create(kArmatureName);
+    mainArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(mainArmature, 10);
+    width = mainArmature->getContentSize().width;
+    height = mainArmature->getContentSize().height;
+
+    shadeArmature = engine::Armature::create(kArmatureName);
+    shadeArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(shadeArmature, 15);
+    shadeArmature->setVisible(false);
+
+    shadowArmature = engine::Armature::create(kArmatureName);
+    shadowArmature->setPosition(engine::Vec2(0, 0));
+    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(shadowArmature, 4);
+    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+
+    const engine::Size box = myEnemyCollisionSize[kSpitterId - 1];
+    engine::Sprite* collision = engine::Sprite::create();
+    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
+    collision->setColor(engine::Color3B(255, 0, 0));
+    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(collision, 2);
+    collision->setVisible(false);
+    collisionNode = collision;
+
+    run();
+}
+
+// --- Per frame
+// -------------------------------------------------------------------------------------
+
+void Spitter::process(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    posX = rootNode->getPosition().x;
+    posY = rootNode->getPosition().y;
+    placeShadowOnGround(shadowArmature ? shadowArmature->getPosition().x : 0);
+    countDownRemoval(dt);
+    if (enemyState == STATE_READY_TO_BE_REMOVED) {
+        return;
+    }
+    if (enemyState != STATE_RUN) {
+        if (stateTimer > 0) {
+            stateTimer -= dt;
+        } else {
+            stateTimer = 0;
+            endTimedState();
+        }
+        return;
+    }
+    flyTowardHero(dt);
+}
+
+void Spitter::countDownRemoval(float dt) {
+    if (removeTimer > 0) {
+        removeTimer -= dt;
+    } else if (removeTimer < 0 || removeTimerRunning) {
+        removeTimer = 0;
+        removeTimerRunning = false;
+        // Only a Spitter brought down by the hero pays; one that burst by itself does not.
+        readyToBeRemoved(hp <= 0);
+    }
+}
+
+void Spitter::flyTowardHero(float dt) {
+    const Hero* hero = enemyTargetHero();
+    const EnemyManager* manager = EnemyManager::getInstance();
+    if (!hero || !manager) {
+        return;
+    }
+    const engine::Vec2 target =
+        hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane), kBurstDistance, 0);
+    const double step = static_cast<double>(speed) * dt;
+    const double dx = static_cast<double>(target.x) - posX;
+    const double dy = static_cast<double>(target.y) - posY;
+    const double t = step / std::sqrt(dx * dx + dy * dy);
+    if (t < 1) {
+        setPos(static_cast<float>((1 - t) * posX + t * target.x),
+               static_cast<float>((1 - t) * posY + t * target.y));
+    } else {
+        // Bursts where it is, without snapping onto the point.
+        attackStart();
+    }
+}
+
+void Spitter::endTimedState() {
+    switch (enemyState) {
+        case STATE_ATTACK_START:
+            attackHit();
+            break;
+        case STATE_ATTACK_HIT:
+            // The manager takes it from here.
+            burstDone = true;
+            break;
+        default:
+            break;
+    }
+}
+
+// --- States
+// ---------------------------------------------------------------------------------------
+
+void Spitter::idle() {}
+
+void Spitter::run() {
+    enemyState = STATE_RUN;
+    playAnimation("run");
+}
+
+void Spitter::attackStart() {
+    if (rootNode) {
+        rootNode->stopAllActions();
+    }
+    enemyState = STATE_ATTACK_START;
+    playAnimation("attack_start");
+    bursting = true;
+    // Shots and the super attack pass over it from now on.
+    dead = true;
+    stateTimer = seconds(attackStartFrames);
+    AudioManager::getInstance()->playSfx(kWindUpSound);
+}
+
+void Spitter::attackHit() {
+    enemyState = STATE_ATTACK_HIT;
+    playAnimation("attack_hit");
+    stateTimer = seconds(attackHitFrames);
+}
+
+void Spitter::attackFinish() {
+    attackLanded = false;
+    bursting = false;
+}
+
+bool Spitter::hit(int damageTaken, bool critical) {
+    if (enemyState != STATE_RUN) {
+        return false;
+    }
+    if (hp - damageTaken >= 1) {
+        hp -= damageTaken;
+        playHitEffect(enemyType, critical, 0, 0);
+        return true;
+    }
+    // Shot down: it bursts on the spot.
+    hp = 0;
+    attackStart();
+    return true;
+}
+
+void Spitter::die() { dead = true; }
+
+void Spitter::kill() {
+    hp = 0;
+    attackStart();
+}
+
+void Spitter::explode(bool inked) {
+    enemyState = STATE_BURST_OVER;
+    attackLanded = inked;
+    if (inked) {
+        removeTimer = seconds(inkFrames);
+        if (GameScene* battle = GameScene::getInstance()) {
+            battle->showInk();
+        }
+    } else {
+        removeTimer = seconds(attackHitFrames);
+    }
+    removeTimerRunning = true;
+    burstDone = false;
+}
+
+engine::Vec2 Spitter::getWaveMovementPoint(engine::Vec2 p, double a, engine::Vec2 c) {
+    const double px = static_cast<double>(p.x) - c.x;
+    const double py = static_cast<double>(p.y) - c.y;
+    return engine::Vec2(static_cast<float>(std::cos(a) * px - std::sin(a) * py + c.x),
+                        static_cast<float>(std::sin(a) * px + std::cos(a) * py + c.y));
+}
+
+// --- Presentation
+// ----------------------------------------------------------------------------------
+
+void Spitter::turnOnShade() {
+    // Only the flying body has a shade variant.
+    if (enemyState == STATE_RUN && shadeArmature && mainArmature) {
+        shadeArmature->setVisible(true);
+        shadeArmature->getAnimation()->stop();
+        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
+        // In step with the body; frame 0 has no frame before it.
+        const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
+        shadeArmature->getAnimation()->gotoAndPlay(frame);
+    }
+    shadeOn = true;
+}
+
+void Spitter::turnOffShade() {
+    shadeOn = false;
+    if (shadeArmature) {
+        shadeArmature->setVisible(false);
+        shadeArmature->getAnimation()->stop();
+    }
+}
+
+void Spitter::pauseAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->pause();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->pause();
+    }
+    animationPaused = true;
+}
+
+void Spitter::resumeAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->resume();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->resume();
+    }
+    animationPaused = false;
+}
+
+void Spitter::setZOrder(int z) {
+    if (!rootNode) {
+        return;
+    }
+    // The burst is drawn above everything.
+    rootNode->setLocalZOrder(enemyState == STATE_ATTACK_HIT ? kBurstZOrder : z);
+}

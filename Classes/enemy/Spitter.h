@@ -1,0 +1,63 @@
+#pragma once
+
+#include "enemy/Enemy.h"
+
+// The flying ink bag (enemy id 10): drifts down one of the upper lanes toward the hero and bursts
+// when it gets close. The enemy manager decides, once the burst has run, whether it inks the
+// screen; one that is shot down bursts where it is.
+class Spitter : public Enemy {
+public:
+    enum State {
+        STATE_RUN = 0,
+        STATE_ATTACK_START = 1,
+        STATE_ATTACK_HIT = 2,
+        STATE_BURST_OVER = 3,
+    };
+
+    static constexpr int kSpeed = 50;
+    // Distance from the hero at which it stops flying and bursts.
+    static constexpr int kBurstDistance = 40;
+    // A burst within this distance of the hero inks the screen.
+    static constexpr float kInkRange = 120;
+    static constexpr int kBurstZOrder = 30000;
+
+    Spitter();
+    ~Spitter() override;
+
+    void turnOnShade() override;
+    void turnOffShade() override;
+    void pauseAnimation() override;
+    void resumeAnimation() override;
+    void createMe() override;
+    void process(float dt) override;
+    void idle() override;
+    void run() override;
+    void attackStart() override;
+    void attackHit() override;
+    void attackFinish() override;
+    bool hit(int damage, bool critical) override;
+    void die() override;
+    void kill() override;
+    void setZOrder(int z) override;
+
+    // The manager's verdict once the burst has run: with ink the body stays 5 s, else 25 frames.
+    void explode(bool inked);
+    // p rotated about c by a radians.
+    static engine::Vec2 getWaveMovementPoint(engine::Vec2 p, double a, engine::Vec2 c);
+
+    int attackStartFrames = 59;
+    int attackHitFrames = 25;
+    int inkFrames = 300;
+    bool bursting = false;
+    bool burstDone = false;
+    float removeTimer = 0;
+
+private:
+    void countDownRemoval(float dt);
+    void flyTowardHero(float dt);
+    void endTimedState();
+
+    // The removal countdown was started: it expires on the first frame that finds it at or below 0,
+    // so a countdown that lands exactly on 0 still takes the body away.
+    bool removeTimerRunning = false;
+};

@@ -9,6 +9,9 @@
 #include "LightUpManager.h"
 #include "enemy/Enemy.h"
 #include "enemy/EnemyLinks.h"
+#include "enemy/Assassin.h"
+#include "enemy/Shield.h"
+#include "enemy/Tank.h"
 #include "enemy/Trooper.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -74,6 +77,12 @@ Enemy* EnemyManager::constructKind(int id) {
     switch (id) {
         case 1:
             return new Trooper();
+        case 3:
+            return new Shield();
+        case 6:
+            return new Tank();
+        case 7:
+            return new Assassin();
         default:
             return nullptr;
     }

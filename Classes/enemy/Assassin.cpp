@@ -342,10 +342,10 @@ void Assassin::stagger() {
     untargetable = true;
     if (mainArmature) {
         mainArmature->stopActionByTag(kBlinkTag);
-        auto* blink = engine::Repeat::create(
-            engine::Sequence::create(engine::FadeTo::create(0.05f, 100),
-                                     engine::FadeTo::create(0.1f, 255)),
-            kBlinkTimes);
+        auto* blink =
+            engine::Repeat::create(engine::Sequence::create(engine::FadeTo::create(0.05f, 100),
+                                                            engine::FadeTo::create(0.1f, 255)),
+                                   kBlinkTimes);
         blink->setTag(kBlinkTag);
         mainArmature->runAction(blink);
     }

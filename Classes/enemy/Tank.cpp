@@ -176,8 +176,7 @@ void Tank::kill() { die(); }
 // --- Presentation --------------------------------------------------------------------------------
 
 void Tank::turnOnShade() {
-    if (shadeArmature && mainArmature &&
-        (enemyState == STATE_RUN || enemyState == STATE_DIE)) {
+    if (shadeArmature && mainArmature && (enemyState == STATE_RUN || enemyState == STATE_DIE)) {
         shadeArmature->setVisible(true);
         shadeArmature->getAnimation()->stop();
         shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);

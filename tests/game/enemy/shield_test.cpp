@@ -22,7 +22,8 @@ protected:
     // A Shield entering at the lane's start point, without jitter.
     Shield* spawn(int laneIndex) {
         scriptRandom({5});
-        auto* s = static_cast<Shield*>(manager->createEnemy(3, engine::Vec2(-500, -500), laneIndex));
+        auto* s =
+            static_cast<Shield*>(manager->createEnemy(3, engine::Vec2(-500, -500), laneIndex));
         engine::setArc4randomSource(nullptr);
         return s;
     }

@@ -171,7 +171,8 @@ TEST_F(TankTest, TheHitEffectShowsTenPointsAboveIt) {
     int effects = 0;
     for (engine::Node* child : t->rootNode->getChildren()) {
         auto* armature = dynamic_cast<engine::Armature*>(child);
-        if (armature && armature->getAnimation()->getCurrentMovementID().rfind("mech_hit", 0) == 0) {
+        if (armature &&
+            armature->getAnimation()->getCurrentMovementID().rfind("mech_hit", 0) == 0) {
             ++effects;
             EXPECT_EQ(armature->getPosition(), engine::Vec2(0, 10));
         }

@@ -7,6 +7,7 @@
 #include "WaveBoostManager.h"
 #include "enemy_test_support.h"
 #include "engine/armature.h"
+#include "scene/GameSceneShots.h"
 
 // Frame counts with dt = 1/64 s: a teleport (40/60 s) is above zero for 43 frames and ends on the
 // 44th; the strike (55/60 s) ends on its 59th frame; the stagger (35/60 s) on its 39th; "die"
@@ -333,4 +334,19 @@ TEST_F(AssassinTest, PausedItStandsStill) {
     manager->resumeAnimation();
     frame();
     EXPECT_LT(a->posY, y);
+}
+
+TEST_F(AssassinTest, StaggeredItIsPassedByTheHerosShots) {
+    Assassin* a = spawn(2);
+    framesUntilState(a, Assassin::STATE_RUN);
+    const engine::Vec2 heroPoint(hero.posX, hero.posY);
+    shots::ShotRules rules;
+    rules.random = [] { return 0u; };
+    for (int shot = 0; shot < 3; ++shot) {
+        shots::resolveShot(2, heroPoint, manager->getStartPt(2), manager->enemies, rules);
+    }
+    EXPECT_EQ(a->hp, 2);
+    EXPECT_TRUE(a->untargetable);
+    shots::resolveShot(2, heroPoint, manager->getStartPt(2), manager->enemies, rules);
+    EXPECT_EQ(a->hp, 2);
 }

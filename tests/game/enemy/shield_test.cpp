@@ -8,6 +8,7 @@
 #include "enemy/Trooper.h"
 #include "enemy_test_support.h"
 #include "engine/armature.h"
+#include "scene/GameSceneShots.h"
 
 // Frame counts with dt = 1/64 s: "hit" (20/60 s) is above zero for 22 frames and ends on the 23rd;
 // "die" (75/60 s = 80/64) ends on the 81st; the stand point lies 240 points from the left start,
@@ -270,4 +271,28 @@ TEST_F(ShieldTest, ShadeShowsTheShadeVariantOfTheCurrentAnimation) {
     frame();
     EXPECT_FALSE(s->shadeOn);
     EXPECT_FALSE(s->shadeArmature->isVisible());
+}
+
+TEST_F(ShieldTest, ItTakesTheShotsMeantForTheEnemiesBehindIt) {
+    Shield* s = standing(0);
+    scriptRandom({5});
+    Enemy* behind = manager->createEnemy(1, engine::Vec2(-500, -500), 0);
+    engine::setArc4randomSource(nullptr);
+    frame(10);
+    ASSERT_LT(behind->posX, s->posX);
+    const engine::Vec2 heroPoint(hero.posX, hero.posY);
+    const shots::ShotRules rules;
+    for (int shot = 0; shot < 2; ++shot) {
+        shots::resolveShot(0, heroPoint, manager->getStartPt(0), manager->enemies, rules);
+    }
+    EXPECT_EQ(s->hp, 1);
+    EXPECT_EQ(behind->hp, 3);
+    // Never critical, even within the critical range.
+    s->setPos(200, 500);
+    shots::resolveShot(0, heroPoint, manager->getStartPt(0), manager->enemies, rules);
+    EXPECT_TRUE(s->dead);
+    EXPECT_EQ(behind->hp, 3);
+    // Dead, it no longer blocks.
+    shots::resolveShot(0, heroPoint, manager->getStartPt(0), manager->enemies, rules);
+    EXPECT_LT(behind->hp, 3);
 }

@@ -12,6 +12,9 @@
 #include "enemy/EnemyLinks.h"
 #include "enemy/Sniper.h"
 #include "enemy/Spitter.h"
+#include "enemy/Assassin.h"
+#include "enemy/Shield.h"
+#include "enemy/Tank.h"
 #include "enemy/Trooper.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -109,6 +112,12 @@ Enemy* EnemyManager::constructKind(int id) {
             return new Sniper();
         case 10:
             return new Spitter();
+        case 3:
+            return new Shield();
+        case 6:
+            return new Tank();
+        case 7:
+            return new Assassin();
         default:
             return nullptr;
     }

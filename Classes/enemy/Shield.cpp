@@ -1,0 +1,230 @@
+#include "enemy/Shield.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "GameData.h"
+#include "WaveBoostManager.h"
+#include "enemy/EnemyLinks.h"
+#include "enemy/EnemyManager.h"
+#include "engine/armature.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "hero/Hero.h"
+
+namespace {
+
+constexpr int kShieldId = 3;
+constexpr const char* kArmatureName = "ene03_ani";
+
+float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
+
+}  // namespace
+
+Shield::Shield() {
+    enemyId = kShieldId;
+    armatureNo = 3;
+    loadStats(kShieldId);
+    speed = kRunSpeed;
+    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
+        hp = static_cast<int>(std::ceil(hp * 0.5));
+    }
+}
+
+Shield::~Shield() { remove(); }
+
+// --- Building ------------------------------------------------------------------------------------
+
+void Shield::createMe() {
+    mainArmature = engine::Armature::create(kArmatureName);
+    mainArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(mainArmature, 10);
+    width = mainArmature->getContentSize().width;
+    height = mainArmature->getContentSize().height;
+
+    shadeArmature = engine::Armature::create(kArmatureName);
+    shadeArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(shadeArmature, 15);
+    shadeArmature->setVisible(false);
+
+    shadowArmature = engine::Armature::create(kArmatureName);
+    shadowArmature->setPosition(engine::Vec2(0, -5));
+    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(shadowArmature, 4);
+    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+
+    const engine::Size box = myEnemyCollisionSize[kShieldId - 1];
+    engine::Sprite* collision = engine::Sprite::create();
+    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
+    collision->setColor(engine::Color3B(255, 0, 0));
+    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    // The left lane's hero is to the right, the right lane's to the left.
+    collision->setPosition(engine::Vec2(lane == 0 ? kCollisionOffset : -kCollisionOffset, 0));
+    rootNode->addChild(collision, 2);
+    collision->setVisible(false);
+    collisionNode = collision;
+
+    run();
+}
+
+// --- Per frame -----------------------------------------------------------------------------------
+
+void Shield::process(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    if (enemyState == STATE_RUN) {
+        walkToStandPoint(dt);
+        return;
+    }
+    if (stateTimer > 0) {
+        stateTimer -= dt;
+    } else {
+        stateTimer = 0;
+        endTimedState();
+    }
+}
+
+void Shield::walkToStandPoint(float dt) {
+    const Hero* hero = enemyTargetHero();
+    const EnemyManager* manager = EnemyManager::getInstance();
+    if (!hero || !manager) {
+        return;
+    }
+    const engine::Vec2 target =
+        hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane), kStandDistance, 0);
+    const double step = static_cast<double>(speed) * dt;
+    const double dx = static_cast<double>(target.x) - posX;
+    const double dy = static_cast<double>(target.y) - posY;
+    const double distance = std::sqrt(dx * dx + dy * dy);
+    if (step < distance) {
+        const double t = step / distance;
+        setPos(static_cast<float>((1 - t) * posX + t * target.x),
+               static_cast<float>((1 - t) * posY + t * target.y));
+    } else {
+        // Stands where it is, without snapping onto the point.
+        idle();
+    }
+}
+
+void Shield::endTimedState() {
+    switch (enemyState) {
+        case STATE_HIT:
+            // Walks on; already at its point it stands again in the next frame.
+            run();
+            break;
+        case STATE_DIE:
+            leaveTrooper();
+            readyToBeRemoved(true);
+            break;
+        default:
+            // Standing lasts for good; the removed state waits for the manager.
+            break;
+    }
+}
+
+void Shield::leaveTrooper() {
+    EnemyManager* manager = EnemyManager::getInstance();
+    if (manager) {
+        manager->createEnemy(kTrooperId, engine::Vec2(posX, posY), lane);
+    }
+}
+
+// --- States --------------------------------------------------------------------------------------
+
+void Shield::idle() {
+    enemyState = STATE_IDLE;
+    playAnimation("idle");
+    stateTimer = kIdleSeconds;
+}
+
+void Shield::run() {
+    speed = kRunSpeed;
+    enemyState = STATE_RUN;
+    playAnimation("run");
+}
+
+bool Shield::hit(int damageTaken, bool critical) {
+    // Checked first: a Shield dying from the super attack still has its hp, and a light hit must
+    // not get it up again (it would never leave its Trooper nor be removed).
+    if (dead) {
+        return false;
+    }
+    if (hp - damageTaken >= 1) {
+        hp -= damageTaken;
+        playHitEffect(enemyType, critical, 0, 0);
+        enemyState = STATE_HIT;
+        playAnimation("hit");
+        stateTimer = seconds(hurtFrames);
+        return true;
+    }
+    hp = 0;
+    die();
+    return true;
+}
+
+void Shield::die() {
+    dead = true;
+    enemyState = STATE_DIE;
+    playAnimation("die");
+    stateTimer = seconds(dieFrames);
+    playDieEffect(enemyType, 0, 0);
+}
+
+void Shield::kill() { die(); }
+
+// --- Presentation --------------------------------------------------------------------------------
+
+void Shield::turnOnShade() {
+    if (!shadeArmature || !mainArmature) {
+        return;
+    }
+    shadeArmature->setVisible(true);
+    shadeArmature->getAnimation()->stop();
+    shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
+    // In step with the body; frame 0 has no frame before it.
+    const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
+    shadeArmature->getAnimation()->gotoAndPause(frame);
+    shadeOn = true;
+}
+
+void Shield::turnOffShade() {
+    shadeOn = false;
+    if (shadeArmature) {
+        shadeArmature->setVisible(false);
+        shadeArmature->getAnimation()->stop();
+    }
+}
+
+void Shield::pauseAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->pause();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->pause();
+    }
+    animationPaused = true;
+}
+
+void Shield::resumeAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->resume();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->resume();
+    }
+    animationPaused = false;
+}
+
+void Shield::setZOrder(int z) {
+    if (!rootNode) {
+        return;
+    }
+    if (enemyState == STATE_HIT) {
+        rootNode->setLocalZOrder(kHurtZOrder);
+    } else if (enemyState == STATE_DIE) {
+        rootNode->setLocalZOrder(kDyingZOrder);
+    } else {
+        rootNode->setLocalZOrder(z);
+    }
+}

@@ -1,0 +1,223 @@
+#include "enemy/Tank.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game.h"
+#include "GameData.h"
+#include "GameEngine/AudioManager.h"
+#include "WaveBoostManager.h"
+#include "enemy/EnemyLinks.h"
+#include "engine/armature.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "hero/Hero.h"
+
+namespace {
+
+constexpr int kTankId = 6;
+constexpr const char* kArmatureName = "ene05_ani";
+constexpr const char* kWalkSound = "sounds/SFX/ene05_walk.mp3";
+constexpr const char* kDieSound = "sounds/SFX/ene05_die.mp3";
+
+float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
+
+}  // namespace
+
+Tank::Tank() {
+    enemyId = kTankId;
+    armatureNo = 5;
+    loadStats(kTankId);
+    speed = kCrawlSpeed;
+    // Faces its way from the start; the manager's facing rule must never turn it.
+    flipped = true;
+    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
+        hp = static_cast<int>(std::ceil(hp * 0.5));
+    }
+}
+
+Tank::~Tank() { remove(); }
+
+// --- Building ------------------------------------------------------------------------------------
+
+void Tank::createMe() {
+    mainArmature = engine::Armature::create(kArmatureName);
+    mainArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(mainArmature, 10);
+    width = mainArmature->getContentSize().width;
+    height = mainArmature->getContentSize().height;
+
+    shadeArmature = engine::Armature::create(kArmatureName);
+    shadeArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(shadeArmature, 15);
+    shadeArmature->setVisible(false);
+
+    shadowArmature = engine::Armature::create(kArmatureName);
+    shadowArmature->setPosition(engine::Vec2(0, -5));
+    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(shadowArmature, 4);
+    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+
+    const engine::Size box = myEnemyCollisionSize[kTankId - 1];
+    engine::Sprite* collision = engine::Sprite::create();
+    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
+    collision->setColor(engine::Color3B(255, 0, 0));
+    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    collision->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(collision, 2);
+    collision->setVisible(false);
+    collisionNode = collision;
+
+    // Entering on the left it travels right.
+    if (posX < Game::SCREEN_CENTER.x) {
+        flip();
+    }
+    run();
+}
+
+// --- Per frame -----------------------------------------------------------------------------------
+
+void Tank::process(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    if (enemyState != STATE_RUN) {
+        if (stateTimer > 0) {
+            stateTimer -= dt;
+        } else {
+            stateTimer = 0;
+            if (enemyState == STATE_DIE) {
+                readyToBeRemoved(true);
+            }
+        }
+        return;
+    }
+    walkCycle(dt);
+    const float xBefore = posX;
+    crawl(dt);
+    if (enemyState == STATE_RUN) {
+        runOverHero(xBefore);
+    }
+}
+
+void Tank::walkCycle(float dt) {
+    stateTimer += dt;
+    if (stateTimer * 60 > kSecondStepFrame && !stepSoundPlayed) {
+        stepSoundPlayed = true;
+        AudioManager::getInstance()->playSfx(kWalkSound);
+    } else if (stateTimer * 60 >= kCycleFrames) {
+        run();
+    }
+}
+
+float Tank::exitX() const {
+    // The left lane crosses to the right edge; every other lane to the left.
+    return lane == 0 ? Game::SCREEN_SIZE.x + kExitMargin : -kExitMargin;
+}
+
+void Tank::crawl(float dt) {
+    const double step = static_cast<double>(speed) * dt;
+    const double distance = std::fabs(static_cast<double>(exitX()) - posX);
+    if (step < distance) {
+        const double t = step / distance;
+        setPos(static_cast<float>((1 - t) * posX + t * exitX()), posY);
+    } else {
+        // Off the far side: gone without score or a counted kill.
+        readyToBeRemoved(false);
+    }
+}
+
+void Tank::runOverHero(float xBefore) {
+    const float cx = Game::SCREEN_CENTER.x;
+    if (passedHero || !(cx > xBefore - kRunOverReach && cx < xBefore + kRunOverReach)) {
+        return;
+    }
+    passedHero = true;
+    // Straight to the hero: its own hit decides about its shield and invincibility.
+    Hero* hero = enemyTargetHero();
+    if (hero) {
+        hero->hit(damage);
+    }
+}
+
+// --- States --------------------------------------------------------------------------------------
+
+void Tank::run() {
+    enemyState = STATE_RUN;
+    playAnimation("run");
+    AudioManager::getInstance()->playSfx(kWalkSound);
+    stepSoundPlayed = false;
+    stateTimer = 0;
+}
+
+bool Tank::hit(int damageTaken, bool critical) {
+    if (hp - damageTaken > 0) {
+        hp -= damageTaken;
+        playHitEffect(enemyType, critical, 0, 10);
+        return true;
+    }
+    // Also while dying: the death starts again.
+    hp = 0;
+    die();
+    return true;
+}
+
+void Tank::die() {
+    dead = true;
+    enemyState = STATE_DIE;
+    playAnimation("die");
+    stateTimer = seconds(dieFrames) + kBodyLiesSeconds;
+    playDieEffect(enemyType, 0, 0);
+    AudioManager::getInstance()->playSfx(kDieSound);
+}
+
+void Tank::kill() { die(); }
+
+// --- Presentation --------------------------------------------------------------------------------
+
+void Tank::turnOnShade() {
+    if (shadeArmature && mainArmature && (enemyState == STATE_RUN || enemyState == STATE_DIE)) {
+        shadeArmature->setVisible(true);
+        shadeArmature->getAnimation()->stop();
+        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
+        // In step with the body; frame 0 has no frame before it.
+        const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
+        shadeArmature->getAnimation()->gotoAndPause(frame);
+    }
+    shadeOn = true;
+}
+
+void Tank::turnOffShade() {
+    shadeOn = false;
+    if (shadeArmature) {
+        shadeArmature->setVisible(false);
+        shadeArmature->getAnimation()->stop();
+    }
+}
+
+void Tank::pauseAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->pause();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->pause();
+    }
+    animationPaused = true;
+}
+
+void Tank::resumeAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->resume();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->resume();
+    }
+    animationPaused = false;
+}
+
+void Tank::setZOrder(int z) {
+    if (!rootNode) {
+        return;
+    }
+    rootNode->setLocalZOrder(enemyState == STATE_DIE ? kDyingZOrder : z);
+}

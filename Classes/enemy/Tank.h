@@ -1,0 +1,51 @@
+#pragma once
+
+#include "enemy/Enemy.h"
+
+// The heavy machine (enemy id 6): enters at the far end of a side lane and crawls across the whole
+// screen. Passing the hero it runs it over once; reaching the other side it leaves without score.
+// It never staggers.
+class Tank : public Enemy {
+public:
+    enum State {
+        STATE_RUN = 0,
+        STATE_DIE = 1,
+    };
+
+    static constexpr int kCrawlSpeed = 10;
+    // Beyond the screen edge, where it leaves.
+    static constexpr float kExitMargin = 120;
+    // Half the width of the strip around the screen centre where it runs the hero over.
+    static constexpr float kRunOverReach = 60;
+    static constexpr float kBodyLiesSeconds = 2.0f;
+    static constexpr int kDyingZOrder = 30000;
+    // Frames of the walk cycle and the frame after which the second step sounds.
+    static constexpr int kCycleFrames = 99;
+    static constexpr int kSecondStepFrame = 50;
+
+    Tank();
+    ~Tank() override;
+
+    void turnOnShade() override;
+    void turnOffShade() override;
+    void pauseAnimation() override;
+    void resumeAnimation() override;
+    void createMe() override;
+    void process(float dt) override;
+    void idle() override {}
+    void run() override;
+    bool hit(int damage, bool critical) override;
+    void die() override;
+    void kill() override;
+    void setZOrder(int z) override;
+
+    int dieFrames = 135;
+    bool passedHero = false;
+    bool stepSoundPlayed = false;
+
+private:
+    void walkCycle(float dt);
+    void crawl(float dt);
+    void runOverHero(float xBefore);
+    float exitX() const;
+};

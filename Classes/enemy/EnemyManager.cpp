@@ -38,7 +38,7 @@ int drawFrom(std::initializer_list<int> lanes) {
 
 }  // namespace
 
-// --- Rolling bomb blast ---------------------------------------------------------------------------
+// --- Rolling bomb blast ------------------------------------------------------------------------
 
 namespace {
 
@@ -63,8 +63,7 @@ void refereeRollingBombBlast(Enemy* e, Hero* hero) {
     }
     const float d = distanceBetweenPoints(bomb->posX, bomb->posY - BombHopper::kCollisionDrop,
                                           hero->posX, hero->posY);
-    const float radius =
-        bomb->lane == 2 ? kRollingBombBlastRadiusLane2 : kRollingBombBlastRadius;
+    const float radius = bomb->lane == 2 ? kRollingBombBlastRadiusLane2 : kRollingBombBlastRadius;
     if (d > radius) {
         bomb->explode(false);
         return;

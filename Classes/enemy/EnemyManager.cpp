@@ -16,6 +16,14 @@
 #include "enemy/Shield.h"
 #include "enemy/Tank.h"
 #include "enemy/Trooper.h"
+// Rolling bomb blast.
+#include "ItemManager.h"
+#include "enemy/BombHopper.h"
+#include "enemy/Hopper.h"
+#include "scene/GameScene.h"
+// Nether pair.
+#include "enemy/NetherAttack.h"
+#include "enemy/NetherMove.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/random.h"
@@ -61,6 +69,49 @@ void refereeSpitterBurst(Enemy* e, const Hero* hero) {
     spitter->explode(!protectedHero && !e->attackLanded);
 }
 // --- End Spitter burst
+
+}  // namespace
+
+// --- Rolling bomb blast ------------------------------------------------------------------------
+
+namespace {
+
+// Radius around the hero that an exploding rolling bomb reaches, measured from its collision point.
+constexpr float kRollingBombBlastRadius = 110;
+constexpr float kRollingBombBlastRadiusLane2 = 180;
+
+bool heroProtected(const Hero* hero) {
+    const ItemManager* items = ItemManager::getInstance();
+    return hero->invincible || (items && items->isShieldOn());
+}
+
+// Settles once whether a rolling bomb's explosion reached the hero; a blast that reaches it lands
+// as the bomb's attack and dazes the hero unless it is protected.
+void refereeRollingBombBlast(Enemy* e, Hero* hero) {
+    if (e->enemyId != 5 || !hero) {
+        return;
+    }
+    auto* bomb = static_cast<BombHopper*>(e);
+    if (!bomb->exploding || bomb->enemyState != BombHopper::STATE_EXPLODE || bomb->dead) {
+        return;
+    }
+    const float d = distanceBetweenPoints(bomb->posX, bomb->posY - BombHopper::kCollisionDrop,
+                                          hero->posX, hero->posY);
+    const float radius = bomb->lane == 2 ? kRollingBombBlastRadiusLane2 : kRollingBombBlastRadius;
+    if (d > radius) {
+        bomb->explode(false);
+        return;
+    }
+    if (bomb->attackLanded) {
+        return;
+    }
+    bomb->explode(true);
+    if (!heroProtected(hero)) {
+        if (GameScene* scene = GameScene::getInstance()) {
+            scene->setDazeMode(true);
+        }
+    }
+}
 
 }  // namespace
 
@@ -118,6 +169,14 @@ Enemy* EnemyManager::constructKind(int id) {
             return new Tank();
         case 7:
             return new Assassin();
+        case 4:
+            return new Hopper();
+        case 5:
+            return new BombHopper();
+        case 8:
+            return new NetherMove();
+        case 9:
+            return new NetherAttack();
         default:
             return nullptr;
     }
@@ -226,6 +285,7 @@ void EnemyManager::process(float dt) {
         e->setZOrder(stepIndex + kBaseZOrder);
         refereeShade(e);
         refereeSpitterBurst(e, hero);
+        refereeRollingBombBlast(e, hero);
         refereeLandedAttack(e, hero);
         refereeFacing(e, hero);
         if (e->enemyState == Enemy::STATE_READY_TO_BE_REMOVED) {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "enemy/Enemy.h"
+
+// Enemy id 5, the rolling bomb a Hopper lays: rolls down its lane toward the hero and explodes at
+// the end of its way, when shot or by the super attack. The enemy manager decides whether the
+// blast reaches the hero (and dazes it); only an explosion the hero set off pays.
+class BombHopper : public Enemy {
+public:
+    enum State {
+        STATE_RUN = 0,
+        STATE_EXPLODE = 1,
+    };
+
+    static constexpr int kRollSpeed = 70;
+    static constexpr int kExplodingZOrder = 30000;
+    // The collision point lies this far below the bomb's position.
+    static constexpr float kCollisionDrop = 7;
+
+    BombHopper();
+    ~BombHopper() override;
+
+    void turnOnShade() override;
+    void turnOffShade() override;
+    float getCollisionY() override;
+    void pauseAnimation() override;
+    void resumeAnimation() override;
+    void createMe() override;
+    void process(float dt) override;
+    void run() override;
+    bool hit(int damage, bool critical) override;
+    // Starts the explosion; the manager's blast decision then sets `dead`.
+    void die() override;
+    void kill() override;
+    void setZOrder(int z) override;
+
+    // The manager's blast decision: whether the blast reached the hero.
+    void explode(bool landed);
+
+    int explodeFrames = 85;
+    bool killedByHero = false;
+    bool exploding = false;
+
+private:
+    void rollTowardHero(float dt);
+};

@@ -1,0 +1,313 @@
+#include "enemy/Hopper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game.h"
+#include "GameData.h"
+#include "LayerManager.h"
+#include "WaveBoostManager.h"
+#include "enemy/EnemyManager.h"
+#include "engine/actions.h"
+#include "engine/armature.h"
+#include "engine/node.h"
+#include "engine/random.h"
+#include "engine/sprite.h"
+
+namespace {
+
+constexpr int kHopperId = 4;
+constexpr int kRollingBombId = 5;
+constexpr const char* kArmatureName = "ene04_ani";
+
+float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
+
+int randomLane() { return static_cast<int>(engine::arc4random() % 5u); }
+
+}  // namespace
+
+Hopper::Hopper() {
+    enemyId = kHopperId;
+    armatureNo = 4;
+    loadStats(kHopperId);
+    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
+        hp = static_cast<int>(std::ceil(hp * 0.5));
+    }
+    // It turns itself at every landing; the manager's facing rule must leave it alone.
+    flipped = true;
+    bombLane = randomLane();
+    jumpPoints[0] = engine::Vec2(kCornerInset, kGroundY);
+    jumpPoints[1] = engine::Vec2(Game::SCREEN_SIZE.x - kCornerInset, kGroundY);
+}
+
+Hopper::~Hopper() { remove(); }
+
+// --- Building ------------------------------------------------------------------------------------
+
+void Hopper::createMe() {
+    mainArmature = engine::Armature::create(kArmatureName);
+    mainArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(mainArmature, 10);
+    width = mainArmature->getContentSize().width;
+    height = mainArmature->getContentSize().height;
+
+    shadeArmature = engine::Armature::create(kArmatureName);
+    shadeArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(shadeArmature, 15);
+    shadeArmature->setVisible(false);
+
+    shadowArmature = engine::Armature::create(kArmatureName);
+    shadowArmature->setPosition(engine::Vec2(0, -10));
+    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(shadowArmature, 4);
+    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+
+    const engine::Size box = myEnemyCollisionSize[kHopperId - 1];
+    engine::Sprite* collision = engine::Sprite::create();
+    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
+    collision->setColor(engine::Color3B(255, 0, 0));
+    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(collision, 2);
+    collision->setVisible(false);
+    collisionNode = collision;
+
+    jump();
+}
+
+// --- Per frame -----------------------------------------------------------------------------------
+
+void Hopper::process(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    // The hop moves the node.
+    posX = rootNode->getPosition().x;
+    posY = rootNode->getPosition().y;
+    placeShadowOnGround(shadowArmature ? shadowArmature->getPosition().x : 0);
+    if (enemyState != STATE_DIE_AIR && enemyState != STATE_DIE) {
+        layBombs(dt);
+    }
+    if (enemyState == STATE_DIE_AIR) {
+        fall(dt);
+    }
+    if (stateTimer > 0) {
+        stateTimer -= dt;
+    } else {
+        stateTimer = 0;
+        endTimedState();
+    }
+}
+
+void Hopper::layBombs(float dt) {
+    if (bombCooldown > 0) {
+        bombCooldown -= dt;
+    }
+    LayerManager* director = LayerManager::getInstance();
+    EnemyManager* manager = EnemyManager::getInstance();
+    if (!director || !manager) {
+        return;
+    }
+    const int passed = director->isPassedThroughAttackLine(this);
+    // A cooldown that runs out exactly on 0 counts as run out: with a binary-exact frame time it
+    // would otherwise stop there and the Hopper would never lay again.
+    if (passed == -1 || bombCooldown > 0 || passed != bombLane) {
+        return;
+    }
+    manager->createEnemy(kRollingBombId, engine::Vec2(posX, posY), passed);
+    bombCooldown = kBombCooldownSeconds;
+    bombLane = randomLane();
+}
+
+void Hopper::fall(float dt) {
+    if (posY > kGroundY) {
+        setPos(posX, posY - static_cast<float>(speed) * dt);
+    } else {
+        setPos(posX, kGroundY);
+        die();
+    }
+}
+
+void Hopper::endTimedState() {
+    switch (enemyState) {
+        case STATE_IDLE:
+            jump();
+            break;
+        case STATE_JUMP_START:
+            if (firstJump) {
+                // The entry hop is a single take-off; it lands on the next frame.
+                enemyState = STATE_JUMP_LOOP;
+                stateTimer = 0;
+            } else {
+                jumpLoop();
+            }
+            break;
+        case STATE_JUMP_LOOP:
+            land();
+            break;
+        case STATE_DIE:
+            readyToBeRemoved(true);
+            break;
+        default:
+            // The fall ends on the ground line; the removed state waits for the manager.
+            break;
+    }
+}
+
+// --- States --------------------------------------------------------------------------------------
+
+void Hopper::jump() {
+    if (dead) {
+        return;
+    }
+    playAnimation("jump_start");
+    enemyState = STATE_JUMP_START;
+    stateTimer = seconds(jumpFrames);
+    const float takeOff = seconds(jumpFrames);
+    engine::Vec2 target;
+    float hopHeight = kHopHeight;
+    float duration = kLoopSeconds + takeOff;
+    if (firstJump) {
+        hopHeight = kEntryHopHeight;
+        duration = takeOff;
+        if (lane == 0) {
+            flip();
+        }
+        target = lane == 0 ? jumpPoints[0] : jumpPoints[1];
+        bombCooldown = kBombCooldownSeconds;
+    } else {
+        target = lane == 0 ? jumpPoints[1] : jumpPoints[0];
+    }
+    rootNode->runAction(engine::JumpTo::create(duration, target, hopHeight, 1));
+}
+
+void Hopper::jumpLoop() {
+    if (dead) {
+        return;
+    }
+    playAnimation("jump_loop");
+    enemyState = STATE_JUMP_LOOP;
+    stateTimer = kLoopSeconds;
+}
+
+void Hopper::land() {
+    rootNode->stopAllActions();
+    if (firstJump) {
+        // The entry hop ends on its own side.
+        firstJump = false;
+    } else if (lane == 0) {
+        lane = 4;
+        unflip();
+    } else {
+        lane = 0;
+        flip();
+    }
+    idle();
+}
+
+void Hopper::idle() {
+    if (dead) {
+        return;
+    }
+    enemyState = STATE_IDLE;
+    playAnimation("idle");
+    stateTimer = kIdleSeconds;
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->stop();
+        shadeArmature->setVisible(false);
+    }
+}
+
+bool Hopper::hit(int damageTaken, bool critical) {
+    if (dead) {
+        return false;
+    }
+    if (hp - damageTaken > 0) {
+        hp -= damageTaken;
+        // No hurt pose: it keeps hopping.
+        playHitEffect(enemyType, critical, 0, 0);
+        return true;
+    }
+    hp = 0;
+    dieInAir();
+    return true;
+}
+
+void Hopper::dieInAir() {
+    if (dead) {
+        return;
+    }
+    rootNode->stopAllActions();
+    dead = true;
+    enemyState = STATE_DIE_AIR;
+    playAnimation("die_air");
+    stateTimer = seconds(dieInAirFrames);
+    playDieEffect(enemyType, 0, 0);
+    speed = kFallSpeed;
+}
+
+void Hopper::die() {
+    rootNode->stopAllActions();
+    dead = true;
+    enemyState = STATE_DIE;
+    playAnimation("die");
+    stateTimer = seconds(dieFrames) + kBodyLiesSeconds;
+    playDieEffect(enemyType, 0, 0);
+}
+
+void Hopper::kill() { dieInAir(); }
+
+// --- Presentation --------------------------------------------------------------------------------
+
+void Hopper::turnOnShade() {
+    if (!shadeArmature || !mainArmature) {
+        return;
+    }
+    shadeArmature->setVisible(true);
+    shadeArmature->getAnimation()->stop();
+    shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
+    // In step with the body; frame 0 has no frame before it.
+    const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
+    shadeArmature->getAnimation()->gotoAndPlay(frame);
+    shadeOn = true;
+}
+
+void Hopper::turnOffShade() {
+    shadeOn = false;
+    if (shadeArmature) {
+        shadeArmature->setVisible(false);
+        shadeArmature->getAnimation()->stop();
+    }
+}
+
+void Hopper::pauseAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->pause();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->pause();
+    }
+    animationPaused = true;
+    // The hop is an action on the root node.
+    if (rootNode) {
+        rootNode->pause();
+    }
+}
+
+void Hopper::resumeAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->resume();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->resume();
+    }
+    if (rootNode) {
+        rootNode->resume();
+    }
+    animationPaused = false;
+}
+
+void Hopper::setZOrder(int z) {
+    if (rootNode) {
+        rootNode->setLocalZOrder(enemyState == STATE_DIE ? kDyingZOrder : z);
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "enemy/Enemy.h"
+#include "engine/geometry.h"
+
+// Enemy id 4: hops from a side lane's start point into the near ground corner, then back and forth
+// between the two corners high over the lanes. Passing the attack line of its chosen lane, it lays
+// a rolling bomb there (at most every 4 s). It never attacks itself; shot down it falls and dies.
+// Its `lane` is the side it stands on: 0 the left corner, 4 the right one.
+class Hopper : public Enemy {
+public:
+    enum State {
+        STATE_IDLE = 0,
+        STATE_JUMP_START = 1,
+        STATE_JUMP_LOOP = 2,
+        STATE_DIE_AIR = 3,
+        STATE_DIE = 4,
+    };
+
+    static constexpr int kFallSpeed = 1000;
+    static constexpr float kIdleSeconds = 0.5f;
+    static constexpr float kLoopSeconds = 1.0f;
+    static constexpr float kBodyLiesSeconds = 2.0f;
+    static constexpr float kBombCooldownSeconds = 4.0f;
+    static constexpr float kEntryHopHeight = 50;
+    static constexpr float kHopHeight = 340;
+    static constexpr float kCornerInset = 70;
+    static constexpr int kDyingZOrder = 30000;
+
+    Hopper();
+    ~Hopper() override;
+
+    void turnOnShade() override;
+    void turnOffShade() override;
+    void pauseAnimation() override;
+    void resumeAnimation() override;
+    void createMe() override;
+    void process(float dt) override;
+    void idle() override;
+    bool hit(int damage, bool critical) override;
+    void die() override;
+    void kill() override;
+    void setZOrder(int z) override;
+
+    void jump();
+    void jumpLoop();
+    void dieInAir();
+
+    int jumpFrames = 45;
+    int dieInAirFrames = 35;
+    int dieFrames = 20;
+    int bombLane = 0;
+    engine::Vec2 jumpPoints[2];
+    bool firstJump = true;
+    float bombCooldown = 0;
+
+private:
+    void layBombs(float dt);
+    void fall(float dt);
+    void land();
+    void endTimedState();
+};

@@ -1,0 +1,156 @@
+#include "enemy/NetherMove.h"
+
+#include <cmath>
+
+#include "GameData.h"
+#include "WaveBoostManager.h"
+#include "enemy/EnemyLinks.h"
+#include "enemy/EnemyManager.h"
+#include "engine/actions.h"
+#include "engine/armature.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "hero/Hero.h"
+
+namespace {
+
+constexpr int kNetherMoveId = 8;
+constexpr int kNetherAttackId = 9;
+constexpr const char* kArmatureName = "ene07_ani";
+
+}  // namespace
+
+NetherMove::NetherMove() {
+    enemyId = kNetherMoveId;
+    armatureNo = 7;
+    loadStats(kNetherMoveId);
+    speed = kDriftSpeed;
+    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
+        hp = static_cast<int>(std::ceil(hp * 0.5));
+    }
+}
+
+NetherMove::~NetherMove() { remove(); }
+
+void NetherMove::createMe() {
+    mainArmature = engine::Armature::create(kArmatureName);
+    mainArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(mainArmature, 10);
+    width = mainArmature->getContentSize().width;
+    height = mainArmature->getContentSize().height;
+
+    const engine::Size box = myEnemyCollisionSize[kNetherMoveId - 1];
+    engine::Sprite* collision = engine::Sprite::create();
+    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
+    collision->setColor(engine::Color3B(255, 0, 0));
+    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(collision, 2);
+    collision->setVisible(false);
+    collisionNode = collision;
+
+    run();
+}
+
+void NetherMove::process(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    if (enemyState == STATE_FADE) {
+        if (stateTimer > 0) {
+            stateTimer -= dt;
+            return;
+        }
+        stateTimer = 0;
+        readyToBeRemoved(killedByShot);
+        if (EnemyManager* manager = EnemyManager::getInstance()) {
+            // The attacker's own set-up moves it onto its spot.
+            manager->createEnemy(kNetherAttackId,
+                                 engine::Vec2(EnemyManager::kOffscreen, EnemyManager::kOffscreen),
+                                 EnemyManager::kAnyLane);
+        }
+        return;
+    }
+    if (enemyState == STATE_DRIFT) {
+        driftTowardHero(dt);
+    }
+}
+
+void NetherMove::driftTowardHero(float dt) {
+    const Hero* hero = enemyTargetHero();
+    const EnemyManager* manager = EnemyManager::getInstance();
+    if (!hero || !manager) {
+        return;
+    }
+    const engine::Vec2 target =
+        hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane), kStopDistance, 0);
+    const double step = static_cast<double>(speed) * dt;
+    const double dx = static_cast<double>(target.x) - posX;
+    const double dy = static_cast<double>(target.y) - posY;
+    const double t = step / std::sqrt(dx * dx + dy * dy);
+    if (t < 1) {
+        setPos(static_cast<float>((1 - t) * posX + t * target.x),
+               static_cast<float>((1 - t) * posY + t * target.y));
+    } else {
+        dieButNotHit();
+    }
+}
+
+void NetherMove::run() {
+    enemyState = STATE_DRIFT;
+    playAnimation("cloak");
+}
+
+bool NetherMove::hit(int damageTaken, bool) {
+    // No dead guard: a blast on a fading figure starts its fade again, now with pay. Only one
+    // attacker follows either way, since the fade ends once.
+    if (hp - damageTaken > 0) {
+        hp -= damageTaken;
+        return true;
+    }
+    killedByShot = true;
+    hp = 0;
+    die();
+    return true;
+}
+
+void NetherMove::startFading() {
+    dead = true;
+    enemyState = STATE_FADE;
+    playAnimation("cloak_die");
+    if (mainArmature) {
+        // A fade started again replaces the running one instead of racing it.
+        mainArmature->stopAllActions();
+        mainArmature->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(kFadeDelaySeconds), engine::FadeOut::create(kFadeSeconds)}));
+    }
+    stateTimer = kVanishSeconds;
+}
+
+void NetherMove::die() {
+    startFading();
+    playDieEffect(enemyType, 0, 0);
+}
+
+void NetherMove::dieButNotHit() { startFading(); }
+
+void NetherMove::kill() { die(); }
+
+void NetherMove::pauseAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->pause();
+    }
+    animationPaused = true;
+}
+
+void NetherMove::resumeAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->resume();
+    }
+    animationPaused = false;
+}
+
+void NetherMove::setZOrder(int z) {
+    if (rootNode) {
+        rootNode->setLocalZOrder(enemyState == STATE_FADE ? kFadingZOrder : z);
+    }
+}

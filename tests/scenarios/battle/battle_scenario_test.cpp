@@ -52,8 +52,16 @@ TEST_F(BattleScenario, WavesToGameOverThenRestartInPlace) {
     const int used = BulletManager::getInstance()->getBulletUsed();
     EXPECT_GE(used, kills) << "every kill took at least one bullet";
 
-    // Stop shooting: the troopers bring the hero down; the death animation ends the game.
-    const int framesToDie = stepUntil([&] { return battle->gameOver; }, 64 * 300);
+    // Stop shooting: the enemies bring the hero down; the death animation ends the game. Shields
+    // stand for good and never attack: take them out, and the Troopers they leave attack.
+    const int framesToDie = stepUntil(
+        [&] {
+            for (Enemy* e : enemies()->enemies) {
+                if (e->enemyId == 3 && !e->dead) e->kill();
+            }
+            return battle->gameOver;
+        },
+        64 * 300);
     ASSERT_TRUE(battle->gameOver) << "after " << framesToDie << " frames";
     EXPECT_TRUE(battle->heroDying);
     EXPECT_TRUE(battle->layerManager->hero->deathFinished);

@@ -7,8 +7,12 @@
 #include "BattleLinks.h"
 #include "Game.h"
 #include "LightUpManager.h"
+#include "enemy/Bomb.h"
+#include "enemy/BomberDrone.h"
+#include "enemy/Box.h"
 #include "enemy/Enemy.h"
 #include "enemy/EnemyLinks.h"
+#include "enemy/ItemDrone.h"
 #include "enemy/Trooper.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -26,6 +30,34 @@ bool isLane(int lane) { return lane >= 0 && lane < EnemyManager::kLaneCount; }
 int drawFrom(std::initializer_list<int> lanes) {
     const uint32_t pick = engine::arc4random() % static_cast<uint32_t>(lanes.size());
     return *(lanes.begin() + pick);
+}
+
+// --- Falling bomb's blast: hurts the hero near it and every enemy its box meets, once per bomb.
+void applyBombBlast(Bomb* bomb, Hero* hero, const std::vector<Enemy*>& enemies) {
+    if (bomb->blastApplied) {
+        return;
+    }
+    if (hero && !hero->invincible) {
+        const float d = distanceBetweenPoints(bomb->posX, bomb->posY, hero->posX, hero->posY);
+        if (d < bomb->getCollisionRect().size.width) {
+            hero->hit(bomb->damage);
+            if (bomb->posX > Game::SCREEN_CENTER.x) {
+                hero->unflip();
+            } else {
+                hero->flip();
+            }
+        }
+    }
+    // The rectangles meet with their origins as lower-left corners, so the blast reaches only to
+    // the bomb's right and above it. A hit may add enemies to the list (a drone's cargo).
+    const engine::Rect blast = bomb->getCollisionRect();
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        Enemy* other = enemies[i];
+        if (other != bomb && other->getCollisionRect().intersectsRect(blast)) {
+            other->hit(Bomb::kBlastDamageToEnemies, false);
+        }
+    }
+    bomb->blastApplied = true;
 }
 
 }  // namespace
@@ -74,6 +106,14 @@ Enemy* EnemyManager::constructKind(int id) {
     switch (id) {
         case 1:
             return new Trooper();
+        case 11:
+            return new BomberDrone();
+        case 12:
+            return new Bomb();
+        case 13:
+            return new ItemDrone();
+        case 14:
+            return new Box();
         default:
             return nullptr;
     }
@@ -214,6 +254,10 @@ void EnemyManager::refereeLandedAttack(Enemy* e, Hero* hero) {
         return;
     }
     e->attackApplied = true;
+    if (e->enemyId == Bomb::kId) {
+        applyBombBlast(static_cast<Bomb*>(e), hero, enemies);
+        return;
+    }
     if (hero) {
         if (hero->heroState != kHeroHit && hero->heroState != kHeroDead) {
             hero->hit(e->damage);

@@ -12,6 +12,7 @@
 #include "enemy/Box.h"
 #include "enemy/Enemy.h"
 #include "enemy/EnemyLinks.h"
+#include "enemy/FighterDrone.h"
 #include "enemy/ItemDrone.h"
 #include "enemy/Trooper.h"
 #include "engine/log.h"
@@ -114,6 +115,8 @@ Enemy* EnemyManager::constructKind(int id) {
             return new ItemDrone();
         case 14:
             return new Box();
+        case 15:
+            return new FighterDrone();
         default:
             return nullptr;
     }

@@ -281,6 +281,13 @@ void FighterDrone::attackFinish() {
 }
 
 bool FighterDrone::hit(int damageTaken, bool critical) {
+    // Only a bomb blast reaches a dying drone. It starts the death over; a stagger would instead
+    // send the dead body roaming again, never to be removed.
+    if (dead) {
+        hp = 0;
+        die();
+        return true;
+    }
     if (hp - damageTaken > 0) {
         hp -= damageTaken;
     } else {

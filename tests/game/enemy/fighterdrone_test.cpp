@@ -5,10 +5,14 @@
 #include <deque>
 #include <functional>
 
+#include "LayerManager.h"
 #include "WaveBoostManager.h"
 #include "enemy/Bomb.h"
 #include "enemy_test_support.h"
 #include "engine/armature.h"
+#include "engine/director.h"
+#include "hero/HpManager.h"
+#include "scene/GameScene.h"
 
 // With dt = 1/64 s: the 0.5 s pause between legs is above zero for 32 frames and ends on the 33rd;
 // a charge (79/60 s) lasts 85 frames and fires on the 86th; a shot (25/60 s) 27 frames, ending on
@@ -412,4 +416,45 @@ TEST_F(FighterDroneTest, WithoutABattleAroundItItNeverFindsALaneLine) {
     EXPECT_TRUE(d->firstLegDone);
     EXPECT_TRUE(hero.hits.empty());
     EXPECT_NE(d->enemyState, FighterDrone::STATE_CHARGE_DOWN);
+}
+
+namespace {
+
+// The whole battle scene: the drone finds the lane lines through the wave director.
+class FighterDroneSceneTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        Game::getInstance()->tutorialStatus = 100;
+        engine::Director::getInstance()->replaceScene(GameScene::scene());
+        step(2);
+        battle = GameScene::getInstance();
+    }
+    void TearDown() override {
+        engine::setArc4randomSource(nullptr);
+        BattleTest::TearDown();
+    }
+    GameScene* battle = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FighterDroneSceneTest, ItFiresDownTheMiddleLaneItHangsOver) {
+    ASSERT_NE(battle, nullptr);
+    EnemyManager* manager = battle->layerManager->enemyManager;
+    manager->clearAllEnemies();
+    engine::setArc4randomSource([] { return 0u; });
+    auto* d = static_cast<FighterDrone*>(manager->createEnemy(15, engine::Vec2(320, 650), 2));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(battle->layerManager->isPassedThroughAttackLine(d), 2);
+    d->firstLegDone = true;
+    const int hpBefore = HpManager::getInstance()->getHp();
+    manager->process(kDt);
+    EXPECT_EQ(d->enemyState, FighterDrone::STATE_CHARGE_DOWN);
+    for (int i = 0; i < 86; ++i) {
+        manager->process(kDt);
+        step();
+    }
+    EXPECT_EQ(d->enemyState, FighterDrone::STATE_SHOT_DOWN);
+    EXPECT_EQ(HpManager::getInstance()->getHp(), hpBefore - 1);
 }

@@ -349,7 +349,7 @@ TEST_F(FighterDroneTest, ABombBlastStaggersItAndOnADyingDroneRestartsItsDeathOnc
     frame();
     EXPECT_EQ(d->hp, 1);
     EXPECT_EQ(d->enemyState, FighterDrone::STATE_STAGGER);
-    frame(60);
+    manager->clearAllEnemies();
 
     ProbedFighter* dying = add(engine::Vec2(350, 560), {450, 100});
     dying->kill();
@@ -360,9 +360,14 @@ TEST_F(FighterDroneTest, ABombBlastStaggersItAndOnADyingDroneRestartsItsDeathOnc
     EXPECT_TRUE(dying->dead);
     EXPECT_EQ(dying->enemyState, FighterDrone::STATE_DYING);
     EXPECT_NEAR(dying->stateTimer, 25.0f / 60 + 2, 0.02f);
-    framesUntil([&] { return dying->enemyState == Enemy::STATE_READY_TO_BE_REMOVED; }, 200);
-    frame(5);
+    // It pays once, after its new wait.
+    frame(155);
+    EXPECT_EQ(killsCounted, 0);
+    EXPECT_EQ(listed(), 1u);
+    frame(50);
+    EXPECT_EQ(listed(), 0u);
     EXPECT_EQ(killsCounted, 1);
+    EXPECT_EQ(scoreAdded, 2500);
 }
 
 TEST_F(FighterDroneTest, RightOfTheMiddleItFacesLeftAgain) {

@@ -8,12 +8,17 @@
 #include "Game.h"
 #include "ItemManager.h"
 #include "LightUpManager.h"
+#include "enemy/Assassin.h"
+#include "enemy/Bomb.h"
+#include "enemy/BomberDrone.h"
+#include "enemy/Box.h"
 #include "enemy/Enemy.h"
 #include "enemy/EnemyLinks.h"
+#include "enemy/FighterDrone.h"
+#include "enemy/ItemDrone.h"
+#include "enemy/Shield.h"
 #include "enemy/Sniper.h"
 #include "enemy/Spitter.h"
-#include "enemy/Assassin.h"
-#include "enemy/Shield.h"
 #include "enemy/Tank.h"
 #include "enemy/Trooper.h"
 // Rolling bomb blast.
@@ -113,6 +118,34 @@ void refereeRollingBombBlast(Enemy* e, Hero* hero) {
     }
 }
 
+// --- Falling bomb's blast: hurts the hero near it and every enemy its box meets, once per bomb.
+void applyBombBlast(Bomb* bomb, Hero* hero, const std::vector<Enemy*>& enemies) {
+    if (bomb->blastApplied) {
+        return;
+    }
+    if (hero && !hero->invincible) {
+        const float d = distanceBetweenPoints(bomb->posX, bomb->posY, hero->posX, hero->posY);
+        if (d < bomb->getCollisionRect().size.width) {
+            hero->hit(bomb->damage);
+            if (bomb->posX > Game::SCREEN_CENTER.x) {
+                hero->unflip();
+            } else {
+                hero->flip();
+            }
+        }
+    }
+    // The rectangles meet with their origins as lower-left corners, so the blast reaches only to
+    // the bomb's right and above it. A hit may add enemies to the list (a drone's cargo).
+    const engine::Rect blast = bomb->getCollisionRect();
+    for (size_t i = 0; i < enemies.size(); ++i) {
+        Enemy* other = enemies[i];
+        if (other != bomb && other->getCollisionRect().intersectsRect(blast)) {
+            other->hit(Bomb::kBlastDamageToEnemies, false);
+        }
+    }
+    bomb->blastApplied = true;
+}
+
 }  // namespace
 
 EnemyManager::EnemyManager() {
@@ -177,6 +210,16 @@ Enemy* EnemyManager::constructKind(int id) {
             return new NetherMove();
         case 9:
             return new NetherAttack();
+        case 11:
+            return new BomberDrone();
+        case 12:
+            return new Bomb();
+        case 13:
+            return new ItemDrone();
+        case 14:
+            return new Box();
+        case 15:
+            return new FighterDrone();
         default:
             return nullptr;
     }
@@ -319,6 +362,10 @@ void EnemyManager::refereeLandedAttack(Enemy* e, Hero* hero) {
         return;
     }
     e->attackApplied = true;
+    if (e->enemyId == Bomb::kId) {
+        applyBombBlast(static_cast<Bomb*>(e), hero, enemies);
+        return;
+    }
     if (hero) {
         if (hero->heroState != kHeroHit && hero->heroState != kHeroDead) {
             hero->hit(e->damage);

@@ -1,0 +1,5 @@
+#include "enemy/BomberDrone.h"
+
+BomberDrone::BomberDrone() : CrossingDrone(kId, "run_bomb") {}
+
+BomberDrone::~BomberDrone() { remove(); }

@@ -1,0 +1,31 @@
+#include "enemy/Box.h"
+
+#include "Game.h"
+#include "GameEngine/AudioManager.h"
+#include "ItemManager.h"
+#include "engine/log.h"
+#include "engine/random.h"
+
+Box::Box() : FallingCargo(kId, "box_drop") {}
+
+Box::~Box() { remove(); }
+
+int Box::getRandomItem() { return static_cast<int>(engine::arc4random() & 7u); }
+
+void Box::die() {
+    // Opens once: one crate, one item.
+    if (dead) {
+        return;
+    }
+    const float itemX = posX > Game::SCREEN_CENTER.x ? posX - kItemOffset : posX + kItemOffset;
+    if (ItemManager* items = ItemManager::getInstance()) {
+        items->createItem(getRandomItem(), itemX, posY);
+    } else {
+        engine::platformLog(engine::LogLevel::Warn, "Box", "Box: no item manager for the crate");
+    }
+    dead = true;
+    playAnimation("box_open");
+    enemyState = STATE_LANDED;
+    stateTimer = static_cast<float>(openFrames) / 60.0f + kOpenSeconds;
+    AudioManager::getInstance()->playSfx("sounds/SFX/ene09_box_open.mp3");
+}

@@ -1,0 +1,321 @@
+#include "enemy/DroneCommon.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game.h"
+#include "GameData.h"
+#include "WaveBoostManager.h"
+#include "enemy/EnemyManager.h"
+#include "engine/actions.h"
+#include "engine/armature.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+
+namespace {
+
+constexpr const char* kArmatureName = "ene09_ani";
+
+float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
+
+engine::Size tableBox(int id) {
+    const auto row = static_cast<size_t>(id - 1);
+    return row < myEnemyCollisionSize.size() ? myEnemyCollisionSize[row] : engine::Size();
+}
+
+// Main at 10, hidden shade at 15, the ground shadow at 4, all of the drones' file.
+void buildArmatures(Enemy& e) {
+    e.mainArmature = engine::Armature::create(kArmatureName);
+    e.mainArmature->setPosition(engine::Vec2(0, 0));
+    e.rootNode->addChild(e.mainArmature, 10);
+    e.width = e.mainArmature->getContentSize().width;
+    e.height = e.mainArmature->getContentSize().height;
+
+    e.shadeArmature = engine::Armature::create(kArmatureName);
+    e.shadeArmature->setPosition(engine::Vec2(0, 0));
+    e.rootNode->addChild(e.shadeArmature, 15);
+    e.shadeArmature->setVisible(false);
+
+    e.shadowArmature = engine::Armature::create(kArmatureName);
+    e.shadowArmature->setPosition(engine::Vec2(0, 0));
+    e.shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
+    e.rootNode->addChild(e.shadowArmature, 4);
+    e.shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+}
+
+void buildCollisionBox(Enemy& e, engine::Size box, engine::Vec2 at) {
+    engine::Sprite* collision = engine::Sprite::create();
+    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
+    collision->setColor(engine::Color3B(255, 0, 0));
+    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    collision->setPosition(at);
+    e.rootNode->addChild(collision, 2);
+    collision->setVisible(false);
+    e.collisionNode = collision;
+}
+
+// The shade variant of the current animation, in step with the body; frame 0 has none before it.
+void showShadeInStep(Enemy& e) {
+    if (!e.shadeArmature || !e.mainArmature) {
+        return;
+    }
+    e.shadeArmature->setVisible(true);
+    e.shadeArmature->getAnimation()->stop();
+    e.shadeArmature->getAnimation()->play(e.animationName + "_shade", -1, -1);
+    const int frame = std::max(0, e.mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
+    e.shadeArmature->getAnimation()->gotoAndPlay(frame);
+}
+
+void hideShade(Enemy& e) {
+    e.shadeOn = false;
+    if (e.shadeArmature) {
+        e.shadeArmature->setVisible(false);
+        e.shadeArmature->getAnimation()->stop();
+    }
+}
+
+void pauseBoth(Enemy& e, bool pause) {
+    for (engine::Armature* a : {e.mainArmature, e.shadeArmature}) {
+        if (a) {
+            if (pause) {
+                a->getAnimation()->pause();
+            } else {
+                a->getAnimation()->resume();
+            }
+        }
+    }
+    e.animationPaused = pause;
+}
+
+}  // namespace
+
+// --- Crossing drones -----------------------------------------------------------------------------
+
+CrossingDrone::CrossingDrone(int id, const char* flight) : flightAnimation(flight) {
+    enemyId = id;
+    armatureNo = 9;
+    loadStats(id);
+    speed = kSpeed;
+    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
+        hp = static_cast<int>(std::ceil(hp * 0.5));
+    }
+}
+
+CrossingDrone::~CrossingDrone() { remove(); }
+
+void CrossingDrone::createMe() {
+    buildArmatures(*this);
+    engine::Size box = tableBox(enemyId);
+    box.height -= kCollisionTrim;
+    buildCollisionBox(*this, box, engine::Vec2(0, kCollisionY));
+
+    setPos(posX, kFlightY);
+    if (lane == 0) {
+        // Faces its way across.
+        flip();
+    }
+    run();
+    if (Game::SCREEN_SIZE.y < kTallScreen) {
+        setPos(posX, posY - kShortScreenDrop);
+    }
+    startHover();
+}
+
+void CrossingDrone::startHover() {
+    engine::Action* hover = engine::RepeatForever::create(
+        engine::Sequence::create(engine::MoveTo::create(0.8f, engine::Vec2(0, -20)),
+                                 engine::MoveTo::create(0.8f, engine::Vec2(0, 20))));
+    hover->setTag(kHoverTag);
+    mainArmature->runAction(hover);
+}
+
+void CrossingDrone::process(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    placeShadowOnGround(shadowArmature ? shadowArmature->getPosition().x : 0);
+    if (shadeArmature && mainArmature) {
+        // Follows the hover.
+        shadeArmature->setPosition(mainArmature->getPosition());
+    }
+    if (enemyState != STATE_FLYING) {
+        if (stateTimer > 0) {
+            stateTimer -= dt;
+        } else {
+            stateTimer = 0;
+            if (enemyState == STATE_DYING) {
+                readyToBeRemoved(true);
+            }
+        }
+        return;
+    }
+    cross(dt);
+}
+
+void CrossingDrone::cross(float dt) {
+    const bool rightward = lane == 0;
+    const engine::Vec2 target(rightward ? Game::SCREEN_SIZE.x + kBeyondEdge : -kBeyondEdge,
+                              kFlightY);
+    const double step = static_cast<double>(speed) * dt;
+    const double dx = static_cast<double>(target.x) - posX;
+    const double dy = static_cast<double>(target.y) - posY;
+    const double t = step / std::sqrt(dx * dx + dy * dy);
+    if (t < 1) {
+        setPos(static_cast<float>((1 - t) * posX + t * target.x),
+               static_cast<float>((1 - t) * posY + t * target.y));
+        return;
+    }
+    // Turns without stepping onto the far point.
+    if (rightward) {
+        lane = 4;
+        unflip();
+    } else {
+        lane = 0;
+        flip();
+    }
+    if (++passCount >= kCrossings) {
+        readyToBeRemoved(false);
+    }
+}
+
+void CrossingDrone::run() {
+    if (dead) {
+        return;
+    }
+    enemyState = STATE_FLYING;
+    playAnimation(flightAnimation);
+}
+
+bool CrossingDrone::hit(int damageTaken, bool critical) {
+    // Once dying it drops nothing more.
+    if (dead) {
+        return false;
+    }
+    if (hp - damageTaken > 0) {
+        hp -= damageTaken;
+        playHitEffect(enemyType, critical, 0, 0);
+    } else {
+        hp = 0;
+        die();
+    }
+    return true;
+}
+
+void CrossingDrone::die() {
+    if (dead) {
+        return;
+    }
+    if (hoverStopsOnDeath() && mainArmature) {
+        mainArmature->stopAllActions();
+    }
+    dead = true;
+    enemyState = STATE_DYING;
+    playAnimation("die");
+    playDieEffect(enemyType, 0, 0);
+    stateTimer = seconds(dieFrames);
+    if (EnemyManager* manager = EnemyManager::getInstance()) {
+        manager->createEnemy(cargoId(), engine::Vec2(posX, posY), EnemyManager::kAnyLane);
+    }
+}
+
+void CrossingDrone::kill() { die(); }
+
+void CrossingDrone::turnOnShade() {
+    if (enemyState != STATE_DYING) {
+        showShadeInStep(*this);
+    }
+    shadeOn = true;
+}
+
+void CrossingDrone::turnOffShade() { hideShade(*this); }
+
+float CrossingDrone::getCollisionY() { return posY + kCollisionY; }
+
+void CrossingDrone::pauseAnimation() {
+    pauseBoth(*this, true);
+    if (mainArmature) {
+        mainArmature->pause();
+    }
+}
+
+void CrossingDrone::resumeAnimation() {
+    pauseBoth(*this, false);
+    if (mainArmature) {
+        mainArmature->resume();
+    }
+}
+
+void CrossingDrone::setZOrder(int z) {
+    if (rootNode) {
+        rootNode->setLocalZOrder(enemyState == STATE_DYING ? kDyingZOrder : z);
+    }
+}
+
+// --- Falling cargo -------------------------------------------------------------------------------
+
+FallingCargo::FallingCargo(int id, const char* fall) : fallAnimation(fall) {
+    enemyId = id;
+    armatureNo = 9;
+    loadStats(id);
+    speed = kFallSpeed;
+}
+
+FallingCargo::~FallingCargo() { remove(); }
+
+void FallingCargo::createMe() {
+    buildArmatures(*this);
+    buildCollisionBox(*this, tableBox(enemyId), engine::Vec2(0, 0));
+    // Shots and the super attack pass over it.
+    untargetable = true;
+    run();
+}
+
+void FallingCargo::process(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    placeShadowOnGround(shadowArmature ? shadowArmature->getPosition().x : 0);
+    if (enemyState != STATE_FALLING) {
+        if (stateTimer > 0) {
+            stateTimer -= dt;
+        } else {
+            stateTimer = 0;
+            if (enemyState == STATE_LANDED) {
+                landedStateOver();
+            }
+        }
+        return;
+    }
+    setPos(posX, posY - static_cast<float>(speed) * dt);
+    if (posY < kGroundY) {
+        // Where it is: at most one frame's fall below the ground line.
+        die();
+    }
+}
+
+void FallingCargo::run() {
+    if (dead) {
+        return;
+    }
+    enemyState = STATE_FALLING;
+    playAnimation(fallAnimation);
+}
+
+void FallingCargo::turnOnShade() {
+    if (enemyState != STATE_LANDED || shadeWhileLanded()) {
+        showShadeInStep(*this);
+    }
+    shadeOn = true;
+}
+
+void FallingCargo::turnOffShade() { hideShade(*this); }
+
+void FallingCargo::pauseAnimation() { pauseBoth(*this, true); }
+
+void FallingCargo::resumeAnimation() { pauseBoth(*this, false); }
+
+void FallingCargo::setZOrder(int z) {
+    if (rootNode) {
+        rootNode->setLocalZOrder(enemyState == STATE_LANDED ? kLandedZOrder : z);
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <string>
+
+#include "enemy/Enemy.h"
+
+// What the two cargo drones share: the hovering flight across the sky at the top of the field, six
+// crossings from one side to the other, and a short death that drops their cargo. They never
+// attack.
+class CrossingDrone : public Enemy {
+public:
+    static constexpr int kSpeed = 50;
+    static constexpr float kFlightY = 730;
+    // Screens shorter than this fly the drones 60 points lower at first.
+    static constexpr float kTallScreen = 1136;
+    static constexpr float kShortScreenDrop = 60;
+    static constexpr float kCollisionY = 46;
+    static constexpr float kCollisionTrim = 30;
+    static constexpr int kCrossings = 6;
+    static constexpr float kBeyondEdge = 120;
+    static constexpr int kDyingZOrder = 30000;
+    static constexpr int kHoverTag = 0x48;
+
+    enum State { STATE_FLYING = 0, STATE_DYING = 1 };
+
+    CrossingDrone(int id, const char* flightAnimation);
+    ~CrossingDrone() override;
+
+    void turnOnShade() override;
+    void turnOffShade() override;
+    float getCollisionY() override;
+    void pauseAnimation() override;
+    void resumeAnimation() override;
+    void createMe() override;
+    void process(float dt) override;
+    void run() override;
+    bool hit(int damage, bool critical) override;
+    void die() override;
+    void kill() override;
+    void setZOrder(int z) override;
+
+    int dieFrames = 25;
+    int passCount = 0;
+
+protected:
+    // The cargo dropped at the moment of death.
+    virtual int cargoId() const = 0;
+    // Whether the hover stops when the drone dies.
+    virtual bool hoverStopsOnDeath() const = 0;
+
+private:
+    void cross(float dt);
+    void startHover();
+
+    std::string flightAnimation;
+};
+
+// What the drones drop: a bomb or a crate that falls straight down from the drone, below the ground
+// line ends its fall (die), then plays out a timed state and leaves without award. It cannot be
+// shot.
+class FallingCargo : public Enemy {
+public:
+    static constexpr int kFallSpeed = 600;
+    static constexpr int kLandedZOrder = 30000;
+
+    enum State { STATE_FALLING = 0, STATE_LANDED = 1 };
+
+    FallingCargo(int id, const char* fallAnimation);
+    ~FallingCargo() override;
+
+    void turnOnShade() override;
+    void turnOffShade() override;
+    void pauseAnimation() override;
+    void resumeAnimation() override;
+    void createMe() override;
+    void process(float dt) override;
+    void run() override;
+    bool hit(int, bool) override { return false; }
+    void kill() override { die(); }
+    void setZOrder(int z) override;
+
+protected:
+    // Whether the shade shows once it has landed.
+    virtual bool shadeWhileLanded() const = 0;
+    // The end of the landed state.
+    virtual void landedStateOver() { readyToBeRemoved(false); }
+
+private:
+    std::string fallAnimation;
+};

@@ -1,0 +1,386 @@
+#include "enemy/FighterDrone.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game.h"
+#include "GameData.h"
+#include "GameEngine/AudioManager.h"
+#include "LayerManager.h"
+#include "LightUpManager.h"
+#include "WaveBoostManager.h"
+#include "enemy/EnemyLinks.h"
+#include "engine/armature.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/random.h"
+#include "engine/sprite.h"
+#include "hero/Hero.h"
+
+namespace {
+
+constexpr const char* kArmatureName = "ene10_ani";
+constexpr const char* kChargeSound = "sounds/SFX/ene10_attack_charge.mp3";
+constexpr const char* kShotSound = "sounds/SFX/ene10_attack.mp3";
+
+float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
+
+void setFieldLit(bool on) {
+    if (LightUpManager* light = LightUpManager::getInstance()) {
+        light->setLightUpFlag(on);
+    }
+}
+
+bool frontLane(int lane) { return lane == 0 || lane == 4; }
+bool angleLane(int lane) { return lane == 1 || lane == 3; }
+
+// A modulus of at least 1: a visible area too small for the roaming box must not divide by zero.
+uint32_t span(float extent, float margin) {
+    const float room = std::floor(extent - margin);
+    return room >= 1 ? static_cast<uint32_t>(room) : 1u;
+}
+
+}  // namespace
+
+FighterDrone::FighterDrone() {
+    enemyId = kId;
+    armatureNo = 10;
+    loadStats(kId);
+    speed = kLegSpeed;
+    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
+        hp = static_cast<int>(std::ceil(hp * 0.5));
+    }
+}
+
+FighterDrone::~FighterDrone() { remove(); }
+
+// --- Building ------------------------------------------------------------------------------------
+
+void FighterDrone::createMe() {
+    mainArmature = engine::Armature::create(kArmatureName);
+    mainArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(mainArmature, 10);
+    width = mainArmature->getContentSize().width;
+    height = mainArmature->getContentSize().height;
+
+    shadeArmature = engine::Armature::create(kArmatureName);
+    shadeArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(shadeArmature, 15);
+    shadeArmature->setVisible(false);
+
+    effectArmature = engine::Armature::create(kArmatureName);
+    effectArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(effectArmature, 20);
+    effectArmature->setVisible(false);
+
+    shadowArmature = engine::Armature::create(kArmatureName);
+    shadowArmature->setPosition(engine::Vec2(0, 0));
+    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(shadowArmature, 4);
+    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+
+    const engine::Size box = myEnemyCollisionSize[kId - 1];
+    engine::Sprite* collision = engine::Sprite::create();
+    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
+    collision->setColor(engine::Color3B(255, 0, 0));
+    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    collision->setPosition(engine::Vec2(0, kCollisionY));
+    rootNode->addChild(collision, 2);
+    collision->setVisible(false);
+    collisionNode = collision;
+
+    run();
+}
+
+// --- Per frame -----------------------------------------------------------------------------------
+
+void FighterDrone::process(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    countInvincibility(dt);
+    placeShadowOnGround(shadowArmature ? shadowArmature->getPosition().x : 0);
+    if (posX > Game::SCREEN_CENTER.x && flipped) {
+        // The manager turns it to face right while it is left of the hero; right of the middle it
+        // faces left again.
+        flipped = false;
+        unflip();
+    }
+    if (enemyState != STATE_ROAM) {
+        if (stateTimer > 0) {
+            stateTimer -= dt;
+        } else {
+            stateTimer = 0;
+            endTimedState();
+        }
+        return;
+    }
+    roam(dt);
+}
+
+void FighterDrone::countInvincibility(float dt) {
+    if (invincibleTime > 0) {
+        invincibleTime -= dt;
+    } else {
+        invincibleTime = 0;
+        untargetable = false;
+    }
+}
+
+void FighterDrone::endTimedState() {
+    switch (enemyState) {
+        case STATE_CHARGE_FRONT:
+        case STATE_CHARGE_DOWN:
+        case STATE_CHARGE_ANGLE:
+            attackHit();
+            break;
+        case STATE_SHOT_FRONT:
+        case STATE_SHOT_DOWN:
+        case STATE_SHOT_ANGLE:
+            attackFinish();
+            idle();
+            break;
+        case STATE_STAGGER:
+        case STATE_PAUSE:
+            run();
+            break;
+        case STATE_DYING:
+            readyToBeRemoved(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void FighterDrone::roam(float dt) {
+    const int lineLane = laneLineUnderMe();
+    if (firstLegDone && !justAttacked && lineLane != -1 &&
+        engine::arc4random() % 100u < static_cast<uint32_t>(kAttackChancePercent)) {
+        lane = lineLane;
+        attackStart();
+        return;
+    }
+    if (justAttacked && lineLane != -1) {
+        justAttacked = false;
+    }
+    const double dx = static_cast<double>(roamTarget.x) - posX;
+    const double dy = static_cast<double>(roamTarget.y) - posY;
+    const double d = std::sqrt(dx * dx + dy * dy);
+    const double t = static_cast<double>(speed) * dt / d;
+    if (t > 0 && t < 1) {
+        setPos(static_cast<float>((1 - t) * posX + t * roamTarget.x),
+               static_cast<float>((1 - t) * posY + t * roamTarget.y));
+        // Brakes harder the nearer it gets.
+        speed = static_cast<int>(speed - (500.0 / d) * 2);
+    } else {
+        // The step would reach the target, or the speed has run out.
+        idle();
+        firstLegDone = true;
+    }
+}
+
+int FighterDrone::laneLineUnderMe() {
+    LayerManager* layers = LayerManager::getInstance();
+    return layers ? layers->isPassedThroughAttackLine(this) : -1;
+}
+
+// --- States --------------------------------------------------------------------------------------
+
+void FighterDrone::idle() {
+    enemyState = STATE_PAUSE;
+    stateTimer = kPauseSeconds;
+}
+
+void FighterDrone::run() {
+    speed = kLegSpeed;
+    enemyState = STATE_ROAM;
+    playAnimation("run");
+    pickRoamTarget();
+}
+
+void FighterDrone::pickRoamTarget() {
+    const Hero* hero = enemyTargetHero();
+    const uint32_t xSpan = span(Game::SCREEN_SIZE.x, 100);
+    const uint32_t ySpan = span(Game::SCREEN_SIZE.y, 750);
+    for (int draw = 0; draw < kTargetDraws; ++draw) {
+        const uint32_t x = engine::arc4random() % xSpan + 50;
+        const uint32_t y = engine::arc4random() % ySpan + 500;
+        roamTarget = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
+        if (!hero || distanceBetweenPoints(roamTarget.x, roamTarget.y, hero->posX, hero->posY) >
+                         kHeroClearance) {
+            return;
+        }
+    }
+    // A visible area with no room away from the hero: the last draw stands.
+    engine::platformLog(engine::LogLevel::Warn, "FighterDrone",
+                        "FighterDrone: no roaming point clear of the hero");
+}
+
+void FighterDrone::showEffect(const std::string& name) {
+    if (effectArmature) {
+        effectArmature->setVisible(true);
+        effectArmature->getAnimation()->stop();
+        effectArmature->getAnimation()->play(name, -1, -1);
+    }
+}
+
+void FighterDrone::hideEffect() {
+    if (effectArmature) {
+        effectArmature->getAnimation()->stop();
+        effectArmature->setVisible(false);
+    }
+}
+
+void FighterDrone::attackStart() {
+    attackApplied = false;
+    justAttacked = true;
+    const char* name = "attack_down_start";
+    int state = STATE_CHARGE_DOWN;
+    int frames = downStartFrames;
+    if (frontLane(lane)) {
+        name = "attack_front_start";
+        state = STATE_CHARGE_FRONT;
+        frames = frontStartFrames;
+    } else if (angleLane(lane)) {
+        name = "attack_angle_start";
+        state = STATE_CHARGE_ANGLE;
+        frames = angleStartFrames;
+    }
+    playAnimation(name);
+    showEffect(std::string(name) + "_glow");
+    enemyState = state;
+    stateTimer = seconds(frames);
+    AudioManager::getInstance()->playSfx(kChargeSound);
+}
+
+void FighterDrone::attackHit() {
+    const char* name = "attack_down_hit";
+    int state = STATE_SHOT_DOWN;
+    int frames = downHitFrames;
+    if (frontLane(lane)) {
+        name = "attack_front_hit";
+        state = STATE_SHOT_FRONT;
+        frames = frontHitFrames;
+    } else if (angleLane(lane)) {
+        name = "attack_angle_hit";
+        state = STATE_SHOT_ANGLE;
+        frames = angleHitFrames;
+    }
+    playAnimation(name);
+    showEffect(std::string(name) + "_glow");
+    enemyState = state;
+    stateTimer = seconds(frames);
+    attackLanded = true;
+    setFieldLit(true);
+    AudioManager::getInstance()->playSfx(kShotSound);
+}
+
+void FighterDrone::attackFinish() {
+    attackLanded = false;
+    setFieldLit(false);
+}
+
+bool FighterDrone::hit(int damageTaken, bool critical) {
+    // Only a bomb blast reaches a dying drone. It starts the death over; a stagger would instead
+    // send the dead body roaming again, never to be removed.
+    if (dead) {
+        hp = 0;
+        die();
+        return true;
+    }
+    if (hp - damageTaken > 0) {
+        hp -= damageTaken;
+    } else {
+        hp = 0;
+        die();
+        return true;
+    }
+    playHitEffect(enemyType, critical, 0, 0);
+    if (staggerDamage + damageTaken < kStaggerDamage) {
+        staggerDamage += damageTaken;
+        return true;
+    }
+    hideEffect();
+    untargetable = true;
+    invincibleTime = seconds(hurtFrames);
+    staggerDamage = 0;
+    const bool charging = enemyState == STATE_CHARGE_FRONT || enemyState == STATE_CHARGE_DOWN ||
+                          enemyState == STATE_CHARGE_ANGLE;
+    if (charging) {
+        // The charge is called off.
+        playAnimation("hit");
+    } else {
+        // Any other animation goes on while it stands still.
+        animationName = "hit";
+    }
+    enemyState = STATE_STAGGER;
+    stateTimer = seconds(hurtFrames);
+    return true;
+}
+
+void FighterDrone::die() {
+    dead = true;
+    enemyState = STATE_DYING;
+    playAnimation("die");
+    hideEffect();
+    playDieEffect(enemyType, 0, 0);
+    stateTimer = seconds(dieFrames) + kDieExtraSeconds;
+}
+
+void FighterDrone::kill() { die(); }
+
+// --- Presentation --------------------------------------------------------------------------------
+
+void FighterDrone::turnOnShade() {
+    if (enemyState != STATE_DYING && shadeArmature && mainArmature) {
+        shadeArmature->setVisible(true);
+        shadeArmature->getAnimation()->stop();
+        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
+        // In step with the body; frame 0 has no frame before it.
+        const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
+        shadeArmature->getAnimation()->gotoAndPlay(frame);
+    }
+    shadeOn = true;
+}
+
+void FighterDrone::turnOffShade() {
+    shadeOn = false;
+    if (shadeArmature) {
+        shadeArmature->setVisible(false);
+        shadeArmature->getAnimation()->stop();
+    }
+}
+
+float FighterDrone::getCollisionY() { return posY + kCollisionY; }
+
+void FighterDrone::pauseAnimation() {
+    // The glow freezes with the body.
+    for (engine::Armature* a : {mainArmature, shadeArmature, effectArmature}) {
+        if (a) {
+            a->getAnimation()->pause();
+        }
+    }
+    animationPaused = true;
+}
+
+void FighterDrone::resumeAnimation() {
+    for (engine::Armature* a : {mainArmature, shadeArmature, effectArmature}) {
+        if (a) {
+            a->getAnimation()->resume();
+        }
+    }
+    animationPaused = false;
+}
+
+void FighterDrone::setZOrder(int z) {
+    if (!rootNode) {
+        return;
+    }
+    if (enemyState == STATE_CHARGE_DOWN) {
+        rootNode->setLocalZOrder(kDownChargeZOrder);
+    } else if (enemyState == STATE_CHARGE_ANGLE) {
+        rootNode->setLocalZOrder(kAngleChargeZOrder);
+    } else {
+        rootNode->setLocalZOrder(z);
+    }
+}

@@ -1,0 +1,5 @@
+#include "enemy/ItemDrone.h"
+
+ItemDrone::ItemDrone() : CrossingDrone(kId, "run_box") {}
+
+ItemDrone::~ItemDrone() { remove(); }

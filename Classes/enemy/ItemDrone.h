@@ -1,0 +1,18 @@
+#pragma once
+
+#include "enemy/DroneCommon.h"
+
+// The friendly drone (enemy id 13): crosses the sky six times and leaves; shot down it drops a
+// supply crate. Its hover goes on while it dies.
+class ItemDrone : public CrossingDrone {
+public:
+    static constexpr int kId = 13;
+    static constexpr int kCrateId = 14;
+
+    ItemDrone();
+    ~ItemDrone() override;
+
+protected:
+    int cargoId() const override { return kCrateId; }
+    bool hoverStopsOnDeath() const override { return false; }
+};

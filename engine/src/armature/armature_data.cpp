@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/text_scan.h"
@@ -210,13 +209,7 @@ ArmatureDataManager* ArmatureDataManager::getInstance() {
 void ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
     if (files_.count(path)) return;
     std::string full = resolveResource(path);
-    std::string text;
-    if (!full.empty()) {
-        std::ifstream in(full, std::ios::binary);
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        if (in) text = buffer.str();
-    }
+    std::string text = full.empty() ? "" : FileUtils::getInstance()->getStringFromFile(full);
     if (text.empty()) {
         if (failed_.insert(path).second)
             platformLog(LogLevel::Error, kTag, "Armature file \"%s\" is missing or unreadable",

@@ -34,42 +34,30 @@ constexpr bool kModifiedUtf8 = false;
 
 // --- One Java call ----------------------------------------------------------------------
 
-// A text argument: a new Java string that lives until the end of the call's full expression.
-class JavaString {
+// A local reference released at the end of the call's full expression.
+template <class T>
+class LocalRef {
 public:
-    JavaString(JNIEnv* env, const std::string& text)
-        : env_(env), ref_(env->NewStringUTF(CommonFunction::toJavaText(text).c_str())) {}
-    ~JavaString() {
+    LocalRef(JNIEnv* env, T ref) : env_(env), ref_(ref) {}
+    ~LocalRef() {
         if (ref_) env_->DeleteLocalRef(ref_);
     }
-    JavaString(const JavaString&) = delete;
-    JavaString& operator=(const JavaString&) = delete;
-    engine::jstring get() const { return ref_; }
+    LocalRef(const LocalRef&) = delete;
+    LocalRef& operator=(const LocalRef&) = delete;
+    T get() const { return ref_; }
 
 private:
     JNIEnv* env_;
-    engine::jstring ref_;
+    T ref_;
 };
 
-class JavaIntArray {
-public:
-    JavaIntArray(JNIEnv* env, const std::vector<int>& values)
-        : env_(env), ref_(env->NewIntArray(static_cast<engine::jsize>(values.size()))) {
-        if (!ref_) return;
-        std::vector<engine::jint> buffer(values.begin(), values.end());
-        env->SetIntArrayRegion(ref_, 0, static_cast<engine::jsize>(buffer.size()), buffer.data());
-    }
-    ~JavaIntArray() {
-        if (ref_) env_->DeleteLocalRef(ref_);
-    }
-    JavaIntArray(const JavaIntArray&) = delete;
-    JavaIntArray& operator=(const JavaIntArray&) = delete;
-    engine::jintArray get() const { return ref_; }
-
-private:
-    JNIEnv* env_;
-    engine::jintArray ref_;
-};
+engine::jintArray newIntArray(JNIEnv* env, const std::vector<int>& values) {
+    engine::jintArray array = env->NewIntArray(static_cast<engine::jsize>(values.size()));
+    if (!array) return nullptr;
+    std::vector<engine::jint> buffer(values.begin(), values.end());
+    env->SetIntArrayRegion(array, 0, static_cast<engine::jsize>(buffer.size()), buffer.data());
+    return array;
+}
 
 // Numbers pass as they are (floats are promoted to double by the variable arguments).
 template <class T>
@@ -84,13 +72,16 @@ struct JavaArg<bool> {
     engine::jboolean get() const { return value; }
     engine::jboolean value;
 };
+// Texts and int arrays become new local references that live for the call.
 template <>
-struct JavaArg<std::string> : JavaString {
-    using JavaString::JavaString;
+struct JavaArg<std::string> : LocalRef<engine::jstring> {
+    JavaArg(JNIEnv* env, const std::string& text)
+        : LocalRef(env, env->NewStringUTF(CommonFunction::toJavaText(text).c_str())) {}
 };
 template <>
-struct JavaArg<std::vector<int>> : JavaIntArray {
-    using JavaIntArray::JavaIntArray;
+struct JavaArg<std::vector<int>> : LocalRef<engine::jintArray> {
+    JavaArg(JNIEnv* env, const std::vector<int>& values)
+        : LocalRef(env, newIntArray(env, values)) {}
 };
 
 // The method's lookup; owns the class reference.

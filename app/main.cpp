@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "create_application.h"
+#include "engine/armature_manifest.h"
 #include "engine/director.h"
-#include "engine/file_utils.h"
 #include "engine/gl_view.h"
 #include "engine/input_queue.h"
 #include "engine/input_script.h"
@@ -219,10 +219,8 @@ void applyFolders(const LaunchOptions& options) {
     const char* pack = std::getenv("TORVANELLE_RESOURCES");
     setResourceRoot(pack && *pack ? pack : TORVANELLE_PACK_DIR);
     // Stand-ins for missing pictures get the sizes the manifest gives.
-    if (std::string manifest = resolveResource("manifest.json"); !manifest.empty()) {
-        TextureCache::getInstance().usePlaceholderSizesFromManifest(
-            FileUtils::getInstance()->getStringFromFile(manifest));
-    }
+    if (const ResourceManifest& manifest = ResourceManifest::pack(); !manifest.pictures().empty())
+        TextureCache::getInstance().usePlaceholderSizes(manifest);
     std::string data = options.dataDir;
     const char* env = std::getenv("TORVANELLE_WRITABLE_DIR");
     if (data.empty() && env && *env) data = env;

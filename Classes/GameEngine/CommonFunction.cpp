@@ -4,7 +4,10 @@
 
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
+#include "engine/text_scan.h"
 
+using engine::appendUtf8;
+using engine::decodeUtf8;
 using engine::JNIEnv;
 using engine::JniHelper;
 using engine::JniMethodInfo;
@@ -16,60 +19,6 @@ namespace {
 constexpr const char* kClass = CommonFunction::kClassPath;
 
 // --- Text conversion --------------------------------------------------------------------
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-// Decodes one sequence at text[i]; false for a malformed one. Surrogates are allowed (they are
-// how modified UTF-8 spells characters outside the basic plane).
-bool decodeUtf8(const std::string& text, size_t& i, uint32_t& cp) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    size_t length;
-    uint32_t min;
-    if (b0 < 0x80) {
-        cp = b0;
-        ++i;
-        return true;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        length = 2;
-        cp = b0 & 0x1F;
-        min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3;
-        cp = b0 & 0x0F;
-        min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4;
-        cp = b0 & 0x07;
-        min = 0x10000;
-    } else {
-        return false;
-    }
-    if (i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return false;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF) return false;
-    i += length;
-    return true;
-}
 
 constexpr uint32_t kReplacement = 0xFFFD;
 
@@ -85,42 +34,30 @@ constexpr bool kModifiedUtf8 = false;
 
 // --- One Java call ----------------------------------------------------------------------
 
-// A text argument: a new Java string that lives until the end of the call's full expression.
-class JavaString {
+// A local reference released at the end of the call's full expression.
+template <class T>
+class LocalRef {
 public:
-    JavaString(JNIEnv* env, const std::string& text)
-        : env_(env), ref_(env->NewStringUTF(CommonFunction::toJavaText(text).c_str())) {}
-    ~JavaString() {
+    LocalRef(JNIEnv* env, T ref) : env_(env), ref_(ref) {}
+    ~LocalRef() {
         if (ref_) env_->DeleteLocalRef(ref_);
     }
-    JavaString(const JavaString&) = delete;
-    JavaString& operator=(const JavaString&) = delete;
-    engine::jstring get() const { return ref_; }
+    LocalRef(const LocalRef&) = delete;
+    LocalRef& operator=(const LocalRef&) = delete;
+    T get() const { return ref_; }
 
 private:
     JNIEnv* env_;
-    engine::jstring ref_;
+    T ref_;
 };
 
-class JavaIntArray {
-public:
-    JavaIntArray(JNIEnv* env, const std::vector<int>& values)
-        : env_(env), ref_(env->NewIntArray(static_cast<engine::jsize>(values.size()))) {
-        if (!ref_) return;
-        std::vector<engine::jint> buffer(values.begin(), values.end());
-        env->SetIntArrayRegion(ref_, 0, static_cast<engine::jsize>(buffer.size()), buffer.data());
-    }
-    ~JavaIntArray() {
-        if (ref_) env_->DeleteLocalRef(ref_);
-    }
-    JavaIntArray(const JavaIntArray&) = delete;
-    JavaIntArray& operator=(const JavaIntArray&) = delete;
-    engine::jintArray get() const { return ref_; }
-
-private:
-    JNIEnv* env_;
-    engine::jintArray ref_;
-};
+engine::jintArray newIntArray(JNIEnv* env, const std::vector<int>& values) {
+    engine::jintArray array = env->NewIntArray(static_cast<engine::jsize>(values.size()));
+    if (!array) return nullptr;
+    std::vector<engine::jint> buffer(values.begin(), values.end());
+    env->SetIntArrayRegion(array, 0, static_cast<engine::jsize>(buffer.size()), buffer.data());
+    return array;
+}
 
 // Numbers pass as they are (floats are promoted to double by the variable arguments).
 template <class T>
@@ -135,13 +72,16 @@ struct JavaArg<bool> {
     engine::jboolean get() const { return value; }
     engine::jboolean value;
 };
+// Texts and int arrays become new local references that live for the call.
 template <>
-struct JavaArg<std::string> : JavaString {
-    using JavaString::JavaString;
+struct JavaArg<std::string> : LocalRef<engine::jstring> {
+    JavaArg(JNIEnv* env, const std::string& text)
+        : LocalRef(env, env->NewStringUTF(CommonFunction::toJavaText(text).c_str())) {}
 };
 template <>
-struct JavaArg<std::vector<int>> : JavaIntArray {
-    using JavaIntArray::JavaIntArray;
+struct JavaArg<std::vector<int>> : LocalRef<engine::jintArray> {
+    JavaArg(JNIEnv* env, const std::vector<int>& values)
+        : LocalRef(env, newIntArray(env, values)) {}
 };
 
 // The method's lookup; owns the class reference.

@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -15,9 +14,8 @@ namespace {
 
 long long toLongLong(const char* text) {
     if (!text) return 0;
-    errno = 0;
-    const long long value = std::strtoll(text, nullptr, 10);
-    return value;  // strtoll saturates at LLONG_MIN/LLONG_MAX and gives 0 for no digits
+    // strtoll saturates at LLONG_MIN/LLONG_MAX and gives 0 for no digits.
+    return std::strtoll(text, nullptr, 10);
 }
 
 int toInt(const char* text) {

@@ -1,7 +1,6 @@
 #include "platform/java_side.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "engine/file_utils.h"
 #include "engine/jni.h"
 #include "engine/main_thread_queue.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -342,14 +342,12 @@ TEST_F(JavaSideTest, StringsPassFourByteSequencesAndBadRefsReadEmpty) {
 class DesktopJavaSideTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/torvanelle-java-XXXXXX";
-        folder = ::mkdtemp(pattern);
         engine::FileUtils::getInstance()->setWritablePath(folder);
         side = &JavaSide::install(JavaSide::Mode::Desktop);
         side->setDelays(0, 0, 0, 0);
     }
-    void TearDown() override { std::system(("rm -rf " + folder).c_str()); }
-    std::string folder;
+    TempFolder temp;
+    std::string folder = temp.path();
     JavaSide* side = nullptr;
 };
 

@@ -1,9 +1,7 @@
 #include "platform/services_setup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "engine/audio_engine.h"
@@ -14,17 +12,14 @@
 #include "engine/user_default.h"
 #include "platform/java_side.h"
 #include "platform/kit_simulator.h"
+#include "temp_folder.h"
 
 namespace {
 
 class SetupTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/torvanelle-setup-XXXXXX";
-        folder = ::mkdtemp(pattern);
-    }
-    void TearDown() override { std::system(("rm -rf " + folder).c_str()); }
-    std::string folder;
+    TempFolder temp;
+    std::string folder = temp.path();
 };
 
 TEST_F(SetupTest, DesktopOptionsReachEveryService) {

@@ -65,7 +65,6 @@ private:
     static void addArgument(std::vector<MenuItem*>&, T) {}  // NULL
 
     MenuItem* itemForTouch(Touch* touch) const;
-    bool visibleToTheRoot() const;
 
     bool enabled_ = true;
     bool tracking_ = false;

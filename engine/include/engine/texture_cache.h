@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class ResourceManifest;
+
 // A picture in memory, drawable by any renderer (uploaded on first use).
 RefPtr<Texture> createTextureFromImage(const Image& image);
 // The pixels of a memory picture; empty for render targets.
@@ -40,6 +42,8 @@ public:
     // Takes the sizes from a resource manifest's "pictures" list ({"path", "size": [w, h]}).
     // Returns how many sizes it read; 0 (with a log line) for a text that is not a manifest.
     int usePlaceholderSizesFromManifest(const std::string& manifestText);
+    // The same from a manifest already read (ResourceManifest::pack() for the pack's own).
+    int usePlaceholderSizes(const ResourceManifest& manifest);
 
 private:
     std::string keyFor(const std::string& name) const;

@@ -57,7 +57,6 @@ protected:
     ~Widget() override;
 
 private:
-    bool visibleToTheRoot() const;
     void setHighlighted(bool highlighted);
 
     ccWidgetClickCallback click_;

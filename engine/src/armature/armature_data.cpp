@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/text_scan.h"
 
 namespace engine {
 
@@ -32,20 +32,13 @@ bool readPair(const json& j, const char* key, float& a, float& b) {
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // "#rrggbb" or "#rrggbbaa".
 bool parseColor(const std::string& text, Color4B& out) {
     std::string s = (!text.empty() && text[0] == '#') ? text.substr(1) : text;
     if (s.size() != 6 && s.size() != 8) return false;
     uint8_t v[4] = {0, 0, 0, 255};
     for (size_t i = 0; i < s.size() / 2; ++i) {
-        int hi = hexDigit(s[2 * i]), lo = hexDigit(s[2 * i + 1]);
+        int hi = hexDigitValue(s[2 * i]), lo = hexDigitValue(s[2 * i + 1]);
         if (hi < 0 || lo < 0) return false;
         v[i] = uint8_t(hi * 16 + lo);
     }
@@ -216,13 +209,7 @@ ArmatureDataManager* ArmatureDataManager::getInstance() {
 void ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
     if (files_.count(path)) return;
     std::string full = resolveResource(path);
-    std::string text;
-    if (!full.empty()) {
-        std::ifstream in(full, std::ios::binary);
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        if (in) text = buffer.str();
-    }
+    std::string text = full.empty() ? "" : FileUtils::getInstance()->getStringFromFile(full);
     if (text.empty()) {
         if (failed_.insert(path).second)
             platformLog(LogLevel::Error, kTag, "Armature file \"%s\" is missing or unreadable",

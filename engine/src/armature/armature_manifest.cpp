@@ -1,9 +1,8 @@
 #include "engine/armature_manifest.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/file_utils.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -37,10 +36,7 @@ const ResourceManifest& ResourceManifest::pack() {
         reported = true;
         return none;
     }
-    std::ifstream in(full, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    cached = fromText(text.str());
+    cached = fromText(FileUtils::getInstance()->getStringFromFile(full));
     return *cached;
 }
 

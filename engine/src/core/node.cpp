@@ -210,6 +210,13 @@ void Node::setScaleY(float scaleY) {
     transformDirty_ = true;
 }
 
+bool Node::isVisibleToTheRoot() const {
+    for (const Node* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) return false;
+    }
+    return true;
+}
+
 void Node::setRotation(float degrees) {
     if (degrees == rotation_) return;
     rotation_ = degrees;

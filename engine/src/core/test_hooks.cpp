@@ -85,11 +85,7 @@ std::vector<Node*> findAllByName(Node* root, const std::string& name) {
     return out;
 }
 
-bool isEffectivelyVisible(const Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
+bool isEffectivelyVisible(const Node* node) { return !node || node->isVisibleToTheRoot(); }
 
 int drawingOrderOf(const Node* node) {
     Node::assignDrawingOrder(Director::getInstance()->getRunningScene());

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "engine/director.h"
-#include "engine/event_dispatcher.h"
-#include "engine/touch.h"
+#include "touch_claim.h"
 
 namespace engine {
 
@@ -15,9 +14,7 @@ Menu::Menu() {
     setCascadeColorEnabled(true);
 }
 
-Menu::~Menu() {
-    if (listener_) Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-}
+Menu::~Menu() { detail::stopListeningForTouches(listener_); }
 
 bool Menu::init() {
     setContentSize(Director::getInstance()->getVisibleSize());
@@ -43,34 +40,15 @@ Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
 
 void Menu::onEnter() {
     Node::onEnter();
-    if (listener_) return;
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                          this);
-    listener_ = listener;
+    detail::listenForTouches(this, true, listener_);
 }
 
 void Menu::onExit() {
-    if (listener_) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-        listener_ = nullptr;
-    }
+    detail::stopListeningForTouches(listener_);
     if (selectedItem_) selectedItem_->unselected();
     selectedItem_.reset();
     tracking_ = false;
     Node::onExit();
-}
-
-bool Menu::visibleToTheRoot() const {
-    for (const Node* node = this; node; node = node->getParent()) {
-        if (!node->isVisible()) return false;
-    }
-    return true;
 }
 
 MenuItem* Menu::itemForTouch(Touch* touch) const {
@@ -86,7 +64,7 @@ MenuItem* Menu::itemForTouch(Touch* touch) const {
 }
 
 bool Menu::onTouchBegan(Touch* touch, Event*) {
-    if (tracking_ || !enabled_ || !visibleToTheRoot()) return false;
+    if (tracking_ || !enabled_ || !isVisibleToTheRoot()) return false;
     MenuItem* item = itemForTouch(touch);
     if (!item) return false;
     selectedItem_ = RefPtr<MenuItem>(item);

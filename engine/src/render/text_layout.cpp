@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/text_scan.h"
+
 namespace engine {
 namespace {
 
@@ -9,13 +11,7 @@ namespace {
 std::vector<std::string> codePoints(const std::string& text) {
     std::vector<std::string> points;
     for (size_t i = 0; i < text.size();) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        size_t len = lead < 0x80           ? 1
-                     : (lead >> 5) == 0x6  ? 2
-                     : (lead >> 4) == 0xE  ? 3
-                     : (lead >> 3) == 0x1E ? 4
-                                           : 1;
-        len = std::min(len, text.size() - i);
+        size_t len = std::min(utf8LeadLength(static_cast<unsigned char>(text[i])), text.size() - i);
         points.push_back(text.substr(i, len));
         i += len;
     }

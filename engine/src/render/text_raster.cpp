@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/text_scan.h"
 #include "sdl_texture.h"
 
 namespace engine {
@@ -31,11 +32,7 @@ const char* const kFallbackFonts[] = {
 
 uint32_t decodeUtf8(const std::string& text, size_t& i) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
-    int extra = lead < 0x80           ? 0
-                : (lead >> 5) == 0x6  ? 1
-                : (lead >> 4) == 0xE  ? 2
-                : (lead >> 3) == 0x1E ? 3
-                                      : 0;
+    int extra = int(utf8LeadLength(lead)) - 1;
     uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
     size_t start = i++;
     for (int k = 0; k < extra && i < text.size(); ++k)

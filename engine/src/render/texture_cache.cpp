@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <nlohmann/json.hpp>
 
+#include "engine/armature_manifest.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "sdl_texture.h"
@@ -112,30 +112,20 @@ void TextureCache::setPlaceholderSizeProvider(std::function<Size(const std::stri
 namespace engine {
 
 int TextureCache::usePlaceholderSizesFromManifest(const std::string& manifestText) {
-    nlohmann::json manifest = nlohmann::json::parse(manifestText, nullptr, false);
-    if (manifest.is_discarded() || !manifest.is_object() || !manifest.contains("pictures") ||
-        !manifest["pictures"].is_array()) {
+    return usePlaceholderSizes(ResourceManifest::fromText(manifestText));
+}
+
+int TextureCache::usePlaceholderSizes(const ResourceManifest& manifest) {
+    if (manifest.pictures().empty()) {
         platformLog(LogLevel::Warn, "resources",
                     "not a resource manifest; placeholder sizes unchanged");
         return 0;
     }
-    auto sizes = std::make_shared<std::map<std::string, Size>>();
-    for (const auto& picture : manifest["pictures"]) {
-        if (!picture.is_object()) continue;
-        auto path = picture.find("path");
-        auto size = picture.find("size");
-        if (path == picture.end() || !path->is_string() || size == picture.end() ||
-            !size->is_array() || size->size() != 2 || !(*size)[0].is_number() ||
-            !(*size)[1].is_number()) {
-            continue;
-        }
-        (*sizes)[path->get<std::string>()] = Size((*size)[0].get<float>(), (*size)[1].get<float>());
-    }
+    auto sizes = std::make_shared<const ResourceManifest>(manifest);
     setPlaceholderSizeProvider([sizes](const std::string& name) {
-        auto it = sizes->find(name);
-        return it != sizes->end() ? it->second : Size(64, 64);
+        return sizes->pictureSize(name).value_or(Size(64, 64));
     });
-    return int(sizes->size());
+    return int(manifest.pictures().size());
 }
 
 }  // namespace engine

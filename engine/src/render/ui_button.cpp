@@ -1,11 +1,9 @@
 #include "engine/ui_button.h"
 
-#include "engine/director.h"
-#include "engine/event_dispatcher.h"
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
-#include "engine/touch.h"
+#include "touch_claim.h"
 
 namespace engine::ui {
 
@@ -15,9 +13,7 @@ Widget::Widget() {
     setCascadeColorEnabled(true);
 }
 
-Widget::~Widget() {
-    if (listener_) Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-}
+Widget::~Widget() { detail::stopListeningForTouches(listener_); }
 
 void Widget::setSwallowTouches(bool swallow) {
     swallow_ = swallow;
@@ -37,35 +33,16 @@ void Widget::setEnabled(bool enabled) {
 
 void Widget::onEnter() {
     Node::onEnter();
-    if (listener_) return;
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(swallow_);
-    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                          this);
-    listener_ = listener;
+    detail::listenForTouches(this, swallow_, listener_);
 }
 
 void Widget::onExit() {
-    if (listener_) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_);
-        listener_ = nullptr;
-    }
+    detail::stopListeningForTouches(listener_);
     if (tracking_) {
         tracking_ = false;
         if (highlighted_) setHighlighted(false);
     }
     Node::onExit();
-}
-
-bool Widget::visibleToTheRoot() const {
-    for (const Node* node = this; node; node = node->getParent()) {
-        if (!node->isVisible()) return false;
-    }
-    return true;
 }
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
@@ -85,7 +62,7 @@ void Widget::setHighlighted(bool highlighted) {
 }
 
 bool Widget::onTouchBegan(Touch* touch, Event*) {
-    if (tracking_ || !enabled_ || !touchEnabled_ || !visibleToTheRoot()) return false;
+    if (tracking_ || !enabled_ || !touchEnabled_ || !isVisibleToTheRoot()) return false;
     if (!hitTest(touch->getLocation())) return false;
     tracking_ = true;
     setHighlighted(true);

@@ -24,6 +24,18 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Writes through a temporary file, making the parent folders first.
+bool writeBytes(const std::string& path, const void* data, size_t size) {
+    std::string error;
+    detail::makeFolders(detail::parentFolder(path));
+    if (!detail::writeFileAtomically(path, data, size, error)) {
+        platformLog(LogLevel::Warn, "FileUtils", "Could not write %s (%s)", path.c_str(),
+                    error.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -77,25 +89,11 @@ Bytes FileUtils::getDataFromFile(const std::string& filename) const {
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) const {
-    std::string error;
-    detail::makeFolders(detail::parentFolder(path));
-    if (!detail::writeFileAtomically(path, text.data(), text.size(), error)) {
-        platformLog(LogLevel::Warn, "FileUtils", "Could not write %s (%s)", path.c_str(),
-                    error.c_str());
-        return false;
-    }
-    return true;
+    return writeBytes(path, text.data(), text.size());
 }
 
 bool FileUtils::writeDataToFile(const Bytes& data, const std::string& path) const {
-    std::string error;
-    detail::makeFolders(detail::parentFolder(path));
-    if (!detail::writeFileAtomically(path, data.data(), data.size(), error)) {
-        platformLog(LogLevel::Warn, "FileUtils", "Could not write %s (%s)", path.c_str(),
-                    error.c_str());
-        return false;
-    }
-    return true;
+    return writeBytes(path, data.data(), data.size());
 }
 
 std::string FileUtils::defaultDataFolder() {

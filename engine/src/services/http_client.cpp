@@ -65,6 +65,15 @@ struct HttpClient::Delivery {
     std::string error;
     std::vector<char> body;
     std::vector<std::string> headers;
+
+    // For a transfer that never started.
+    static Delivery failedAtSend(const Transfer& t, std::string error) {
+        Delivery d;
+        d.request = t.request;
+        d.callback = t.callback;
+        d.error = std::move(error);
+        return d;
+    }
 };
 
 struct HttpClient::Impl {
@@ -136,19 +145,13 @@ void HttpClient::send(HttpRequest* request) {
 
     if (nullResponseNext_) {
         nullResponseNext_ = false;
-        Delivery d;
-        d.request = transfer->request;
-        d.callback = transfer->callback;
+        Delivery d = Delivery::failedAtSend(*transfer, "");
         d.nullResponse = true;
         impl_->failedAtSend.push_back(std::move(d));
         return;
     }
     if (offline_) {
-        Delivery d;
-        d.request = transfer->request;
-        d.callback = transfer->callback;
-        d.error = "offline";
-        impl_->failedAtSend.push_back(std::move(d));
+        impl_->failedAtSend.push_back(Delivery::failedAtSend(*transfer, "offline"));
         return;
     }
     startTransfer(std::move(transfer));
@@ -163,11 +166,7 @@ void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
 
     t->easy = curl_easy_init();
     if (!t->easy) {
-        Delivery d;
-        d.request = t->request;
-        d.callback = t->callback;
-        d.error = "could not create a transfer";
-        impl_->failedAtSend.push_back(std::move(d));
+        impl_->failedAtSend.push_back(Delivery::failedAtSend(*t, "could not create a transfer"));
         return;
     }
     CURL* e = t->easy;

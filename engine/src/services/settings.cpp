@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <fstream>
 
 #include "engine/log.h"
+#include "engine/text_scan.h"
 
 namespace engine {
 
@@ -44,17 +44,13 @@ std::string Settings::getString(const std::string& key, const std::string& fallb
 long long Settings::getInt(const std::string& key, long long fallback) const {
     std::string text = getString(key);
     long long value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return fallback;
-    return value;
+    return parseWholeNumber(text, value) ? value : fallback;
 }
 
 double Settings::getDouble(const std::string& key, double fallback) const {
     std::string text = getString(key);
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return fallback;
-    return value;
+    return parseWholeNumber(text, value) ? value : fallback;
 }
 
 bool Settings::getBool(const std::string& key, bool fallback) const {

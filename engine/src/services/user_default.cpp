@@ -13,6 +13,7 @@
 #include "engine/device.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/text_scan.h"
 
 namespace engine {
 namespace {
@@ -95,32 +96,12 @@ bool letterType(char letter, UserDefault::Type& out) {
     }
 }
 
-// Length of the valid UTF-8 sequence starting at s[i], or 0.
+// Length of the valid UTF-8 sequence starting at s[i] (surrogates are not valid), or 0.
 size_t utf8SequenceLength(const std::string& s, size_t i) {
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char c = byte(i);
-    size_t len = 0;
+    size_t next = i;
     uint32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + len > s.size()) return 0;
-    for (size_t k = 1; k < len; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return 0;
-    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
-    return len;
+    if (!decodeUtf8(s, next, cp) || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return next - i;
 }
 
 std::string quote(const std::string& s) {
@@ -151,13 +132,6 @@ std::string quote(const std::string& s) {
     }
     out += '"';
     return out;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // Reads a quoted text at line[pos]; advances pos past it.
@@ -192,7 +166,7 @@ bool unquote(const std::string& line, size_t& pos, std::string& out) {
                 break;
             case 'x': {
                 if (pos + 2 > line.size()) return false;
-                int hi = hexValue(line[pos]), lo = hexValue(line[pos + 1]);
+                int hi = hexDigitValue(line[pos]), lo = hexDigitValue(line[pos + 1]);
                 if (hi < 0 || lo < 0) return false;
                 out += static_cast<char>(hi * 16 + lo);
                 pos += 2;
@@ -203,13 +177,6 @@ bool unquote(const std::string& line, size_t& pos, std::string& out) {
         }
     }
     return false;
-}
-
-template <class T>
-bool parseNumber(const std::string& text, T& value) {
-    if (text.empty()) return false;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
 }
 
 template <class T>
@@ -226,15 +193,15 @@ bool validValue(UserDefault::Type type, const std::string& text) {
             return text == "true" || text == "false";
         case UserDefault::Type::Int: {
             int v = 0;
-            return parseNumber(text, v);
+            return parseWholeNumber(text, v);
         }
         case UserDefault::Type::Float: {
             float v = 0;
-            return parseNumber(text, v);
+            return parseWholeNumber(text, v);
         }
         case UserDefault::Type::Double: {
             double v = 0;
-            return parseNumber(text, v);
+            return parseWholeNumber(text, v);
         }
         case UserDefault::Type::String:
             return true;
@@ -258,7 +225,7 @@ bool parseEndLine(const std::string& line, unsigned long& count, uint32_t& crc) 
     if (space == std::string::npos) return false;
     std::string countText = line.substr(4, space - 4);
     std::string crcText = line.substr(space + 1);
-    if (!parseNumber(countText, count) || crcText.size() != 8) return false;
+    if (!parseWholeNumber(countText, count) || crcText.size() != 8) return false;
     auto [end, ec] = std::from_chars(crcText.data(), crcText.data() + crcText.size(), crc, 16);
     return ec == std::errc() && end == crcText.data() + crcText.size();
 }
@@ -458,21 +425,21 @@ bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
 int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
     auto v = lookup(key, Type::Int);
     int out = defaultValue;
-    if (v && !parseNumber(v->text, out)) return defaultValue;
+    if (v && !parseWholeNumber(v->text, out)) return defaultValue;
     return out;
 }
 
 float UserDefault::getFloatForKey(const char* key, float defaultValue) {
     auto v = lookup(key, Type::Float);
     float out = defaultValue;
-    if (v && !parseNumber(v->text, out)) return defaultValue;
+    if (v && !parseWholeNumber(v->text, out)) return defaultValue;
     return out;
 }
 
 double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
     auto v = lookup(key, Type::Double);
     double out = defaultValue;
-    if (v && !parseNumber(v->text, out)) return defaultValue;
+    if (v && !parseWholeNumber(v->text, out)) return defaultValue;
     return out;
 }
 

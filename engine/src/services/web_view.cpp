@@ -40,12 +40,7 @@ void WebView::stopLoading() {
     loading_ = false;
 }
 
-bool WebView::isShowing() const {
-    if (!isRunning()) return false;
-    for (const Node* n = this; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
+bool WebView::isShowing() const { return isRunning() && isVisibleToTheRoot(); }
 
 bool WebView::navigate(const std::string& url) {
     if (!fireShouldStartLoading(url)) return false;

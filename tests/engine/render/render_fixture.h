@@ -10,6 +10,7 @@
 #include "engine/input_queue.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "temp_folder.h"
 
 namespace engine::testing_support {
 
@@ -25,9 +26,7 @@ inline Image solidImage(int w, int h, Color4B c) {
 class RenderFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("torvanelle-render-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root = folder.path();
         std::filesystem::create_directories(root / "UI");
         std::filesystem::create_directories(root / "artworks");
         setResourceRoot(root.string());
@@ -39,8 +38,6 @@ protected:
     void TearDown() override {
         Director::getInstance()->end();
         AutoreleasePool::instance().clear();
-        std::error_code error;
-        std::filesystem::remove_all(root, error);
     }
     // Writes a picture under the resource root and returns its name.
     std::string picture(const std::string& name, int w, int h, Color4B c = {255, 255, 255, 255}) {
@@ -59,6 +56,7 @@ protected:
         up(p, id);
     }
 
+    TempFolder folder;
     std::filesystem::path root;
     Scene* scene = nullptr;
 };

@@ -1,23 +1,16 @@
 #include "engine/sdl_renderer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "engine/resources.h"
 #include "engine/texture_cache.h"
+#include "render_fixture.h"
+#include "temp_folder.h"
 
 namespace engine {
 namespace {
 
-Image solid(int w, int h, Color4B c) {
-    Image image;
-    image.width = w;
-    image.height = h;
-    for (int i = 0; i < w * h; ++i) image.rgba.insert(image.rgba.end(), {c.r, c.g, c.b, c.a});
-    return image;
-}
+using testing_support::solidImage;
 
 class SdlRendererTest : public testing::Test {
 protected:
@@ -47,7 +40,7 @@ TEST_F(SdlRendererTest, FillsRectanglesYUp) {
 }
 
 TEST_F(SdlRendererTest, DrawsTexturesTintedAndBlended) {
-    RefPtr<Texture> white = createTextureFromImage(solid(8, 8, {255, 255, 255, 255}));
+    RefPtr<Texture> white = createTextureFromImage(solidImage(8, 8, {255, 255, 255, 255}));
     renderer->drawTexture(*white, {0, 0, 8, 8}, AffineTransform::translation(0, 0), {8, 8},
                           {255, 128, 0, 255}, BlendMode::Alpha);
     renderer->fillRect(AffineTransform::translation(20, 0), {8, 8}, {100, 0, 0, 255},
@@ -83,7 +76,7 @@ TEST_F(SdlRendererTest, RenderTargetsKeepTheirOwnCoordinates) {
 
 TEST_F(SdlRendererTest, MaskedLayerKeepsContentWhereTheMaskIsOpaque) {
     // Mask: left half of the 20 x 20 box opaque, right half transparent.
-    Image maskImage = solid(20, 20, {255, 255, 255, 0});
+    Image maskImage = solidImage(20, 20, {255, 255, 255, 0});
     for (int row = 0; row < 20; ++row)
         for (int x = 0; x < 10; ++x) maskImage.rgba[(row * 20 + x) * 4 + 3] = 255;
     RefPtr<Texture> mask = createTextureFromImage(maskImage);
@@ -116,14 +109,12 @@ TEST_F(SdlRendererTest, InvertedMaskedLayerKeepsTheRest) {
 TEST_F(SdlRendererTest, SnapshotWritesAPng) {
     renderer->fillRect(AffineTransform::identity(), {64, 48}, {10, 20, 30, 255}, BlendMode::Alpha);
     renderer->endFrame();
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("snapshot_test_" + std::to_string(::getpid()) + ".png"))
-                           .string();
+    TempFolder folder;
+    std::string path = folder.file("snapshot.png");
     ASSERT_TRUE(renderer->saveSnapshot(path));
     Image back = readImage(path);
     ASSERT_EQ(back.width, 64);
     EXPECT_EQ(back.pixel(3, 3), (Color4B{10, 20, 30, 255}));
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "../../engine/services/temp_folder.h"
 #include "GameEngine/DataManager.h"
 #include "engine/director.h"
 #include "engine/ref.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "engine/user_default.h"
+#include "temp_folder.h"
 
 // A running scene over the placeholder resource pack and a fresh save store; frames step with a
 // fixed dt.

@@ -266,26 +266,13 @@ TEST_F(HeroTest, TheSuperAttackFiresElevenShotsOnDistinctLanePairs) {
         script.push_back(0);
     }
     engine::setArc4randomSource(engine::ScriptedSequence<uint32_t>(script));
-    hero->super();
-    std::vector<int> fired{hero->lastLane};
-    std::vector<int> shotFrames{0};
-    int lastCount = hero->superShotCount;
-    int frames = 0;
-    while (hero->superActive && frames < 500) {
-        frame();
-        ++frames;
-        if (hero->superShotCount != lastCount && hero->superActive) {
-            fired.push_back(hero->lastLane);
-            shotFrames.push_back(frames);
-            lastCount = hero->superShotCount;
-        }
-    }
-    EXPECT_EQ(fired, std::vector<int>(lanes.begin(), lanes.end()));
+    const SuperRun run = runSuperAttack();
+    EXPECT_EQ(run.lanes, std::vector<int>(lanes.begin(), lanes.end()));
     // 0.1 s apart: 7 frames of counting, fired in the 8th.
-    for (size_t i = 1; i < shotFrames.size(); ++i) {
-        EXPECT_EQ(shotFrames[i] - shotFrames[i - 1], 8) << i;
+    for (size_t i = 1; i < run.shotFrames.size(); ++i) {
+        EXPECT_EQ(run.shotFrames[i] - run.shotFrames[i - 1], 8) << i;
     }
-    EXPECT_EQ(frames, 88);
+    EXPECT_EQ(run.frames, 88);
     EXPECT_EQ(hero->usedLanePairs, (std::vector<int>{88, 48, 46, 67, 79, 99, 89, 68, 66, 69}));
     EXPECT_EQ(kills, std::vector<bool>{true});
     EXPECT_EQ(resumes, 1);
@@ -308,21 +295,12 @@ TEST_F(HeroTest, ASeededSuperAttackAlwaysFiresElevenShots) {
         SCOPED_TRACE(seed);
         engine::seedArc4random(seed);
         hero->reset();
-        hero->super();
-        int shots = 1;
-        int lastCount = hero->superShotCount;
-        int frames = 0;
-        while (hero->superActive && frames < 500) {
-            frame();
-            ++frames;
-            if (hero->superShotCount != lastCount && hero->superActive) {
-                ++shots;
-                lastCount = hero->superShotCount;
-                EXPECT_GE(hero->lastLane, 0);
-                EXPECT_LE(hero->lastLane, 4);
-            }
+        const SuperRun run = runSuperAttack();
+        EXPECT_EQ(run.lanes.size(), 11u);
+        for (size_t i = 1; i < run.lanes.size(); ++i) {
+            EXPECT_GE(run.lanes[i], 0);
+            EXPECT_LE(run.lanes[i], 4);
         }
-        EXPECT_EQ(shots, 11);
     }
 }
 

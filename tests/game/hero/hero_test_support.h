@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "../battle_core/battle_test_support.h"
 #include "BattleLinks.h"
@@ -55,6 +56,31 @@ protected:
         scene->addChild(made->init(at), 200);
         made->createMe(holdToShoot);
         return made;
+    }
+
+    // A super attack run to its end (500 frames at most): each shot's lane and the frame it was
+    // fired in, the first at frame 0.
+    struct SuperRun {
+        std::vector<int> lanes;
+        std::vector<int> shotFrames;
+        int frames = 0;
+    };
+    SuperRun runSuperAttack() {
+        hero->super();
+        SuperRun run;
+        run.lanes.push_back(hero->lastLane);
+        run.shotFrames.push_back(0);
+        int lastCount = hero->superShotCount;
+        while (hero->superActive && run.frames < 500) {
+            frame();
+            ++run.frames;
+            if (hero->superShotCount != lastCount && hero->superActive) {
+                run.lanes.push_back(hero->lastLane);
+                run.shotFrames.push_back(run.frames);
+                lastCount = hero->superShotCount;
+            }
+        }
+        return run;
     }
 
     void frame() {

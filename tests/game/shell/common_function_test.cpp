@@ -110,8 +110,8 @@ TEST_F(BridgeTest, EveryWrapperReachesItsJavaMethodOnceWithoutLeakingReferences)
         reached.insert(calls[0].method);
     }
     EXPECT_EQ(55u, reached.size());
-    for (const auto& spec : platform::bridgeMethods()) {
-        EXPECT_TRUE(reached.count(spec.name)) << spec.name << " has no wrapper";
+    for (const auto& method : platform::bridgeMethods()) {
+        EXPECT_TRUE(reached.count(method.name)) << method.name << " has no wrapper";
     }
     EXPECT_EQ(refsBefore, engine::JavaRegistry::instance().liveLocalRefs());
 }

@@ -83,82 +83,82 @@ TEST(GameDataTexts, ItemTables) {
     EXPECT_EQ(myItemEffectTime, (std::vector<float>{15, 15, 15, 0.5f, 0.5f, 10, 15, 10}));
 }
 
-TEST(GameDataEnemies, ChosenRowsOfTheEnemyTables) {
-    struct Row {
-        int id;
-        const char* name;
-        int type, hp, dmg;
-        float invincible;
-        int score, charge;
-        float w, h;
-    };
-    const Row rows[] = {
-        {1, "Trooper", 0, 3, 1, 0, 1000, 5, 88, 104},
-        {5, "Bomb(Hopper)", 1, 1, 0, 0, 300, 1, 36, 36},
-        {6, "Tank", 1, 30, 2, 0, 3000, 80, 150, 174},
-        {7, "Assassin", 0, 5, 1, 0.5f, 1800, 30, 92, 104},
-        {9, "Nether(attack)", 0, 5, 1, 0.5f, 2000, 40, 70, 124},
-        {12, "Bomb", 1, 1, 2, 0, 0, 0, 170, 200},
-        {14, "Box", 1, 1, 0, 0, 0, 0, 50, 50},
-        {15, "Fighter Drone", 1, 6, 1, 0.5f, 2500, 20, 70, 124},
-    };
-    for (const auto* table :
-         {&myEnemyType, &myEnemyHP, &myEnemyDmg, &myEnemyScore, &myEnemyChargeForHero}) {
-        EXPECT_EQ(table->size(), 15u);
+namespace {
+
+// One enemy's row across the parallel tables.
+struct EnemyRow {
+    int id;
+    const char* name;
+    int type, hp, dmg;
+    float invincible;
+    int score, charge;
+    float w, h;
+};
+
+// The parallel tables of one enemy family, indexed by EnemyID - firstId.
+struct EnemyTables {
+    int firstId;
+    size_t count;
+    const std::vector<std::string>& name;
+    const std::vector<int>& type;
+    const std::vector<int>& hp;
+    const std::vector<int>& dmg;
+    const std::vector<float>& invincible;
+    const std::vector<int>& score;
+    const std::vector<int>& charge;
+    const std::vector<engine::Size>& collision;
+};
+
+void expectEnemyRows(const EnemyTables& t, std::initializer_list<EnemyRow> rows) {
+    for (const auto* table : {&t.type, &t.hp, &t.dmg, &t.score, &t.charge}) {
+        EXPECT_EQ(table->size(), t.count);
     }
-    ASSERT_EQ(myEnemyName.size(), 15u);
-    ASSERT_EQ(myEnemyInvincibleTime.size(), 15u);
-    ASSERT_EQ(myEnemyCollisionSize.size(), 15u);
-    for (const Row& r : rows) {
+    ASSERT_EQ(t.name.size(), t.count);
+    ASSERT_EQ(t.invincible.size(), t.count);
+    ASSERT_EQ(t.collision.size(), t.count);
+    for (const EnemyRow& r : rows) {
         SCOPED_TRACE(r.name);
-        const auto i = static_cast<size_t>(r.id - 1);
-        EXPECT_EQ(myEnemyName[i], r.name);
-        EXPECT_EQ(myEnemyType[i], r.type);
-        EXPECT_EQ(myEnemyHP[i], r.hp);
-        EXPECT_EQ(myEnemyDmg[i], r.dmg);
-        EXPECT_FLOAT_EQ(myEnemyInvincibleTime[i], r.invincible);
-        EXPECT_EQ(myEnemyScore[i], r.score);
-        EXPECT_EQ(myEnemyChargeForHero[i], r.charge);
-        EXPECT_EQ(myEnemyCollisionSize[i], engine::Size(r.w, r.h));
+        const auto i = static_cast<size_t>(r.id - t.firstId);
+        EXPECT_EQ(t.name[i], r.name);
+        EXPECT_EQ(t.type[i], r.type);
+        EXPECT_EQ(t.hp[i], r.hp);
+        EXPECT_EQ(t.dmg[i], r.dmg);
+        EXPECT_FLOAT_EQ(t.invincible[i], r.invincible);
+        EXPECT_EQ(t.score[i], r.score);
+        EXPECT_EQ(t.charge[i], r.charge);
+        EXPECT_EQ(t.collision[i], engine::Size(r.w, r.h));
     }
+}
+
+}  // namespace
+
+TEST(GameDataEnemies, ChosenRowsOfTheEnemyTables) {
+    expectEnemyRows({1, 15, myEnemyName, myEnemyType, myEnemyHP, myEnemyDmg, myEnemyInvincibleTime,
+                     myEnemyScore, myEnemyChargeForHero, myEnemyCollisionSize},
+                    {
+                        {1, "Trooper", 0, 3, 1, 0, 1000, 5, 88, 104},
+                        {5, "Bomb(Hopper)", 1, 1, 0, 0, 300, 1, 36, 36},
+                        {6, "Tank", 1, 30, 2, 0, 3000, 80, 150, 174},
+                        {7, "Assassin", 0, 5, 1, 0.5f, 1800, 30, 92, 104},
+                        {9, "Nether(attack)", 0, 5, 1, 0.5f, 2000, 40, 70, 124},
+                        {12, "Bomb", 1, 1, 2, 0, 0, 0, 170, 200},
+                        {14, "Box", 1, 1, 0, 0, 0, 0, 50, 50},
+                        {15, "Fighter Drone", 1, 6, 1, 0.5f, 2500, 20, 70, 124},
+                    });
     EXPECT_EQ(myEnemyDefaultSpeed, (std::vector<int>{10, 25, 50, 100, 200, 400}));
 }
 
 TEST(GameDataEnemies, ChosenRowsOfTheBossTables) {
-    struct Row {
-        int id;
-        const char* name;
-        int type, hp, dmg;
-        float invincible;
-        int score, charge;
-        float w, h;
-    };
-    const Row rows[] = {
-        {101, "Summoner", 0, 5, 0, 3, 10000, 50, 58, 120},
-        {103, "Orbs B", 1, 1, 1, 0, 500, 10, 28, 74},
-        {104, "Behemoth(Head)", 1, 50, 2, 0, 10000, 50, 42, 52},
-        {105, "Behemoth(Arm)", 1, 40, 5, 0, 2000, 5, 92, 92},
-        {106, "Behemoth(Light Ball)", 1, 10, 2, 0, 500, 2, 88, 88},
-    };
-    for (const auto* table : {&myEnemyBossType, &myEnemyBossHP, &myEnemyBossDmg, &myEnemyBossScore,
-                              &myEnemyBossChargerForHero}) {
-        EXPECT_EQ(table->size(), 6u);
-    }
-    ASSERT_EQ(myEnemyBossName.size(), 6u);
-    ASSERT_EQ(myEnemyBossInvincibleTime.size(), 6u);
-    ASSERT_EQ(myEnemyBossCollisionSize.size(), 6u);
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        const auto i = static_cast<size_t>(r.id - 101);
-        EXPECT_EQ(myEnemyBossName[i], r.name);
-        EXPECT_EQ(myEnemyBossType[i], r.type);
-        EXPECT_EQ(myEnemyBossHP[i], r.hp);
-        EXPECT_EQ(myEnemyBossDmg[i], r.dmg);
-        EXPECT_FLOAT_EQ(myEnemyBossInvincibleTime[i], r.invincible);
-        EXPECT_EQ(myEnemyBossScore[i], r.score);
-        EXPECT_EQ(myEnemyBossChargerForHero[i], r.charge);
-        EXPECT_EQ(myEnemyBossCollisionSize[i], engine::Size(r.w, r.h));
-    }
+    expectEnemyRows({101, 6, myEnemyBossName, myEnemyBossType, myEnemyBossHP, myEnemyBossDmg,
+                     myEnemyBossInvincibleTime, myEnemyBossScore, myEnemyBossChargerForHero,
+                     myEnemyBossCollisionSize},
+                    {
+                        {101, "Summoner", 0, 5, 0, 3, 10000, 50, 58, 120},
+                        {103, "Orbs B", 1, 1, 1, 0, 500, 10, 28, 74},
+                        {104, "Behemoth(Head)", 1, 50, 2, 0, 10000, 50, 42, 52},
+                        {105, "Behemoth(Arm)", 1, 40, 5, 0, 2000, 5, 92, 92},
+                        {106, "Behemoth(Light Ball)", 1, 10, 2, 0, 500, 2, 88, 88},
+                    });
     EXPECT_TRUE(myEnemyBossDefaultSpeed.empty());
 }
 
@@ -250,8 +250,8 @@ TEST(GameDataWaves, QuotasAndBands) {
 }
 
 // Every wave's quota can be met from the patterns its band may draw: weights are positive (the fill
-// always ends), the first waves take exactly one weight-1 pattern, and no drawable pattern is heavier
-// than the quota of its wave.
+// always ends), the first waves take exactly one weight-1 pattern, and no drawable pattern is
+// heavier than the quota of its wave.
 TEST(GameDataWaves, PatternWeightsAgainstWaveQuotas) {
     for (int wave = 1; wave <= 40; ++wave) {
         SCOPED_TRACE(wave);

@@ -3,9 +3,6 @@
 // Boots the game headless the way the platform glue does: initialiser, context attributes,
 // launch; with a temporary data folder, the recording Java side, silent audio and no network.
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 
 #include "AppDelegate.h"
@@ -22,17 +19,16 @@
 #include "engine/user_default.h"
 #include "platform/java_side.h"
 #include "platform/kit_simulator.h"
+#include "temp_folder.h"
 
 class ShellBoot {
 public:
     static constexpr float kDt = 1.0f / 60;
     static constexpr long long kNow = 1'700'000'000;
 
-    ShellBoot() : side(platform::JavaSide::install(platform::JavaSide::Mode::Recording)) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "torvanelle-boot-XXXXXX").string();
-        char* made = ::mkdtemp(pattern.data());
-        dataFolder = made ? std::string(made) + "/" : "";
+    ShellBoot()
+        : side(platform::JavaSide::install(platform::JavaSide::Mode::Recording)),
+          dataFolder(folder_.file("")) {
         // The pack as the resource root, as the desktop host sets it.
         engine::FileUtils::getInstance()->setResourceRoot(TORVANELLE_PACK_DIR);
         engine::FileUtils::getInstance()->setWritablePath(dataFolder);
@@ -44,11 +40,7 @@ public:
         platform::KitSimulator::instance().setMode(platform::KitSimulator::Mode::Scripted);
         side.setCurrentTime(kNow);
     }
-    ~ShellBoot() {
-        engine::Director::getInstance()->end();
-        std::error_code ec;
-        std::filesystem::remove_all(dataFolder, ec);
-    }
+    ~ShellBoot() { engine::Director::getInstance()->end(); }
 
     // What the host does before launch when it was given a frame size.
     void presetFrame(float width, float height) {
@@ -71,6 +63,10 @@ public:
         return scene ? scene->getName() : "";
     }
 
+private:
+    TempFolder folder_;  // before dataFolder, which names it
+
+public:
     engine::LogCapture log;
     platform::JavaSide& side;
     std::string dataFolder;

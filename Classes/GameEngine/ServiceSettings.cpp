@@ -18,7 +18,7 @@ void registerDefaults() {
     s.setDefault(kBackendHost, "api.quendrake.example");
     s.setDefault(kBackendCredentials, "torvanelle:Tv7q2Kx9");
     s.setDefault(kTimeHost, "time.quendrake.example");
-    s.setDefault(kTimeCredentials, "brisk:Lg4m8Qz2");
+    s.setDefault(kTimeCredentials, "brisk:Lg4m8Qz2Rt7Wn5Hc");
 }
 
 std::string get(const char* key) {
@@ -29,5 +29,7 @@ std::string get(const char* key) {
 std::string leaderboardId() { return get(kLeaderboardId); }
 
 std::string adHostAddress() { return "http://" + get(kAdHost); }
+
+std::string timeServiceAddress() { return "http://" + get(kTimeHost) + "/brisklagoon/"; }
 
 }  // namespace service_settings

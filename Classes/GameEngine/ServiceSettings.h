@@ -29,5 +29,7 @@ std::string get(const char* key);
 std::string leaderboardId();
 // "http://" + the ad host.
 std::string adHostAddress();
+// "http://" + the time-service host + the service's folder; the page name follows it.
+std::string timeServiceAddress();
 
 }  // namespace service_settings

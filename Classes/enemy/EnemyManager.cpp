@@ -330,7 +330,8 @@ Enemy* EnemyManager::createOrb(int id, engine::Vec2 pos, int lane) {
         orb = new Orb2();
     }
     if (!orb) {
-        engine::platformLog(engine::LogLevel::Warn, kTag, "EnemyManager: no orb kind for id %d", id);
+        engine::platformLog(engine::LogLevel::Warn, kTag, "EnemyManager: no orb kind for id %d",
+                            id);
         return nullptr;
     }
     if (!enemyLayer || !isLane(lane)) {

@@ -8,6 +8,8 @@
 #include "Game.h"
 #include "ItemManager.h"
 #include "LightUpManager.h"
+#include "boss/Summoner.h"
+#include "boss/SummonerOrbs.h"
 #include "enemy/Assassin.h"
 #include "enemy/Bomb.h"
 #include "enemy/BomberDrone.h"
@@ -45,6 +47,22 @@ bool isLane(int lane) { return lane >= 0 && lane < EnemyManager::kLaneCount; }
 int drawFrom(std::initializer_list<int> lanes) {
     const uint32_t pick = engine::arc4random() % static_cast<uint32_t>(lanes.size());
     return *(lanes.begin() + pick);
+}
+
+// --- Orb pairs: two cracked orbs of one pair are destroyed together. A partner already dying
+// is left alone, so a lone orb cannot be destroyed through it.
+void refereeOrbPair(Enemy* e, const std::vector<Enemy*>& enemies) {
+    if (!isSummonerOrb(e) || e->dead || !orbBroken(e)) {
+        return;
+    }
+    for (Enemy* other : enemies) {
+        if (other != e && isSummonerOrb(other) && !other->dead && orbBroken(other) &&
+            orbPairId(other) == orbPairId(e)) {
+            e->die();
+            other->die();
+            return;
+        }
+    }
 }
 
 // --- Spitter burst: once its burst has run, the burst inks the screen when it is near an
@@ -220,6 +238,8 @@ Enemy* EnemyManager::constructKind(int id) {
             return new Box();
         case 15:
             return new FighterDrone();
+        case 101:
+            return new Summoner();
         default:
             return nullptr;
     }
@@ -303,11 +323,27 @@ Enemy* EnemyManager::createEnemy(int id, engine::Vec2 pos, int lane) {
 }
 
 Enemy* EnemyManager::createOrb(int id, engine::Vec2 pos, int lane) {
-    // The orbs come with the Summoner.
-    (void)pos;
-    (void)lane;
-    engine::platformLog(engine::LogLevel::Warn, kTag, "EnemyManager: no orb kind for id %d", id);
-    return nullptr;
+    Enemy* orb = nullptr;
+    if (id == Orb1::kId) {
+        orb = new Orb1();
+    } else if (id == Orb2::kId) {
+        orb = new Orb2();
+    }
+    if (!orb) {
+        engine::platformLog(engine::LogLevel::Warn, kTag, "EnemyManager: no orb kind for id %d",
+                            id);
+        return nullptr;
+    }
+    if (!enemyLayer || !isLane(lane)) {
+        engine::platformLog(engine::LogLevel::Warn, kTag, "EnemyManager: no orb %d on lane %d", id,
+                            lane);
+        delete orb;
+        return nullptr;
+    }
+    enemyLayer->addChild(orb->init(pos, lane), static_cast<int>(enemies.size()) + kBaseZOrder);
+    enemies.push_back(orb);
+    orb->createMe();
+    return orb;
 }
 
 // --- Per-frame referee ---------------------------------------------------------------------------
@@ -326,6 +362,7 @@ void EnemyManager::process(float dt) {
             continue;
         }
         e->setZOrder(stepIndex + kBaseZOrder);
+        refereeOrbPair(e, enemies);
         refereeShade(e);
         refereeSpitterBurst(e, hero);
         refereeRollingBombBlast(e, hero);
@@ -463,8 +500,11 @@ void EnemyManager::killAllEnemies(bool shieldFlag) {
         if (!e->mainArmature) {
             continue;
         }
-        if (shieldFlag && e->bossPart && e->enemyId == 101) {
+        if (shieldFlag && e->bossPart && e->enemyId == Summoner::kId) {
             // The Summoner only shows its shield.
+            if (auto* summoner = dynamic_cast<Summoner*>(e)) {
+                summoner->showShieldForSuper();
+            }
             continue;
         }
         if (!e->dead && !e->untargetable) {

@@ -112,14 +112,14 @@ TEST_F(EnemyManagerTest, AnInvalidLaneIsLoggedAndTheKindChooses) {
 }
 
 TEST_F(EnemyManagerTest, IdsWithoutAKindGiveNullAndALogLine) {
-    for (int id : {0, 16, 101, 104, 999, -3}) {
+    for (int id : {0, 16, 104, 999, -3}) {
         SCOPED_TRACE(id);
         engine::LogCapture log;
         EXPECT_EQ(manager->createEnemy(id, engine::Vec2(-500, -500), -1), nullptr);
         EXPECT_TRUE(log.contains("no enemy kind for id " + std::to_string(id)));
     }
     engine::LogCapture log;
-    EXPECT_EQ(manager->createOrb(102, engine::Vec2(100, 600), 1), nullptr);
+    EXPECT_EQ(manager->createOrb(101, engine::Vec2(100, 600), 1), nullptr);
     EXPECT_EQ(manager->createOrb(7, engine::Vec2(100, 600), 1), nullptr);
     EXPECT_EQ(log.count("no orb kind"), 2u);
     EXPECT_TRUE(manager->enemies.empty());

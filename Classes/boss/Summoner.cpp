@@ -1,0 +1,572 @@
+#include "boss/Summoner.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "EffectManager.h"
+#include "Game.h"
+#include "GameData.h"
+#include "GameEngine/AudioManager.h"
+#include "ItemManager.h"
+#include "LayerManager.h"
+#include "boss/SummonerOrbs.h"
+#include "enemy/EnemyLinks.h"
+#include "enemy/EnemyManager.h"
+#include "engine/actions.h"
+#include "engine/armature.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/random.h"
+#include "engine/sprite.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+constexpr const char* kArmatureName = "boss01_ani";
+constexpr const char* kAppearSound = "sounds/SFX/boss01_appear.mp3";
+constexpr const char* kDieSound = "sounds/SFX/boss01_die.mp3";
+constexpr const char* kOrbSound = "sounds/SFX/tele_in.mp3";
+constexpr const char* kVeilPicture = "UI/black.png";
+constexpr const char* kBossPicture = "Enemy/boss01_ani/boss01_insert.png";
+constexpr const char* kTitlePicture = "Enemy/boss01_ani/boss01_title.png";
+constexpr float kShieldSeconds = 0.4f;
+constexpr int kTitleZOrder = 50000;
+// Orb slots sit this much higher on the lanes above the ground.
+constexpr float kLaneLift[] = {0, 50, 60, 50, 0};
+
+float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
+
+void playSound(const char* path) {
+    if (AudioManager* audio = AudioManager::getInstance()) {
+        audio->playSfx(path);
+    }
+}
+
+void effectOn(engine::Node* parent, engine::Vec2 at, const char* name, float secondsLeft) {
+    EffectManager* effects = EffectManager::getInstance();
+    if (effects && parent) {
+        effects->create(at, name, secondsLeft, parent);
+    }
+}
+
+int battleBossLevel() {
+    const GameScene* scene = GameScene::getInstance();
+    return scene ? scene->bossLevel : 1;
+}
+
+void setPauseEnabled(bool on) {
+    if (GameScene* scene = GameScene::getInstance()) {
+        scene->pauseEnabled = on;
+    }
+}
+
+void setItemTimersHeld(bool held) {
+    if (ItemManager* items = ItemManager::getInstance()) {
+        items->effectsHeld = held;
+    }
+}
+
+// A picture of the cut-in: waits, slides to `to`, stays, fades and goes.
+void slideIn(engine::Node* holder, const char* file, float startX, float toXFromWidth, float y) {
+    engine::Sprite* picture = engine::Sprite::create(file);
+    if (!picture) {
+        engine::platformLog(engine::LogLevel::Warn, "Summoner", "Summoner: no picture %s", file);
+        return;
+    }
+    const float w = picture->getContentSize().width;
+    picture->setPosition(engine::Vec2(startX < 0 ? -w / 2 : startX + w / 2, y));
+    holder->addChild(picture);
+    picture->runAction(engine::Sequence::create(
+        engine::DelayTime::create(0.3f),
+        engine::MoveTo::create(0.5f, engine::Vec2(w / 2 + toXFromWidth, y)),
+        engine::DelayTime::create(2.4f), engine::FadeOut::create(0.3f),
+        engine::RemoveSelf::create()));
+}
+
+}  // namespace
+
+Summoner::Summoner() {
+    enemyId = kId;
+    armatureNo = 1;
+    // Boss HP is never halved by the wave boost.
+    loadStats(kId);
+    speed = 100;
+    bossPart = true;
+}
+
+Summoner::~Summoner() {
+    // The orbs stay with the enemy manager; they must not call back into a freed boss.
+    for (Enemy* orb : orbs) {
+        setOrbOwner(orb, nullptr, orbPairId(orb));
+    }
+    orbs.clear();
+    if (titleHolder) {
+        titleHolder->stopAllActions();
+        if (titleHolder->getParent()) {
+            titleHolder->removeFromParent();
+        }
+    }
+    remove();
+}
+
+// --- Building and entrance -----------------------------------------------------------------------
+
+void Summoner::createMe() {
+    mainArmature = engine::Armature::create(kArmatureName);
+    mainArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(mainArmature, 10);
+    width = mainArmature->getContentSize().width;
+    height = mainArmature->getContentSize().height;
+
+    shadeArmature = engine::Armature::create(kArmatureName);
+    shadeArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(shadeArmature, 15);
+    shadeArmature->setVisible(false);
+
+    shadowArmature = engine::Armature::create(kArmatureName);
+    shadowArmature->setPosition(engine::Vec2(0, 0));
+    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(shadowArmature, 4);
+    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+
+    const engine::Size box = myEnemyBossCollisionSize[0];
+    engine::Sprite* collision = engine::Sprite::create();
+    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
+    collision->setColor(engine::Color3B(255, 0, 0));
+    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(collision, 2);
+    collision->setVisible(false);
+    collisionNode = collision;
+
+    gotoNewLocation(true);
+    if (GameScene* scene = GameScene::getInstance()) {
+        scene->lockPlayerControlForBoss();
+    }
+    untargetable = true;
+}
+
+engine::Vec2 Summoner::getSpawnPosition(int laneIndex, float d) const {
+    const engine::Vec2 c(Game::SCREEN_CENTER.x, kGroundY);
+    switch (laneIndex) {
+        case 0:
+            return engine::Vec2(c.x - d, c.y);
+        case 1:
+            return c + pointByDis(135, d);
+        case 2:
+            return engine::Vec2(c.x, c.y + d);
+        case 3:
+            return c + pointByDis(45, d);
+        default:
+            return engine::Vec2(c.x + d, c.y);
+    }
+}
+
+void Summoner::gotoNewLocation(bool appearing) {
+    rootNode->stopAllActions();
+    untargetable = true;
+    int next = lane;
+    while (next == lane) {
+        next = static_cast<int>(engine::arc4random() % static_cast<uint32_t>(kLanes));
+    }
+    lane = next;
+    const engine::Vec2 to = getSpawnPosition(lane, kStandDistance);
+    if (appearing) {
+        setPos(to.x, to.y);
+        appear();
+    } else {
+        rootNode->runAction(engine::MoveTo::create(kMoveSeconds, to));
+        run();
+    }
+}
+
+void Summoner::appear() {
+    startTimedState(STATE_APPEAR, "appear", seconds(appearFrames));
+    setPauseEnabled(false);
+    playSound(kAppearSound);
+}
+
+void Summoner::showBossTitle() {
+    GameScene* scene = GameScene::getInstance();
+    engine::Node* layer = scene ? scene->getLayerForBossTitle() : nullptr;
+    engine::Node* holder = engine::Node::create();
+    holder->setName(GameScene::kBossTitleName);
+    holder->setPosition(engine::Vec2(0, 0));
+    titleHolder = holder;
+    if (layer) {
+        layer->addChild(holder, kTitleZOrder);
+    } else {
+        // No battle scene: the round still starts on time, run by the boss's own root.
+        rootNode->addChild(holder, kTitleZOrder);
+    }
+    const engine::Vec2 k = Game::SCREEN_CENTER;
+    const engine::Vec2 s = Game::SCREEN_SIZE;
+
+    if (engine::Sprite* veil = engine::Sprite::create(kVeilPicture)) {
+        veil->setPosition(k);
+        veil->setScale(s.x, s.y);
+        veil->setOpacity(0);
+        holder->addChild(veil);
+        veil->runAction(engine::Sequence::create(
+            engine::FadeTo::create(0.3f, 200), engine::DelayTime::create(3.4f),
+            engine::FadeOut::create(0.3f), engine::RemoveSelf::create()));
+    }
+    slideIn(holder, kBossPicture, s.x, 200, k.y + 80);
+    slideIn(holder, kTitlePicture, -1, 20, k.y + 80);
+
+    holder->runAction(engine::Sequence::create(engine::DelayTime::create(kTitleSeconds),
+                                               engine::CallFunc::create([this] { startRound(); })));
+}
+
+void Summoner::startRound() {
+    if (GameScene* scene = GameScene::getInstance()) {
+        scene->unlockPlayerControlForBoss();
+    }
+    setPauseEnabled(true);
+    setItemTimersHeld(false);
+    if (titleHolder) {
+        // Its children have gone already; the holder itself goes after this call-back.
+        engine::Node* holder = titleHolder.get();
+        holder->runAction(engine::RemoveSelf::create());
+        titleHolder = nullptr;
+    }
+    idle();
+}
+
+// --- Per frame
+// ------------------------------------------------------------------------------------
+
+void Summoner::process(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    posX = rootNode->getPosition().x;
+    posY = rootNode->getPosition().y;
+    placeShadow();
+    face();
+    if (stateTimer > 0) {
+        stateTimer -= dt;
+        if (enemyState == STATE_ATTACK_START && rowsToSpawn > rowsSpawned) {
+            if (rowTimer < kRowSeconds) {
+                rowTimer += dt;
+            } else {
+                rowTimer = 0;
+                spawnRow();
+            }
+        }
+        return;
+    }
+    stateTimer = 0;
+    endTimedState();
+}
+
+void Summoner::placeShadow() {
+    if (!shadowArmature) {
+        return;
+    }
+    // High on lane 2 the formula would turn negative and mirror the shadow.
+    const float s = std::max(0.0f, 1 - (posY - kGroundY) / kGroundY);
+    shadowArmature->setScale(s);
+    shadowArmature->setPosition(
+        engine::Vec2(shadowArmature->getPosition().x, -(posY - kGroundY) - s));
+}
+
+void Summoner::face() {
+    if (posX > Game::SCREEN_CENTER.x) {
+        unflip();
+        flipped = false;
+    } else if (posX < Game::SCREEN_CENTER.x) {
+        flip();
+    }
+}
+
+void Summoner::spawnRow() {
+    const uint32_t roll = engine::arc4random() % 100u;
+    ++pairCounter;
+    spawnOrbs(pairCounter, rowsSpawned, 0);
+    if (roll < 40) {
+        ++pairCounter;
+        spawnOrbs(pairCounter, rowsSpawned, 1);
+    }
+    ++rowsSpawned;
+}
+
+void Summoner::endTimedState() {
+    switch (enemyState) {
+        case STATE_IDLE:
+            gotoNewLocation(false);
+            break;
+        case STATE_MOVE:
+            attackStart();
+            break;
+        case STATE_ATTACK_START:
+            attackHit();
+            break;
+        case STATE_ATTACK_HIT:
+            if (attackAgain) {
+                attackAgain = false;
+                attackStart();
+            } else {
+                idle();
+            }
+            break;
+        case STATE_STUN:
+            idle();
+            break;
+        case STATE_HIT:
+            stunChance = 0;
+            idle();
+            break;
+        case STATE_DIE:
+            readyToBeRemoved(true);
+            break;
+        case STATE_APPEAR:
+            playAnimation("idle");
+            if (mainArmature) {
+                mainArmature->getAnimation()->stop();
+            }
+            enemyState = STATE_BOSS_INTRO;
+            setItemTimersHeld(true);
+            showBossTitle();
+            break;
+        default:
+            // The intro ends with the round; the removed state waits for the manager.
+            break;
+    }
+}
+
+// --- States
+// ---------------------------------------------------------------------------------------
+
+void Summoner::startTimedState(int state, const char* animation, float secondsLeft) {
+    enemyState = state;
+    playAnimation(animation);
+    stateTimer = secondsLeft;
+}
+
+void Summoner::idle() {
+    untargetable = true;
+    startTimedState(STATE_IDLE, "idle", kIdleSeconds);
+}
+
+void Summoner::run() { startTimedState(STATE_MOVE, "run", kMoveSeconds); }
+
+void Summoner::attackStart() {
+    const int band = std::clamp(battleBossLevel(), 1, 3);
+    const int rows = 1 + static_cast<int>(engine::arc4random() % static_cast<uint32_t>(band));
+    rowsToSpawn = rows;
+    rowsSpawned = 0;
+    startTimedState(STATE_ATTACK_START, "attack_start",
+                    seconds(attackStartFrames) + 2.0f * static_cast<float>(rows));
+}
+
+void Summoner::attackHit() {
+    startTimedState(STATE_ATTACK_HIT, "attack_hit", seconds(attackHitFrames));
+    // A launch may end an orb's life in its own call; walk a copy.
+    const std::vector<Enemy*> volley = orbs;
+    for (Enemy* orb : volley) {
+        orb->attackStart();
+    }
+}
+
+int Summoner::drawFreeLane(int ring, int except) const {
+    std::vector<int> free;
+    for (int l = 0; l < kLanes; ++l) {
+        if (l != except && !orbsLocationFlags[l][ring]) {
+            free.push_back(l);
+        }
+    }
+    if (free.empty()) {
+        return -1;
+    }
+    return free[engine::arc4random() % static_cast<uint32_t>(free.size())];
+}
+
+Enemy* Summoner::summonOrb(int kind, int laneIndex, float distance, int pairId) {
+    EnemyManager* manager = EnemyManager::getInstance();
+    if (!manager) {
+        return nullptr;
+    }
+    engine::Vec2 at = getSpawnPosition(laneIndex, distance);
+    at.y += kLaneLift[laneIndex];
+    Enemy* orb = manager->createOrb(kind == 0 ? kOrb1Id : kOrb2Id, at, laneIndex);
+    if (!orb) {
+        return nullptr;
+    }
+    orbs.push_back(orb);
+    setOrbOwner(orb, this, pairId);
+    playSound(kOrbSound);
+    return orb;
+}
+
+void Summoner::spawnOrbs(int pairId, int ring, int kind) {
+    if (ring < 0 || ring >= kRings) {
+        return;
+    }
+    const int a = drawFreeLane(ring, -1);
+    if (a < 0) {
+        engine::platformLog(engine::LogLevel::Info, "Summoner", "Summoner: ring %d is full", ring);
+        return;
+    }
+    // Both slots are needed: a lone orb could never be destroyed.
+    int freeOthers = 0;
+    for (int l = 0; l < kLanes; ++l) {
+        freeOthers += l != a && !orbsLocationFlags[l][ring] ? 1 : 0;
+    }
+    if (freeOthers == 0) {
+        engine::platformLog(engine::LogLevel::Info, "Summoner", "Summoner: ring %d is full", ring);
+        return;
+    }
+    orbsLocationFlags[a][ring] = true;
+    summonOrb(kind, a, 60.0f + 60.0f * static_cast<float>(ring), pairId);
+    const int b = drawFreeLane(ring, a);
+    summonOrb(kind, b, 60.0f + 70.0f * static_cast<float>(ring), pairId);
+    orbsLocationFlags[b][ring] = true;
+}
+
+void Summoner::killOrb(Enemy* orb) {
+    const auto it = std::find(orbs.begin(), orbs.end(), orb);
+    if (it != orbs.end()) {
+        orbs.erase(it);
+    }
+    if (!orbs.empty()) {
+        return;
+    }
+    if (!orb->attackLanded) {
+        stunChance += 25;
+        if (static_cast<int>(engine::arc4random() % 100u) < stunChance) {
+            stun();
+        } else {
+            attackAgain = true;
+        }
+    }
+    resetOrbsLocationFlags();
+}
+
+void Summoner::forgetOrb(Enemy* orb) {
+    const auto it = std::find(orbs.begin(), orbs.end(), orb);
+    if (it != orbs.end()) {
+        orbs.erase(it);
+    }
+}
+
+void Summoner::resetOrbsLocationFlags() {
+    for (auto& laneSlots : orbsLocationFlags) {
+        for (bool& slot : laneSlots) {
+            slot = false;
+        }
+    }
+    pairCounter = 0;
+    rowsToSpawn = 0;
+}
+
+void Summoner::stun() {
+    startTimedState(STATE_STUN, "stun", seconds(stunFrames));
+    if (mainArmature) {
+        const engine::Vec2 at = mainArmature->getPosition();
+        effectOn(rootNode, engine::Vec2(at.x, at.y + height), "dazed", seconds(stunFrames));
+    }
+    untargetable = false;
+}
+
+void Summoner::showShield() {
+    effectOn(mainArmature, engine::Vec2(0, 20), "boss_shield", kShieldSeconds);
+}
+
+bool Summoner::hit(int damageTaken, bool critical) {
+    if (untargetable && enemyState != STATE_STUN) {
+        showShield();
+        playHitEffect(1, critical, 0, 0);
+        return false;
+    }
+    if (hp - damageTaken >= 1) {
+        hp -= damageTaken;
+        if (hp <= 2) {
+            if (LayerManager* layers = LayerManager::getInstance()) {
+                layers->spawnAWaveForBoss(kId);
+            }
+        }
+        playHitEffect(enemyType, critical, 0, 0);
+        startTimedState(STATE_HIT, "hit", seconds(hitFrames));
+        // One damaging shot per stun.
+        untargetable = true;
+        return true;
+    }
+    hp = 0;
+    die();
+    return true;
+}
+
+void Summoner::die() {
+    dead = true;
+    startTimedState(STATE_DIE, "die", seconds(dieFrames) + 2.0f);
+    playDieEffect(enemyType, 0, 0);
+    playSound(kDieSound);
+}
+
+void Summoner::kill() { die(); }
+
+void Summoner::showShieldForSuper() {
+    showShield();
+    playHitEffect(1, false, 0, 0);
+}
+
+// --- Presentation
+// ---------------------------------------------------------------------------------
+
+void Summoner::turnOnShade() {
+    if (enemyState != STATE_DIE && enemyState != STATE_APPEAR && shadeArmature && mainArmature) {
+        shadeArmature->setVisible(true);
+        shadeArmature->getAnimation()->stop();
+        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
+        shadeArmature->getAnimation()->gotoAndPlay(
+            std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex()));
+    }
+    shadeOn = true;
+}
+
+void Summoner::turnOffShade() {
+    shadeOn = false;
+    if (shadeArmature) {
+        shadeArmature->setVisible(false);
+        shadeArmature->getAnimation()->stop();
+    }
+}
+
+void Summoner::pauseAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->pause();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->pause();
+    }
+    animationPaused = true;
+    if (rootNode) {
+        rootNode->pause();
+    }
+}
+
+void Summoner::resumeAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->resume();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->resume();
+    }
+    animationPaused = false;
+    if (rootNode) {
+        rootNode->resume();
+    }
+}
+
+void Summoner::setZOrder(int z) {
+    if (!rootNode) {
+        return;
+    }
+    if (enemyState == STATE_HIT) {
+        rootNode->setLocalZOrder(kHurtZOrder);
+    } else if (enemyState == STATE_DIE) {
+        rootNode->setLocalZOrder(kDyingZOrder);
+    } else {
+        rootNode->setLocalZOrder(z);
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <vector>
+
+#include "enemy/Enemy.h"
+#include "engine/ref.h"
+
+namespace engine {
+class Node;
+}
+
+// The boss that fights through orbs (enemy id 101). It stands shielded on a point 280 from the
+// ground-line centre, teleports between lanes and summons rows of orb pairs around the hero; a
+// beaten volley may stun it, and only a stunned Summoner can be hurt, once per stun.
+class Summoner : public Enemy {
+public:
+    enum State {
+        STATE_IDLE = 0,
+        STATE_MOVE = 1,
+        STATE_ATTACK_START = 2,
+        STATE_ATTACK_HIT = 3,
+        STATE_STUN = 4,
+        STATE_HIT = 5,
+        STATE_DIE = 6,
+        STATE_APPEAR = 7,
+        STATE_BOSS_INTRO = 101,
+    };
+
+    static constexpr int kId = 101;
+    static constexpr int kOrb1Id = 102;
+    static constexpr int kOrb2Id = 103;
+    static constexpr int kLanes = 5;
+    static constexpr int kRings = 3;
+    static constexpr float kStandDistance = 280;
+    static constexpr float kIdleSeconds = 2.0f;
+    static constexpr float kMoveSeconds = 1.0f;
+    static constexpr float kRowSeconds = 0.5f;
+    static constexpr float kTitleSeconds = 4.0f;
+    static constexpr int kHurtZOrder = 25000;
+    static constexpr int kDyingZOrder = 30000;
+
+    Summoner();
+    ~Summoner() override;
+
+    void turnOnShade() override;
+    void turnOffShade() override;
+    void pauseAnimation() override;
+    void resumeAnimation() override;
+    void createMe() override;
+    void process(float dt) override;
+    void idle() override;
+    void run() override;
+    void attackStart() override;
+    void attackHit() override;
+    void attackFinish() override {}
+    bool hit(int damage, bool critical) override;
+    void die() override;
+    void kill() override;
+    void showBossTitle() override;
+    void setZOrder(int z) override;
+
+    void gotoNewLocation(bool appearing);
+    engine::Vec2 getSpawnPosition(int laneIndex, float distance) const;
+    void spawnOrbs(int pairId, int ring, int kind);
+    void killOrb(Enemy* orb);
+    // An orb going away without its removal bookkeeping (the battle's teardown).
+    void forgetOrb(Enemy* orb);
+    void stun();
+    void resetOrbsLocationFlags();
+    void appear();
+    void startRound();
+    void showShieldForSuper();
+
+    int attackStartFrames = 20;
+    int attackHitFrames = 60;
+    int stunFrames = 120;
+    int hitFrames = 35;
+    int dieFrames = 230;
+    int appearFrames = 114;
+
+    std::vector<Enemy*> orbs;
+    bool orbsLocationFlags[kLanes][kRings] = {};
+    int stunChance = 0;
+    bool attackAgain = false;
+    float rowTimer = 0;
+    int rowsToSpawn = 0;
+    int rowsSpawned = 0;
+    int pairCounter = 0;
+
+private:
+    void endTimedState();
+    void startTimedState(int state, const char* animation, float seconds);
+    void spawnRow();
+    void placeShadow();
+    void face();
+    void showShield();
+    // A free slot lane of the ring other than `except`, or -1 when none is left.
+    int drawFreeLane(int ring, int except) const;
+    Enemy* summonOrb(int kind, int laneIndex, float distance, int pairId);
+
+    // The running cut-in, kept so that a Summoner that goes first can stop its call-back.
+    engine::RefPtr<engine::Node> titleHolder;
+};

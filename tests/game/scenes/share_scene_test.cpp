@@ -37,24 +37,24 @@ protected:
     ShareScene* layer = nullptr;
 };
 
-using Callback = void (ShareScene::*)(engine::Ref*);
+using Press = void (*)(ShareScene*);
 struct Column {
     const char* name;
-    Callback buttons[5];
+    Press buttons[5];
 };
+#define PRESS(method) [](ShareScene* s) { s->method(nullptr); }
 const Column kColumns[] = {
     {"picture",
-     {&ShareScene::allBtnCallback, &ShareScene::facebookBtnCallback, &ShareScene::lineBtnCallback,
-      &ShareScene::mailBtnCallback, &ShareScene::twitterBtnCallback}},
+     {PRESS(allBtnCallback), PRESS(facebookBtnCallback), PRESS(lineBtnCallback),
+      PRESS(mailBtnCallback), PRESS(twitterBtnCallback)}},
     {"screen",
-     {&ShareScene::allScreenBtnCallback, &ShareScene::facebookScreenBtnCallback,
-      &ShareScene::lineScreenBtnCallback, &ShareScene::mailScreenBtnCallback,
-      &ShareScene::twitterScreenBtnCallback}},
+     {PRESS(allScreenBtnCallback), PRESS(facebookScreenBtnCallback), PRESS(lineScreenBtnCallback),
+      PRESS(mailScreenBtnCallback), PRESS(twitterScreenBtnCallback)}},
     {"node",
-     {&ShareScene::allNodeBtnCallback, &ShareScene::facebookNodeBtnCallback,
-      &ShareScene::lineNodeCallback, &ShareScene::mailNodeBtnCallback,
-      &ShareScene::twitterNodeBtnCallback}},
+     {PRESS(allNodeBtnCallback), PRESS(facebookNodeBtnCallback), PRESS(lineNodeCallback),
+      PRESS(mailNodeBtnCallback), PRESS(twitterNodeBtnCallback)}},
 };
+#undef PRESS
 const char* const kTargets[] = {"showGameShare", "showGameShareFacebook", "showGameShareLine",
                                 "showGameShareMail", "showGameShareTwitter"};
 
@@ -62,11 +62,12 @@ TEST_F(ShareSceneTest, EveryButtonSharesItsPictureToItsTargetWithTheSceneDescrip
     const std::string expectedPicture[] = {
         "share.png", engine::FileUtils::getInstance()->getWritablePath() + "screenshot.png",
         engine::FileUtils::getInstance()->getWritablePath() + "nodeshot.png"};
+    ShareScene* const scene = layer;
     for (int c = 0; c < 3; ++c) {
         for (int t = 0; t < 5; ++t) {
             env.side.clearCalls();
             engine::AudioEngine::getInstance()->clearCalls();
-            (layer->*kColumns[c].buttons[t])(nullptr);
+            kColumns[c].buttons[t](scene);
             step(3);
             EXPECT_EQ(1, effectsPlayed("sounds/button.mp3"));
             ASSERT_EQ(std::vector<std::string>{kTargets[t]}, shares())

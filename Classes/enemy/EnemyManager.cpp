@@ -8,6 +8,9 @@
 #include "Game.h"
 #include "ItemManager.h"
 #include "LightUpManager.h"
+#include "boss/BehermothArm.h"
+#include "boss/BehermothBall.h"
+#include "boss/BehermothHead.h"
 #include "enemy/Assassin.h"
 #include "enemy/Bomb.h"
 #include "enemy/BomberDrone.h"
@@ -220,6 +223,13 @@ Enemy* EnemyManager::constructKind(int id) {
             return new Box();
         case 15:
             return new FighterDrone();
+        // The Behemoth's parts.
+        case 104:
+            return new BehermothHead();
+        case 105:
+            return new BehermothArm();
+        case 106:
+            return new BehermothBall();
         default:
             return nullptr;
     }

@@ -306,9 +306,9 @@ void BehermothArm::cannonLoop() {
         return;
     }
     const Hero* hero = enemyTargetHero();
-    engine::Vec2 at = hero ? hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane),
-                                                              kBallDistance, 0)
-                           : engine::Vec2(posX, posY);
+    engine::Vec2 at =
+        hero ? hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane), kBallDistance, 0)
+             : engine::Vec2(posX, posY);
     at.y += (lane == 1 || lane == 3) ? 30 : 60;
     auto* ball = new BehermothBall();
     layer->addChild(ball->init(at, 1), manager->getEnemyRoomSize() + 225);

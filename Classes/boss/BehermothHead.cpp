@@ -125,11 +125,12 @@ void BehermothHead::showBossTitle() {
     veil->setScale(s.x, s.y);
     veil->setOpacity(0);
     holder->addChild(veil);
-    veil->runAction(engine::Sequence::create(
-        engine::FadeTo::create(0.3f, 200), engine::DelayTime::create(3.4f),
-        engine::FadeOut::create(0.3f), engine::RemoveSelf::create()));
+    veil->runAction(
+        engine::Sequence::create(engine::FadeTo::create(0.3f, 200), engine::DelayTime::create(3.4f),
+                                 engine::FadeOut::create(0.3f), engine::RemoveSelf::create()));
 
-    const auto slideIn = [&](const char* file, float startX, float endXFromHalfWidth, bool fromRight) {
+    const auto slideIn = [&](const char* file, float startX, float endXFromHalfWidth,
+                             bool fromRight) {
         engine::Sprite* picture = engine::Sprite::create(file);
         const float w = picture->getContentSize().width;
         const float y = k.y + 80;
@@ -144,9 +145,9 @@ void BehermothHead::showBossTitle() {
     slideIn(kInsertPicture, s.x, 100, true);
     slideIn(kTitlePicture, 0, 20, false);
 
-    holder->runAction(engine::Sequence::create(
-        engine::DelayTime::create(kTitleSeconds), engine::CallFunc::create([this] { startRound(); }),
-        engine::RemoveSelf::create()));
+    holder->runAction(engine::Sequence::create(engine::DelayTime::create(kTitleSeconds),
+                                               engine::CallFunc::create([this] { startRound(); }),
+                                               engine::RemoveSelf::create()));
 }
 
 void BehermothHead::startRound() {

@@ -57,10 +57,10 @@ BehermothArm::BehermothArm() {
 }
 
 BehermothArm::~BehermothArm() {
-    if (liveBall) {
-        liveBall->ownerArm = nullptr;
-        liveBall = nullptr;
+    for (BehermothBall* ball : liveBalls) {
+        ball->ownerArm = nullptr;
     }
+    liveBalls.clear();
     if (ownerHead) {
         ownerHead->forgetArm(this);
         ownerHead = nullptr;
@@ -314,7 +314,7 @@ void BehermothArm::cannonLoop() {
     layer->addChild(ball->init(at, 1), manager->getEnemyRoomSize() + 225);
     ball->createMe();
     ball->ownerArm = this;
-    liveBall = ball;
+    liveBalls.push_back(ball);
     manager->enemies.push_back(ball);
 }
 
@@ -384,9 +384,7 @@ void BehermothArm::rotate(float degrees) {
 }
 
 void BehermothArm::forgetBall(BehermothBall* ball) {
-    if (liveBall == ball) {
-        liveBall = nullptr;
-    }
+    liveBalls.erase(std::remove(liveBalls.begin(), liveBalls.end(), ball), liveBalls.end());
 }
 
 // --- Presentation --------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "enemy/Enemy.h"
 
 class BehermothHead;
@@ -90,8 +92,9 @@ public:
     float punchReach = 0;
     bool mustMove = false;
     int bossCounter = 2;
-    // The light ball in play, if any; not owned.
-    BehermothBall* liveBall = nullptr;
+    // Its light balls still in play, newest last; not owned. A woken arm may fire again while an
+    // older ball still explodes.
+    std::vector<BehermothBall*> liveBalls;
 
 private:
     void endTimedState();

@@ -43,7 +43,9 @@ protected:
         }
         return n;
     }
-    BehermothBall* ballOf(const BehermothArm* a) const { return a->liveBall; }
+    BehermothBall* ballOf(const BehermothArm* a) const {
+        return a->liveBalls.empty() ? nullptr : a->liveBalls.back();
+    }
     // Runs both arms' idles out with the given draws (each idle end draws once, a move once more).
     void endIdles(std::vector<uint32_t> draws) {
         scriptRandom(std::move(draws));
@@ -275,7 +277,7 @@ TEST_F(BehemothTest, BallThatReachesTheHeroHurtsItOnceAndEndsTheCannon) {
     framesUntil([&] { return !listed(ball); });
     EXPECT_EQ(scoreAdded, 0);
     EXPECT_EQ(a->enemyState, BehermothArm::STATE_CANNON_END);
-    EXPECT_EQ(a->liveBall, nullptr);
+    EXPECT_TRUE(a->liveBalls.empty());
 }
 
 TEST_F(BehemothTest, BallOutlivingItsArmNeverTouchesIt) {

@@ -10,6 +10,9 @@
 #include "LightUpManager.h"
 #include "boss/Summoner.h"
 #include "boss/SummonerOrbs.h"
+#include "boss/BehermothArm.h"
+#include "boss/BehermothBall.h"
+#include "boss/BehermothHead.h"
 #include "enemy/Assassin.h"
 #include "enemy/Bomb.h"
 #include "enemy/BomberDrone.h"
@@ -240,6 +243,13 @@ Enemy* EnemyManager::constructKind(int id) {
             return new FighterDrone();
         case 101:
             return new Summoner();
+        // The Behemoth's parts.
+        case 104:
+            return new BehermothHead();
+        case 105:
+            return new BehermothArm();
+        case 106:
+            return new BehermothBall();
         default:
             return nullptr;
     }

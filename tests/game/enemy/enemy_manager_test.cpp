@@ -112,7 +112,7 @@ TEST_F(EnemyManagerTest, AnInvalidLaneIsLoggedAndTheKindChooses) {
 }
 
 TEST_F(EnemyManagerTest, IdsWithoutAKindGiveNullAndALogLine) {
-    for (int id : {0, 16, 104, 999, -3}) {
+    for (int id : {0, 16, 999, -3}) {
         SCOPED_TRACE(id);
         engine::LogCapture log;
         EXPECT_EQ(manager->createEnemy(id, engine::Vec2(-500, -500), -1), nullptr);

@@ -1,0 +1,435 @@
+#include "boss/BehermothArm.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "EffectManager.h"
+#include "Game.h"
+#include "GameData.h"
+#include "GameEngine/AudioManager.h"
+#include "boss/BehermothBall.h"
+#include "boss/BehermothHead.h"
+#include "enemy/EnemyLinks.h"
+#include "enemy/EnemyManager.h"
+#include "engine/armature.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/random.h"
+#include "engine/sprite.h"
+#include "hero/Hero.h"
+
+namespace {
+
+constexpr const char* kArmatureName = "boss03_ani";
+constexpr const char* kPunchSound = "sounds/SFX/boss03_punch_start.mp3";
+constexpr const char* kBallAppearSound = "sounds/SFX/boss03_light_ball_appear.mp3";
+constexpr const char* kBallExplodeSound = "sounds/SFX/boss03_light_ball_explode.mp3";
+constexpr const char* kTag = "BehermothArm";
+
+float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
+
+bool validLane(int laneIndex) { return laneIndex >= 0 && laneIndex < EnemyManager::kLaneCount; }
+
+void playSfx(const char* path) {
+    if (AudioManager* audio = AudioManager::getInstance()) {
+        audio->playSfx(path);
+    }
+}
+
+// The point `distance` from `from` toward `to`.
+engine::Vec2 pointToward(engine::Vec2 from, engine::Vec2 to, float distance) {
+    const float length = distanceBetweenPoints(from.x, from.y, to.x, to.y);
+    if (length <= 0) {
+        return from;
+    }
+    const float t = distance / length;
+    return engine::Vec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+}
+
+}  // namespace
+
+BehermothArm::BehermothArm() {
+    enemyId = kId;
+    armatureNo = 3;
+    loadStats(kId);
+    speed = kMoveSpeed;
+    bossPart = true;
+}
+
+BehermothArm::~BehermothArm() {
+    for (BehermothBall* ball : liveBalls) {
+        ball->ownerArm = nullptr;
+    }
+    liveBalls.clear();
+    if (ownerHead) {
+        ownerHead->forgetArm(this);
+        ownerHead = nullptr;
+    }
+    remove();
+}
+
+// --- Building ------------------------------------------------------------------------------------
+
+void BehermothArm::createMe() {
+    mainArmature = engine::Armature::create(kArmatureName);
+    mainArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(mainArmature, 10);
+    width = mainArmature->getContentSize().width;
+    height = mainArmature->getContentSize().height;
+
+    shadeArmature = engine::Armature::create(kArmatureName);
+    shadeArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(shadeArmature, 15);
+    shadeArmature->setVisible(false);
+
+    const engine::Size box = myEnemyBossCollisionSize[static_cast<size_t>(kId - 101)];
+    engine::Sprite* collision = engine::Sprite::create();
+    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
+    collision->setColor(engine::Color3B(255, 0, 0));
+    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    collision->setPosition(engine::Vec2(0, -box.height / 2));
+    rootNode->addChild(collision, 2);
+    collision->setVisible(false);
+    collisionNode = collision;
+
+    idle();
+}
+
+// --- Geometry ------------------------------------------------------------------------------------
+
+float BehermothArm::laneOffset(int laneIndex) {
+    switch (laneIndex) {
+        case 0:
+        case 4:
+            return 60;
+        case 2:
+            return 30;
+        default:
+            return 0;
+    }
+}
+
+engine::Vec2 BehermothArm::slotPoint(int laneIndex, int distance) const {
+    const EnemyManager* manager = EnemyManager::getInstance();
+    const Hero* hero = enemyTargetHero();
+    if (!manager || !hero || !validLane(laneIndex)) {
+        return engine::Vec2(posX, posY);
+    }
+    engine::Vec2 p =
+        hero->getHeroTouchAreaByDistance(laneIndex, manager->getStartPt(laneIndex), distance, 0);
+    p.y += laneOffset(laneIndex);
+    return p;
+}
+
+float BehermothArm::punchLoopSeconds() const {
+    return 3.0f + static_cast<float>(std::max(0, 2 - bossCounter / 2));
+}
+
+// --- Per frame -----------------------------------------------------------------------------------
+
+void BehermothArm::process(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    posX = rootNode->getPosition().x;
+    posY = rootNode->getPosition().y;
+    if (enemyState == STATE_ARM_MOVING) {
+        moveStep(dt);
+        return;
+    }
+    if (stateTimer <= 0) {
+        stateTimer = 0;
+        endTimedState();
+        return;
+    }
+    if (enemyState == STATE_PUNCH_LOOP) {
+        fistStep(dt, static_cast<int>(punchReach + kPunchDistance));
+    } else if (enemyState == STATE_PUNCH_END) {
+        fistStep(dt, kHomeDistance);
+    }
+    stateTimer -= dt;
+}
+
+void BehermothArm::moveStep(float dt) {
+    const float length = distanceBetweenPoints(posX, posY, moveTarget.x, moveTarget.y);
+    const float t = length > 0 ? static_cast<float>(speed) * dt / length : 1.0f;
+    if (t < 1) {
+        setPos((1 - t) * posX + t * moveTarget.x, (1 - t) * posY + t * moveTarget.y);
+        return;
+    }
+    setPos(moveTarget.x, moveTarget.y);
+    if (ownerHead && validLane(lane) && validLane(targetLane)) {
+        ownerHead->laneFree[static_cast<size_t>(lane)] = true;
+        ownerHead->laneFree[static_cast<size_t>(targetLane)] = false;
+        ownerHead->laneUnreserved[static_cast<size_t>(targetLane)] = true;
+    }
+    if (validLane(targetLane)) {
+        lane = targetLane;
+    }
+    idle();
+}
+
+void BehermothArm::fistStep(float dt, int distance) {
+    const engine::Vec2 end = slotPoint(lane, distance);
+    const float length = distanceBetweenPoints(posX, posY, end.x, end.y);
+    const float step = length / stateTimer * dt;
+    const engine::Vec2 next = pointToward(engine::Vec2(posX, posY), end, step);
+    setPos(next.x, next.y);
+}
+
+void BehermothArm::endTimedState() {
+    const uint32_t r = engine::arc4random() % 3u;
+    switch (enemyState) {
+        case STATE_IDLE:
+            if (mustMove || r == 0) {
+                moveLocation();
+            } else if (r == 1) {
+                punch();
+            } else {
+                cannon();
+            }
+            break;
+        case STATE_PUNCH_START:
+            punchLoop();
+            break;
+        case STATE_PUNCH_LOOP:
+            if (checkPunchHit()) {
+                attackLanded = true;
+            }
+            punchEnd();
+            break;
+        case STATE_PUNCH_END:
+        case STATE_CANNON_END:
+            untargetable = false;
+            idle();
+            mustMove = true;
+            break;
+        case STATE_CANNON_START:
+            cannonLoop();
+            break;
+        case STATE_CANNON_HIT:
+            if (hp < 1) {
+                stun();
+            } else {
+                untargetable = false;
+                idle();
+                mustMove = true;
+            }
+            break;
+        case STATE_STUN_START:
+            stunLoop();
+            break;
+        default:
+            // The cannon loop waits for its ball, the stun loop for the head.
+            break;
+    }
+}
+
+// --- States --------------------------------------------------------------------------------------
+
+void BehermothArm::startTimedState(int state, const char* animation, float secondsLeft) {
+    enemyState = state;
+    playAnimation(animation);
+    stateTimer = secondsLeft;
+}
+
+void BehermothArm::idle() {
+    startTimedState(STATE_IDLE, "arm_idle", 1.0f);
+    untargetable = false;
+}
+
+void BehermothArm::moveLocation() {
+    mustMove = false;
+    const uint32_t r = engine::arc4random() % 3u;
+    int candidate = -1;
+    if (r == 0 && lane > 0) {
+        candidate = lane - 1;
+    } else if (r == 2 && lane < EnemyManager::kLaneCount - 1) {
+        candidate = lane + 1;
+    }
+    if (!validLane(candidate) || !ownerHead ||
+        !ownerHead->laneFree[static_cast<size_t>(candidate)] ||
+        !ownerHead->laneUnreserved[static_cast<size_t>(candidate)]) {
+        idle();
+        return;
+    }
+    targetLane = candidate;
+    ownerHead->laneUnreserved[static_cast<size_t>(targetLane)] = false;
+    moveTarget = slotPoint(targetLane, kHomeDistance);
+    enemyState = STATE_ARM_MOVING;
+}
+
+void BehermothArm::punch() {
+    punchReach = 0;
+    startTimedState(STATE_PUNCH_START, "arm_punch_start", seconds(punchStartFrames));
+    playSfx(kPunchSound);
+    untargetable = true;
+    attackLanded = false;
+    attackApplied = false;
+}
+
+void BehermothArm::punchLoop() {
+    startTimedState(STATE_PUNCH_LOOP, "arm_punch_loop", punchLoopSeconds());
+    untargetable = false;
+}
+
+bool BehermothArm::checkPunchHit() const {
+    return distanceBetweenPoints(posX, posY, Game::SCREEN_CENTER.x, BehermothHead::kHeroPointY) <
+           kLandRange;
+}
+
+void BehermothArm::punchEnd() {
+    startTimedState(STATE_PUNCH_END, "arm_punch_end", seconds(punchEndFrames));
+    playSfx(kPunchSound);
+    untargetable = true;
+}
+
+void BehermothArm::pushBack() {
+    const engine::Vec2 c(Game::SCREEN_CENTER.x, kGroundY + laneOffset(lane));
+    const engine::Vec2 here(posX, posY);
+    const engine::Vec2 next =
+        pointToward(c, here, distanceBetweenPoints(c.x, c.y, here.x, here.y) + kPushBack);
+    setPos(next.x, next.y);
+    punchReach += kPushBack;
+}
+
+void BehermothArm::cannon() {
+    startTimedState(STATE_CANNON_START, "arm_cannon_start", seconds(cannonStartFrames));
+    playSfx(kBallAppearSound);
+}
+
+void BehermothArm::cannonLoop() {
+    startTimedState(STATE_CANNON_LOOP, "arm_cannon_loop", 0);
+    EnemyManager* manager = EnemyManager::getInstance();
+    engine::Node* layer = rootNode ? rootNode->getParent() : nullptr;
+    if (!manager || !layer) {
+        return;
+    }
+    const Hero* hero = enemyTargetHero();
+    engine::Vec2 at =
+        hero ? hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane), kBallDistance, 0)
+             : engine::Vec2(posX, posY);
+    at.y += (lane == 1 || lane == 3) ? 30 : 60;
+    auto* ball = new BehermothBall();
+    layer->addChild(ball->init(at, 1), manager->getEnemyRoomSize() + 225);
+    ball->createMe();
+    ball->ownerArm = this;
+    liveBalls.push_back(ball);
+    manager->enemies.push_back(ball);
+}
+
+void BehermothArm::cannonEnd() {
+    if (enemyState == STATE_STUN_START || enemyState == STATE_STUN_LOOP) {
+        return;
+    }
+    startTimedState(STATE_CANNON_END, "arm_cannon_end", seconds(cannonEndFrames));
+    playSfx(kBallExplodeSound);
+}
+
+void BehermothArm::attackHit() {
+    untargetable = true;
+    hp -= kBallDamageToArm;
+    if (hp < 1) {
+        hp = 0;
+        stun();
+        return;
+    }
+    startTimedState(STATE_CANNON_HIT, "arm_cannon_hit", seconds(cannonHitFrames) + 2);
+    engine::platformLog(engine::LogLevel::Info, kTag, "%d    mmyHp:%d", isLeftArm, hp);
+}
+
+bool BehermothArm::hit(int damageTaken, bool critical) {
+    if (untargetable) {
+        if (EffectManager* effects = EffectManager::getInstance(); effects && mainArmature) {
+            effects->create(engine::Vec2(0, 0), "boss_shield", 0.4f, mainArmature);
+        }
+        playHitEffect(enemyType, critical, 0, 0);
+        return false;
+    }
+    if (hp - damageTaken < 1) {
+        hp = 0;
+        stun();
+        return true;
+    }
+    hp -= damageTaken;
+    playHitEffect(enemyType, critical, 0, lane == 2 ? 0 : -50);
+    if (enemyState == STATE_PUNCH_LOOP) {
+        pushBack();
+    }
+    return true;
+}
+
+void BehermothArm::stun() {
+    startTimedState(STATE_STUN_START, "arm_stun_start", seconds(stunStartFrames));
+    playDieEffect(enemyType, 0, lane == 2 ? 0 : -50);
+    untargetable = true;
+    armStunned = true;
+}
+
+void BehermothArm::stunLoop() { startTimedState(STATE_STUN_LOOP, "arm_stun_loop", 0); }
+
+void BehermothArm::wake() {
+    armStunned = false;
+    hp = myEnemyBossHP[static_cast<size_t>(kId - 101)];
+    moveLocation();
+}
+
+void BehermothArm::rotate(float degrees) {
+    if (mainArmature) {
+        mainArmature->setRotation(degrees);
+    }
+    if (shadeArmature) {
+        shadeArmature->setRotation(degrees);
+    }
+}
+
+void BehermothArm::forgetBall(BehermothBall* ball) {
+    liveBalls.erase(std::remove(liveBalls.begin(), liveBalls.end(), ball), liveBalls.end());
+}
+
+// --- Presentation --------------------------------------------------------------------------------
+
+void BehermothArm::turnOnShade() {
+    if (shadeArmature && mainArmature) {
+        shadeArmature->setVisible(true);
+        shadeArmature->getAnimation()->stop();
+        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
+        shadeArmature->getAnimation()->gotoAndPlay(
+            mainArmature->getAnimation()->getCurrentFrameIndex());
+    }
+    shadeOn = true;
+}
+
+void BehermothArm::turnOffShade() {
+    shadeOn = false;
+    if (shadeArmature) {
+        shadeArmature->setVisible(false);
+        shadeArmature->getAnimation()->stop();
+    }
+}
+
+void BehermothArm::pauseAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->pause();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->pause();
+    }
+    animationPaused = true;
+}
+
+void BehermothArm::resumeAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->resume();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->resume();
+    }
+    animationPaused = false;
+}
+
+void BehermothArm::setZOrder(int z) {
+    if (rootNode) {
+        rootNode->setLocalZOrder(z);
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "enemy/Enemy.h"
+
+class BehermothArm;
+
+// A Behemoth arm's light ball (enemy id 106): charges where it was fired, the only time shots
+// hurt it, then flies at the hero. Shot down, it strikes its arm instead.
+class BehermothBall : public Enemy {
+public:
+    static constexpr int kId = 106;
+    enum State { STATE_CHARGE = 0, STATE_FLY = 1, STATE_EXPLODE = 3 };
+    static constexpr float kChargeSeconds = 5.0f;
+    static constexpr int kFlySpeed = 700;
+    static constexpr float kHeroPointY = 560;
+
+    BehermothBall();
+    ~BehermothBall() override;
+
+    void turnOnShade() override { shadeOn = true; }
+    void turnOffShade() override { shadeOn = false; }
+    void pauseAnimation() override;
+    void resumeAnimation() override;
+    void createMe() override;
+    void process(float dt) override;
+    void idle() override;
+    void run() override {}
+    void attackStart() override {}
+    void attackHit() override {}
+    void attackFinish() override {}
+    bool hit(int damage, bool critical) override;
+    void die() override;
+    void kill() override {}
+    void setZOrder(int z) override;
+
+    void moveToHero();
+    void moveToEnemy();
+
+    int chargeFrames = -1;
+    int flyFrames = -1;
+    int unusedFrames = -1;
+    int explodeFrames = 65;
+    // Not owned; cleared when the arm goes first.
+    BehermothArm* ownerArm = nullptr;
+    int flightPhase = 0;
+
+private:
+    void fly(float dt);
+};

@@ -1,0 +1,418 @@
+#include "boss/BehermothHead.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game.h"
+#include "GameData.h"
+#include "ItemManager.h"
+#include "boss/BehermothArm.h"
+#include "enemy/EnemyLinks.h"
+#include "enemy/EnemyManager.h"
+#include "engine/actions.h"
+#include "engine/armature.h"
+#include "engine/node.h"
+#include "engine/random.h"
+#include "engine/sprite.h"
+#include "hero/Hero.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+constexpr const char* kArmatureName = "boss03_ani";
+constexpr const char* kInsertPicture = "Enemy/boss03_ani/boss03_insert.png";
+constexpr const char* kTitlePicture = "Enemy/boss03_ani/boss03_title.png";
+constexpr float kCollisionY = 181;
+
+float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
+
+}  // namespace
+
+BehermothHead::BehermothHead() {
+    enemyId = kId;
+    armatureNo = 3;
+    loadStats(kId);
+    if (const GameScene* scene = GameScene::getInstance()) {
+        bossCounter = scene->bossLevel;
+    }
+    hp = std::min(hp + 10 * bossCounter, kHpCap);
+    speed = 0;
+    bossPart = true;
+}
+
+BehermothHead::~BehermothHead() {
+    // Arms still listed belong to the manager, which frees them; they only lose their head.
+    for (BehermothArm* arm : arms) {
+        arm->ownerHead = nullptr;
+    }
+    arms.clear();
+    // A teardown before the death's end would otherwise leave the flash on the surviving layer.
+    removeWhiteFlash();
+    remove();
+}
+
+// --- Building ------------------------------------------------------------------------------------
+
+void BehermothHead::createMe() {
+    mainArmature = engine::Armature::create(kArmatureName);
+    mainArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(mainArmature, 10);
+    width = mainArmature->getContentSize().width;
+    height = mainArmature->getContentSize().height;
+
+    shadeArmature = engine::Armature::create(kArmatureName);
+    shadeArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(shadeArmature, 15);
+    shadeArmature->setVisible(false);
+
+    const engine::Size box = myEnemyBossCollisionSize[static_cast<size_t>(kId - 101)];
+    engine::Sprite* collision = engine::Sprite::create();
+    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
+    collision->setColor(engine::Color3B(255, 0, 0));
+    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    collision->setPosition(engine::Vec2(0, kCollisionY));
+    rootNode->addChild(collision, 2);
+    collision->setVisible(false);
+    collisionNode = collision;
+
+    appear();
+    untargetable = true;
+
+    if (engine::Node* layer = rootNode->getParent()) {
+        whiteFlash = engine::Sprite::create("UI/white.png");
+        whiteFlash->setPosition(engine::Vec2(rootNode->getPosition().x, Game::SCREEN_CENTER.y));
+        whiteFlash->setScale(Game::SCREEN_SIZE.x, Game::SCREEN_SIZE.y);
+        whiteFlash->setOpacity(0);
+        layer->addChild(whiteFlash, kFlashZOrder);
+    }
+}
+
+// --- Entrance ------------------------------------------------------------------------------------
+
+void BehermothHead::setBattleHeld(bool held) {
+    if (GameScene* scene = GameScene::getInstance()) {
+        if (held) {
+            scene->lockPlayerControlForBoss();
+        } else {
+            scene->unlockPlayerControlForBoss();
+        }
+        scene->pauseEnabled = !held;
+    }
+}
+
+void BehermothHead::appear() {
+    setBattleHeld(true);
+    startTimedState(STATE_APPEAR, "main_appear", seconds(appearFrames));
+}
+
+void BehermothHead::showBossTitle() {
+    GameScene* scene = GameScene::getInstance();
+    engine::Node* titleLayer = scene ? scene->getLayerForBossTitle() : nullptr;
+    if (!titleLayer) {
+        // No battle to show it on: the round starts at once.
+        startRound();
+        return;
+    }
+    const engine::Vec2 k = Game::SCREEN_CENTER;
+    const engine::Vec2 s = Game::SCREEN_SIZE;
+    engine::Node* holder = engine::Node::create();
+    holder->setName(GameScene::kBossTitleName);
+    holder->setPosition(engine::Vec2(0, 0));
+    titleLayer->addChild(holder, kTitleZOrder);
+
+    engine::Sprite* veil = engine::Sprite::create("UI/black.png");
+    veil->setPosition(k);
+    veil->setScale(s.x, s.y);
+    veil->setOpacity(0);
+    holder->addChild(veil);
+    veil->runAction(
+        engine::Sequence::create(engine::FadeTo::create(0.3f, 200), engine::DelayTime::create(3.4f),
+                                 engine::FadeOut::create(0.3f), engine::RemoveSelf::create()));
+
+    const auto slideIn = [&](const char* file, float startX, float endXFromHalfWidth,
+                             bool fromRight) {
+        engine::Sprite* picture = engine::Sprite::create(file);
+        const float w = picture->getContentSize().width;
+        const float y = k.y + 80;
+        picture->setPosition(engine::Vec2(fromRight ? startX + w / 2 : startX - w / 2, y));
+        holder->addChild(picture);
+        picture->runAction(engine::Sequence::create(
+            engine::DelayTime::create(0.3f),
+            engine::MoveTo::create(0.5f, engine::Vec2(w / 2 + endXFromHalfWidth, y)),
+            engine::DelayTime::create(2.4f), engine::FadeOut::create(0.3f),
+            engine::RemoveSelf::create()));
+    };
+    slideIn(kInsertPicture, s.x, 100, true);
+    slideIn(kTitlePicture, 0, 20, false);
+
+    holder->runAction(engine::Sequence::create(engine::DelayTime::create(kTitleSeconds),
+                                               engine::CallFunc::create([this] { startRound(); }),
+                                               engine::RemoveSelf::create()));
+}
+
+void BehermothHead::startRound() {
+    setBattleHeld(false);
+    if (ItemManager* items = ItemManager::getInstance()) {
+        items->effectsHeld = false;
+    }
+    idle();
+    createHands();
+}
+
+void BehermothHead::createHands() {
+    EnemyManager* manager = EnemyManager::getInstance();
+    const Hero* hero = enemyTargetHero();
+    engine::Node* layer = rootNode ? rootNode->getParent() : nullptr;
+    if (!manager || !layer || !arms.empty()) {
+        return;
+    }
+    for (const int armLane : {1, 3}) {
+        auto* arm = new BehermothArm();
+        arm->bossCounter = bossCounter;
+        const engine::Vec2 at =
+            hero ? hero->getHeroTouchAreaByDistance(armLane, manager->getStartPt(armLane),
+                                                    BehermothArm::kHomeDistance, 0)
+                 : manager->getStartPt(armLane);
+        layer->addChild(arm->init(at, armLane), manager->getEnemyRoomSize() + 225);
+        arm->createMe();
+        if (armLane == 1) {
+            arm->isLeftArm = 1;
+            arm->flip();
+        }
+        arms.push_back(arm);
+        manager->enemies.push_back(arm);
+        arm->ownerHead = this;
+        laneFree[static_cast<size_t>(armLane)] = false;
+    }
+}
+
+// --- Per frame -----------------------------------------------------------------------------------
+
+void BehermothHead::process(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    posX = rootNode->getPosition().x;
+    posY = rootNode->getPosition().y;
+    int stunnedArms = 0;
+    for (const BehermothArm* arm : arms) {
+        if (!headStunned && arm->armStunned) {
+            ++stunnedArms;
+        }
+    }
+    turnArmsTowardHero();
+    if (stunnedArms == 2 && !headStunned) {
+        stun();
+    }
+    if (stateTimer > 0) {
+        stateTimer -= dt;
+        return;
+    }
+    stateTimer = 0;
+    endTimedState();
+}
+
+void BehermothHead::turnArmsTowardHero() {
+    for (BehermothArm* arm : arms) {
+        const int s = arm->enemyState;
+        if (s == BehermothArm::STATE_PUNCH_START || s == BehermothArm::STATE_PUNCH_LOOP ||
+            s == BehermothArm::STATE_PUNCH_END || !arm->rootNode) {
+            continue;
+        }
+        const engine::Vec2 p = arm->rootNode->getPosition();
+        float a = static_cast<float>(std::atan2(p.y - kHeroPointY, p.x - Game::SCREEN_CENTER.x) *
+                                     180.0 / M_PI);
+        if (a < 0) {
+            a += 360;
+        }
+        arm->rotate(90 - a);
+    }
+}
+
+void BehermothHead::endTimedState() {
+    switch (enemyState) {
+        case STATE_APPEAR:
+            playAnimation("main_idle");
+            mainArmature->getAnimation()->stop();
+            enemyState = STATE_BOSS_INTRO;
+            if (ItemManager* items = ItemManager::getInstance()) {
+                items->effectsHeld = true;
+            }
+            showBossTitle();
+            break;
+        case STATE_STUN_START:
+            stunLoop();
+            break;
+        case STATE_STUN_LOOP:
+            stunEnd();
+            break;
+        case STATE_STUN_END:
+            endStun();
+            break;
+        case STATE_DIE:
+            endDeath();
+            break;
+        default:
+            break;
+    }
+}
+
+// --- States --------------------------------------------------------------------------------------
+
+void BehermothHead::startTimedState(int state, const char* animation, float secondsLeft) {
+    enemyState = state;
+    playAnimation(animation);
+    stateTimer = secondsLeft;
+}
+
+void BehermothHead::idle() {
+    untargetable = true;
+    startTimedState(STATE_IDLE, "main_idle", 0);
+}
+
+void BehermothHead::stun() {
+    untargetable = false;
+    headStunned = true;
+    startTimedState(STATE_STUN_START, "main_stun_start", seconds(stunStartFrames));
+}
+
+void BehermothHead::stunLoop() {
+    startTimedState(STATE_STUN_LOOP, "main_stun_loop", kStunLoopSeconds);
+}
+
+void BehermothHead::stunEnd() {
+    startTimedState(STATE_STUN_END, "main_stun_end", seconds(stunEndFrames));
+}
+
+void BehermothHead::endStun() {
+    headStunned = false;
+    idle();
+    // Waking may move an arm; copy so the walk is not disturbed.
+    const std::vector<BehermothArm*> woken = arms;
+    for (BehermothArm* arm : woken) {
+        if (arm->armStunned) {
+            arm->wake();
+        }
+    }
+}
+
+bool BehermothHead::hit(int damageTaken, bool critical) {
+    if (hp - damageTaken > 0) {
+        hp -= damageTaken;
+        playHitEffect(enemyType, critical, 0, kCollisionY);
+    } else {
+        hp = 0;
+        die();
+    }
+    return true;
+}
+
+void BehermothHead::die() {
+    if (enemyState == STATE_DIE) {
+        return;
+    }
+    dead = true;
+    startTimedState(STATE_DIE, "main_die_loop", seconds(dieFrames) + 2);
+    rootNode->runAction(engine::Repeat::create(
+        engine::Sequence::create(engine::CallFunc::create([this] { showDieEffect(); }),
+                                 engine::DelayTime::create(kDieBurstGap)),
+        kDieBursts));
+    if (whiteFlash) {
+        whiteFlash->runAction(engine::FadeIn::create(stateTimer));
+    }
+}
+
+void BehermothHead::showDieEffect() {
+    const uint32_t rx = engine::arc4random();
+    const uint32_t ry = engine::arc4random();
+    playDieEffect(enemyType, static_cast<float>(static_cast<int>(rx % 200u) - 100),
+                  static_cast<float>(ry % 400u));
+}
+
+void BehermothHead::endDeath() {
+    readyToBeRemoved(true);
+    removeWhiteFlash();
+    EnemyManager* manager = EnemyManager::getInstance();
+    std::vector<BehermothArm*> leaving;
+    leaving.swap(arms);
+    for (BehermothArm* arm : leaving) {
+        arm->ownerHead = nullptr;
+        if (manager) {
+            manager->removeEnemy(arm);
+        }
+        delete arm;
+    }
+}
+
+void BehermothHead::forgetArm(BehermothArm* arm) {
+    arms.erase(std::remove(arms.begin(), arms.end(), arm), arms.end());
+}
+
+void BehermothHead::removeWhiteFlash() {
+    if (!whiteFlash) {
+        return;
+    }
+    whiteFlash->stopAllActions();
+    whiteFlash->removeFromParent();
+    whiteFlash = nullptr;
+}
+
+// --- Presentation --------------------------------------------------------------------------------
+
+void BehermothHead::turnOnShade() {
+    if (enemyState != STATE_APPEAR && shadeArmature && mainArmature) {
+        shadeArmature->setVisible(true);
+        shadeArmature->getAnimation()->stop();
+        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
+        shadeArmature->getAnimation()->gotoAndPlay(
+            mainArmature->getAnimation()->getCurrentFrameIndex());
+    }
+    shadeOn = true;
+}
+
+void BehermothHead::turnOffShade() {
+    shadeOn = false;
+    if (shadeArmature) {
+        shadeArmature->setVisible(false);
+        shadeArmature->getAnimation()->stop();
+    }
+}
+
+void BehermothHead::pauseAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->pause();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->pause();
+    }
+    // The death's bursts and fade stop with it.
+    if (rootNode) {
+        rootNode->pause();
+    }
+    if (whiteFlash) {
+        whiteFlash->pause();
+    }
+    animationPaused = true;
+}
+
+void BehermothHead::resumeAnimation() {
+    if (mainArmature) {
+        mainArmature->getAnimation()->resume();
+    }
+    if (shadeArmature) {
+        shadeArmature->getAnimation()->resume();
+    }
+    if (rootNode) {
+        rootNode->resume();
+    }
+    if (whiteFlash) {
+        whiteFlash->resume();
+    }
+    animationPaused = false;
+}
+
+void BehermothHead::setZOrder(int z) {
+    if (rootNode) {
+        rootNode->setLocalZOrder(enemyState == STATE_DIE ? kDyingZOrder : z);
+    }
+}

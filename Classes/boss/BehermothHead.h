@@ -1,0 +1,91 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "enemy/Enemy.h"
+
+namespace engine {
+class Sprite;
+}
+
+class BehermothArm;
+
+// The Behemoth's body (enemy id 104): enters, shows its title, then fights through two arms. It is
+// a target only while both arms are stunned; its death ends the boss and takes the arms with it.
+class BehermothHead : public Enemy {
+public:
+    static constexpr int kId = 104;
+    enum State {
+        STATE_APPEAR = 0,
+        STATE_IDLE = 1,
+        STATE_STUN_START = 2,
+        STATE_STUN_LOOP = 3,
+        STATE_STUN_END = 4,
+        STATE_DIE = 5,
+        STATE_BOSS_INTRO = 101,
+    };
+    static constexpr int kHpCap = 100;
+    static constexpr float kStunLoopSeconds = 5.0f;
+    static constexpr float kTitleSeconds = 4.0f;
+    static constexpr int kDyingZOrder = 30000;
+    static constexpr int kFlashZOrder = 20000;
+    static constexpr int kTitleZOrder = 50000;
+    static constexpr int kDieBursts = 10;
+    static constexpr float kDieBurstGap = 0.1f;
+    // The point the arms turn toward.
+    static constexpr float kHeroPointY = 560;
+
+    BehermothHead();
+    ~BehermothHead() override;
+
+    void turnOnShade() override;
+    void turnOffShade() override;
+    void pauseAnimation() override;
+    void resumeAnimation() override;
+    void createMe() override;
+    void process(float dt) override;
+    void idle() override;
+    void run() override {}
+    void attackStart() override {}
+    void attackHit() override {}
+    void attackFinish() override {}
+    bool hit(int damage, bool critical) override;
+    void die() override;
+    void kill() override {}
+    void showBossTitle() override;
+    void setZOrder(int z) override;
+
+    void appear();
+    void createHands();
+    void stun();
+    void stunLoop();
+    void stunEnd();
+    void showDieEffect();
+    void startRound();
+
+    // An arm being destroyed leaves the list.
+    void forgetArm(BehermothArm* arm);
+
+    int appearFrames = 209;
+    int idleFrames = -1;
+    int stunStartFrames = 50;
+    int stunLoopFrames = -1;
+    int stunEndFrames = 54;
+    int dieFrames = -1;
+    std::vector<BehermothArm*> arms;
+    bool headStunned = false;
+    std::array<bool, 5> laneFree{true, true, true, true, true};
+    std::array<bool, 5> laneUnreserved{true, true, true, true, true};
+    engine::Sprite* whiteFlash = nullptr;
+    int bossCounter = 1;
+
+private:
+    void endTimedState();
+    void endStun();
+    void endDeath();
+    void turnArmsTowardHero();
+    void startTimedState(int state, const char* animation, float seconds);
+    void removeWhiteFlash();
+    void setBattleHeld(bool held);
+};

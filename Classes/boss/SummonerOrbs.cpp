@@ -27,9 +27,7 @@ SummonerOrb<Id>::SummonerOrb() {
     armatureNo = 1;
     loadStats(Id);
     speed = kSpeed;
-    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2();
 }
 
 template <int Id>

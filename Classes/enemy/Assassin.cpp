@@ -38,9 +38,7 @@ Assassin::Assassin() {
     armatureNo = 6;
     loadStats(kAssassinId);
     speed = kStartSpeed;
-    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2();
 }
 
 Assassin::~Assassin() { remove(); }

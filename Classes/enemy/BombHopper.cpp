@@ -35,9 +35,7 @@ BombHopper::BombHopper() {
     armatureNo = 4;
     loadStats(kRollingBombId);
     speed = kRollSpeed;
-    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2();
 }
 
 BombHopper::~BombHopper() { remove(); }

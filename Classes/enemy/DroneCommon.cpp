@@ -96,9 +96,7 @@ CrossingDrone::CrossingDrone(int id, const char* flight) : flightAnimation(fligh
     armatureNo = 9;
     loadStats(id);
     speed = kSpeed;
-    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2();
 }
 
 CrossingDrone::~CrossingDrone() { remove(); }

@@ -1,10 +1,12 @@
 #include "enemy/Enemy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Game.h"
 #include "GameData.h"
+#include "WaveBoostManager.h"
 #include "enemy/EnemyLinks.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
@@ -29,6 +31,12 @@ Enemy::Enemy() = default;
 Enemy::~Enemy() = default;
 
 bool Enemy::normalPlay() { return Game::getInstance()->tutorialStatus >= 100; }
+
+void Enemy::halveHpUnderBoost2(bool duringTutorialToo) {
+    if ((duringTutorialToo || normalPlay()) && WaveBoostManager::activeBoostOrNone() == 2) {
+        hp = static_cast<int>(std::ceil(hp * 0.5));
+    }
+}
 
 void Enemy::loadStats(int id) {
     const bool boss = id >= kFirstBossId;

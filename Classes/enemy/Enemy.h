@@ -99,6 +99,9 @@ protected:
     void placeShadowOnGround(float shadowX);
     // Normal play: the tutorial has been completed.
     static bool normalPlay();
+    // The five-wave boost that weakens enemies (boost 2) halves HP, rounding up; most kinds only
+    // once the tutorial is done.
+    void halveHpUnderBoost2(bool duringTutorialToo = false);
 
 private:
     // Keeps the root node (and with it the armatures) alive until the enemy is freed, so pointers

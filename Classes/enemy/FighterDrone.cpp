@@ -47,9 +47,7 @@ FighterDrone::FighterDrone() {
     armatureNo = 10;
     loadStats(kId);
     speed = kLegSpeed;
-    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2();
 }
 
 FighterDrone::~FighterDrone() { remove(); }

@@ -30,9 +30,7 @@ Hopper::Hopper() {
     enemyId = kHopperId;
     armatureNo = 4;
     loadStats(kHopperId);
-    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2();
     // It turns itself at every landing; the manager's facing rule must leave it alone.
     flipped = true;
     bombLane = randomLane();

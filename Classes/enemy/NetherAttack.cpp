@@ -36,9 +36,7 @@ NetherAttack::NetherAttack() {
     armatureNo = 7;
     loadStats(kNetherAttackId);
     speed = kSpeed;
-    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2();
 }
 
 NetherAttack::~NetherAttack() { remove(); }

@@ -25,9 +25,7 @@ NetherMove::NetherMove() {
     armatureNo = 7;
     loadStats(kNetherMoveId);
     speed = kDriftSpeed;
-    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2();
 }
 
 NetherMove::~NetherMove() { remove(); }

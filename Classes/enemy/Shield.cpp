@@ -26,9 +26,7 @@ Shield::Shield() {
     armatureNo = 3;
     loadStats(kShieldId);
     speed = kRunSpeed;
-    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2();
 }
 
 Shield::~Shield() { remove(); }

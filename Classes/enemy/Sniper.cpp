@@ -38,9 +38,7 @@ Sniper::Sniper() {
     armatureNo = 2;
     loadStats(kSniperId);
     speed = kSpeed;
-    if (WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2(true);
 }
 
 Sniper::~Sniper() { remove(); }

@@ -29,9 +29,7 @@ Spitter::Spitter() {
     armatureNo = 8;
     loadStats(kSpitterId);
     speed = kSpeed;
-    if (WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2(true);
 }
 
 Spitter::~Spitter() { remove(); }

@@ -31,9 +31,7 @@ Tank::Tank() {
     speed = kCrawlSpeed;
     // Faces its way from the start; the manager's facing rule must never turn it.
     flipped = true;
-    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2();
 }
 
 Tank::~Tank() { remove(); }

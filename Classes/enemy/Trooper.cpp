@@ -29,9 +29,7 @@ Trooper::Trooper() {
     armatureNo = 1;
     loadStats(kTrooperId);
     speed = kRunSpeed;
-    if (normalPlay() && WaveBoostManager::activeBoostOrNone() == 2) {
-        hp = static_cast<int>(std::ceil(hp * 0.5));
-    }
+    halveHpUnderBoost2();
 }
 
 Trooper::~Trooper() { remove(); }

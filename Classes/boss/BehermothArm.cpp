@@ -71,16 +71,7 @@ BehermothArm::~BehermothArm() {
 // --- Building ------------------------------------------------------------------------------------
 
 void BehermothArm::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
-    mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
-
-    shadeArmature = engine::Armature::create(kArmatureName);
-    shadeArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(shadeArmature, 15);
-    shadeArmature->setVisible(false);
+    createBodyArmatures(kArmatureName);
 
     const engine::Size box = myEnemyBossCollisionSize[static_cast<size_t>(kId - 101)];
     engine::Sprite* collision = engine::Sprite::create();

@@ -54,16 +54,7 @@ BehermothHead::~BehermothHead() {
 // --- Building ------------------------------------------------------------------------------------
 
 void BehermothHead::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
-    mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
-
-    shadeArmature = engine::Armature::create(kArmatureName);
-    shadeArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(shadeArmature, 15);
-    shadeArmature->setVisible(false);
+    createBodyArmatures(kArmatureName);
 
     const engine::Size box = myEnemyBossCollisionSize[static_cast<size_t>(kId - 101)];
     engine::Sprite* collision = engine::Sprite::create();

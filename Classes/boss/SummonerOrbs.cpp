@@ -52,14 +52,7 @@ void SummonerOrb<Id>::createMe() {
     rootNode->addChild(shadeArmature, 15);
     shadeArmature->setVisible(false);
 
-    const engine::Size box = myEnemyBossCollisionSize[Id - 101];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(myEnemyBossCollisionSize[Id - 101]);
 
     if (lane >= 0 && lane < 5) {
         rootNode->setRotation(kLaneRotation[lane]);

@@ -46,16 +46,7 @@ Assassin::~Assassin() { remove(); }
 // --- Building ------------------------------------------------------------------------------------
 
 void Assassin::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
-    mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
-
-    shadeArmature = engine::Armature::create(kArmatureName);
-    shadeArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(shadeArmature, 15);
-    shadeArmature->setVisible(false);
+    createBodyArmatures(kArmatureName);
 
     shadowArmature = engine::Armature::create(kArmatureName);
     shadowArmature->setPosition(engine::Vec2(0, kShadowBase));
@@ -63,14 +54,7 @@ void Assassin::createMe() {
     rootNode->addChild(shadowArmature, 4);
     shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
 
-    const engine::Size box = myEnemyCollisionSize[kAssassinId - 1];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(myEnemyCollisionSize[kAssassinId - 1]);
 
     // It never enters from where the manager placed it.
     gotoNewLocation();

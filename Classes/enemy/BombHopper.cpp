@@ -43,25 +43,9 @@ BombHopper::~BombHopper() { remove(); }
 // --- Building ------------------------------------------------------------------------------------
 
 void BombHopper::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
-    mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
+    createBodyArmatures(kArmatureName);
 
-    shadeArmature = engine::Armature::create(kArmatureName);
-    shadeArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(shadeArmature, 15);
-    shadeArmature->setVisible(false);
-
-    const engine::Size box = myEnemyCollisionSize[kRollingBombId - 1];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(myEnemyCollisionSize[kRollingBombId - 1]);
 
     run();
 }

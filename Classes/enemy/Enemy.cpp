@@ -13,6 +13,7 @@
 #include "engine/armature_data.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/sprite.h"
 
 namespace {
 
@@ -31,6 +32,29 @@ Enemy::Enemy() = default;
 Enemy::~Enemy() = default;
 
 bool Enemy::normalPlay() { return Game::getInstance()->tutorialStatus >= 100; }
+
+void Enemy::createBodyArmatures(const char* armatureName) {
+    mainArmature = engine::Armature::create(armatureName);
+    mainArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(mainArmature, 10);
+    width = mainArmature->getContentSize().width;
+    height = mainArmature->getContentSize().height;
+
+    shadeArmature = engine::Armature::create(armatureName);
+    shadeArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(shadeArmature, 15);
+    shadeArmature->setVisible(false);
+}
+
+void Enemy::createCollisionBox(engine::Size box) {
+    engine::Sprite* collision = engine::Sprite::create();
+    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
+    collision->setColor(engine::Color3B(255, 0, 0));
+    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(collision, 2);
+    collision->setVisible(false);
+    collisionNode = collision;
+}
 
 void Enemy::halveHpUnderBoost2(bool duringTutorialToo) {
     if ((duringTutorialToo || normalPlay()) && WaveBoostManager::activeBoostOrNone() == 2) {

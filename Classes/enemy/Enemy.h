@@ -102,6 +102,11 @@ protected:
     // The five-wave boost that weakens enemies (boost 2) halves HP, rounding up; most kinds only
     // once the tutorial is done.
     void halveHpUnderBoost2(bool duringTutorialToo = false);
+    // The body every kind is drawn with: the main armature (z 10, giving width and height) and
+    // its hidden shade twin (z 15), both at the root's origin.
+    void createBodyArmatures(const char* armatureName);
+    // The hidden red collision box (z 2), standing on the root's origin.
+    void createCollisionBox(engine::Size box);
 
 private:
     // Keeps the root node (and with it the armatures) alive until the enemy is freed, so pointers

@@ -55,16 +55,7 @@ FighterDrone::~FighterDrone() { remove(); }
 // --- Building ------------------------------------------------------------------------------------
 
 void FighterDrone::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
-    mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
-
-    shadeArmature = engine::Armature::create(kArmatureName);
-    shadeArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(shadeArmature, 15);
-    shadeArmature->setVisible(false);
+    createBodyArmatures(kArmatureName);
 
     effectArmature = engine::Armature::create(kArmatureName);
     effectArmature->setPosition(engine::Vec2(0, 0));

@@ -43,16 +43,7 @@ Hopper::~Hopper() { remove(); }
 // --- Building ------------------------------------------------------------------------------------
 
 void Hopper::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
-    mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
-
-    shadeArmature = engine::Armature::create(kArmatureName);
-    shadeArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(shadeArmature, 15);
-    shadeArmature->setVisible(false);
+    createBodyArmatures(kArmatureName);
 
     shadowArmature = engine::Armature::create(kArmatureName);
     shadowArmature->setPosition(engine::Vec2(0, -10));
@@ -60,14 +51,7 @@ void Hopper::createMe() {
     rootNode->addChild(shadowArmature, 4);
     shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
 
-    const engine::Size box = myEnemyCollisionSize[kHopperId - 1];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(myEnemyCollisionSize[kHopperId - 1]);
 
     jump();
 }

@@ -44,16 +44,7 @@ NetherAttack::~NetherAttack() { remove(); }
 // --- Building ------------------------------------------------------------------------------------
 
 void NetherAttack::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
-    mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
-
-    shadeArmature = engine::Armature::create(kArmatureName);
-    shadeArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(shadeArmature, 15);
-    shadeArmature->setVisible(false);
+    createBodyArmatures(kArmatureName);
 
     shadowArmature = engine::Armature::create(kArmatureName);
     shadowArmature->setPosition(engine::Vec2(-20, kShadowDrop));
@@ -61,14 +52,7 @@ void NetherAttack::createMe() {
     rootNode->addChild(shadowArmature, 4);
     shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
 
-    const engine::Size box = myEnemyCollisionSize[kNetherAttackId - 1];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(myEnemyCollisionSize[kNetherAttackId - 1]);
 
     gotoNewLocation();
 }

@@ -37,14 +37,7 @@ void NetherMove::createMe() {
     width = mainArmature->getContentSize().width;
     height = mainArmature->getContentSize().height;
 
-    const engine::Size box = myEnemyCollisionSize[kNetherMoveId - 1];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(myEnemyCollisionSize[kNetherMoveId - 1]);
 
     run();
 }

@@ -46,16 +46,7 @@ Sniper::~Sniper() { remove(); }
 // --- Building ------------------------------------------------------------------------------------
 
 void Sniper::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
-    mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
-
-    shadeArmature = engine::Armature::create(kArmatureName);
-    shadeArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(shadeArmature, 15);
-    shadeArmature->setVisible(false);
+    createBodyArmatures(kArmatureName);
 
     // The muzzle glow.
     effectArmature = engine::Armature::create(kArmatureName);
@@ -69,14 +60,7 @@ void Sniper::createMe() {
     rootNode->addChild(shadowArmature, 4);
     shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
 
-    const engine::Size box = myEnemyCollisionSize[kSniperId - 1];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(myEnemyCollisionSize[kSniperId - 1]);
 
     run();
 }

@@ -39,16 +39,7 @@ Tank::~Tank() { remove(); }
 // --- Building ------------------------------------------------------------------------------------
 
 void Tank::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
-    mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
-
-    shadeArmature = engine::Armature::create(kArmatureName);
-    shadeArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(shadeArmature, 15);
-    shadeArmature->setVisible(false);
+    createBodyArmatures(kArmatureName);
 
     shadowArmature = engine::Armature::create(kArmatureName);
     shadowArmature->setPosition(engine::Vec2(0, -5));

@@ -126,6 +126,22 @@ void AdsManager::hideBanner(const std::string& name) {
     if (banner && banner->isVisible()) banner->hide();
 }
 
+void AdsManager::showWebViewAds(int n, engine::Node*) {
+    engine::log("AdsManager: showWebViewAds %d", n);
+}
+
+void AdsManager::hideWebViewAds() { engine::log("AdsManager: hideWebViewAds"); }
+
+void AdsManager::hideWebViewIcon() { engine::log("AdsManager: hideWebViewIcon"); }
+
+void AdsManager::hideBanner() { engine::log("AdsManager: hideBanner"); }
+
+void AdsManager::showHouseAds(bool on) { engine::log("AdsManager: showHouseAds %d", on ? 1 : 0); }
+
+void AdsManager::showDialogAds(bool on) { engine::log("AdsManager: showDialogAds %d", on ? 1 : 0); }
+
+void AdsManager::update(float, engine::Node*) {}
+
 void AdsManager::showInterstitialNend() { CommonFunction::getInstance()->showNendInterstitial(); }
 
 void AdsManager::showChartboost(const std::string& location) {

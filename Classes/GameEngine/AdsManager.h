@@ -62,6 +62,15 @@ public:
     void setHouseAds(const std::string& imageLink, const std::string& link, int frequency);
     void setDialogAds(const std::string& text, const std::string& link, int frequency);
 
+    // Screen-side switches of the strips, banners, house ad and dialog ad (logging stand-ins).
+    void showWebViewAds(int n, engine::Node* parent);
+    void hideWebViewAds();
+    void hideWebViewIcon();
+    void hideBanner();
+    void showHouseAds(bool on);
+    void showDialogAds(bool on);
+    void update(float dt, engine::Node* layer);
+
     const std::string& getMoreAppsAddress() const { return moreAppsAddress; }
     const std::string& getIconStripAddress() const { return iconStripAddress; }
 

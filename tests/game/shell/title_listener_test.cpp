@@ -49,9 +49,9 @@ TEST_F(TitleListenerTest, RegistersOnEntryAndClearsOnlyItsOwnRegistration) {
 
     engine::RefPtr<TitleScene> next(TitleScene::create());
     next->onEnterTransitionDidFinish();  // another screen registered meanwhile
-    title->onExitTransitionDidStart();
+    title->onExit();
     EXPECT_EQ(static_cast<GameCenterListener*>(next.get()), game->getGameCenterListener());
-    next->onExitTransitionDidStart();
+    next->onExit();
     EXPECT_EQ(nullptr, game->getGameCenterListener());
     EXPECT_EQ(nullptr, game->getSocialShareListener());
 }

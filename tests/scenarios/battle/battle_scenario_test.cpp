@@ -86,7 +86,8 @@ TEST_F(BattleScenario, WavesToGameOverThenRestartInPlace) {
     EXPECT_EQ(battle->resultMenu->bestScore, finalScore);
     EXPECT_TRUE(battle->resultMenu->newRecord);
 
-    // Restart in place from the result screen.
+    // Restart in place from the result screen, once its buttons have slid in.
+    step(40);
     tapNode(engine::test::findNodeByName("ResultRestart"));
     EXPECT_FALSE(battle->resultMenu->shown);
     EXPECT_EQ(GameScene::getInstance(), battle) << "the same scene goes on";

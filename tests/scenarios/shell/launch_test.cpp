@@ -220,7 +220,11 @@ TEST(ShellTitle, TapStartsTheBattleAndKeepsTheSavedTutorialStatus) {
     EXPECT_EQ(nullptr, engine::test::findNodeByName("GameScene"));
     boot.frames(250);
     ASSERT_EQ("TitleScene", boot.runningSceneName());
-    engine::test::tap(320, 480);
+    // The first visit's opening takes 5.5 s; taps before its end start nothing.
+    engine::test::tap(100, 420);
+    EXPECT_EQ(nullptr, engine::test::findNodeByName("GameScene"));
+    boot.frames(240);
+    engine::test::tap(100, 420);
     boot.frames(1);
     EXPECT_NE(nullptr, engine::test::findNodeByName("GameScene"));
     EXPECT_EQ(101, Game::getInstance()->tutorialStatus);

@@ -14,6 +14,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "scene/GameScene.h"
+#include "scene/TutorialScene.h"
 
 namespace {
 
@@ -58,18 +59,13 @@ void TitleScene::onTouchesBegan(const std::vector<engine::Touch*>& touches, engi
     if (openingDone && !starting) startGame();
 }
 
-// A tap anywhere starts a battle, without a transition.
+// A tap anywhere starts the tutorial until it has been completed once, else a battle, without a
+// transition.
 void TitleScene::startGame() {
     starting = true;
     AudioManager::getInstance()->playSfx("sounds/SFX/button_press.mp3");
-    Game* game = Game::getInstance();
-    if (game->tutorialStatus < 100) {
-        // There is no tutorial screen yet: the battle runs as after it, and the saved status is
-        // left alone so that the tutorial still runs once it exists.
-        engine::log("TitleScene: no tutorial yet, starting the battle with the tutorial passed");
-        game->tutorialStatus = 101;
-    }
-    engine::Director::getInstance()->replaceScene(GameScene::scene());
+    engine::Director::getInstance()->replaceScene(
+        Game::getInstance()->tutorialStatus < 100 ? TutorialScene::scene() : GameScene::scene());
 }
 
 void TitleScene::onExitTransitionDidStart() {

@@ -113,12 +113,6 @@ bool TutorialScene::init() {
     setName("TutorialLayer");
     lane1Done = lane2Done = lane4Done = false;
     game = Game::getInstance();
-    // The script always starts from its first step, whatever an earlier visit left in memory.
-    if (game->tutorialStatus != 0) {
-        engine::log("TutorialScene: starting from the first step (status was %d)",
-                    game->tutorialStatus);
-        game->tutorialStatus = 0;
-    }
     lightUpManager = std::make_unique<LightUpManager>();
     itemManager = std::make_unique<ItemManager>();
     listenToTouches();
@@ -138,6 +132,13 @@ bool TutorialScene::init() {
 
 void TutorialScene::onEnter() {
     Layer::onEnter();
+    // The script always starts from its first step, whatever an earlier visit left in memory.
+    // Only now: a tutorial this one replaces still runs its last frame on the old value.
+    if (game->tutorialStatus != 0) {
+        engine::log("TutorialScene: starting from the first step (status was %d)",
+                    game->tutorialStatus);
+        game->tutorialStatus = 0;
+    }
     AdsManager* ads = AdsManager::getInstance();
     if (Game::isJapaneseDevice()) {
         ads->showBanner("1");

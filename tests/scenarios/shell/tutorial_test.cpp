@@ -7,6 +7,8 @@
 
 #include "Game.h"
 #include "GameEngine/DataManager.h"
+#include "ItemManager.h"
+#include "LightUpManager.h"
 #include "enemy/Trooper.h"
 #include "engine/label.h"
 #include "engine/sprite.h"
@@ -162,6 +164,9 @@ TEST_F(TutorialScenario, FirstRunPlaysTheWholeTutorialThenTheBattle) {
     EXPECT_EQ(TutorialScene::kFinishedStatus, status());
     EXPECT_EQ(101, DataManager::getInstance()->loadData("KEY_TUTORIAL_STATUS", 0, true));
     EXPECT_EQ(nullptr, TutorialScene::getInstance());
+    // The tutorial's own managers went with it; the battle's stay registered.
+    EXPECT_NE(nullptr, LightUpManager::getInstance());
+    EXPECT_NE(nullptr, ItemManager::getInstance());
 
     relaunch(boot);
     EXPECT_EQ(101, status());

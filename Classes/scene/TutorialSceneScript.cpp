@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr const char* kCriticalPicture = "UI/critical.png";
+
 bool isShortScreen() { return Game::SCREEN_SIZE.y < 1136; }
 
 void show(engine::Node* node, bool visible) {
@@ -189,9 +191,9 @@ void TutorialScene::showTextFading(int index) {
 }
 
 void TutorialScene::showCriticalPopup(const Trooper& trooper) {
-    engine::Sprite* popup = engine::Sprite::create("UI/critical.png");
+    engine::Sprite* popup = engine::Sprite::create(kCriticalPicture);
     if (!popup) {
-        engine::log("TutorialScene: missing picture UI/critical.png");
+        engine::log("TutorialScene: missing picture %s", kCriticalPicture);
         return;
     }
     const engine::Vec2 at(trooper.getPosX(), trooper.getPosY());

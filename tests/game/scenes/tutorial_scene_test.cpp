@@ -24,6 +24,11 @@ protected:
         Game::getInstance();
         return run<TutorialScene>(TutorialScene::scene(), "TutorialLayer");
     }
+    // The hub goes too, so that no tutorial state reaches a later test of the same process.
+    void TearDown() override {
+        SceneTest::TearDown();
+        Game::destroyInstance();
+    }
     static int status() { return Game::getInstance()->tutorialStatus; }
     static void setStatus(int value) { Game::getInstance()->tutorialStatus = value; }
 };
@@ -299,6 +304,41 @@ TEST_F(TutorialSceneTest, ShortScreenLaneTwoTroopersStartAtFixedHeights) {
     EXPECT_EQ(1096, scene->troopers[5]->getPosY());
     EXPECT_EQ(-200, scene->troopers[1]->getPosX());
     EXPECT_EQ(840, scene->troopers[9]->getPosX());
+}
+
+struct FallCase {
+    int state;
+    float y;
+    float yAfter;
+    bool landed;  // die() ran: the body lies in its ground death state
+};
+
+// State 12 lands a body at the ground line; states 19 and 28 only one below it.
+TEST_F(TutorialSceneTest, DeadBodiesFallToTheGroundLine) {
+    const FallCase cases[] = {{12, 500, 500, true},       {12, 499, 500, true},
+                              {12, 600, 584.375f, false}, {19, 500, 500, false},
+                              {19, 499, 500, true},       {28, 499.5f, 500, true},
+                              {28, 700, 684.375f, false}};
+    for (const FallCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " at " << c.y);
+        TutorialScene* scene = start();
+        ASSERT_NE(nullptr, scene);
+        scene->step8();  // Trooper 0 flies on lane 1
+        Trooper& body = *scene->troopers[0];
+        body.setPos(body.getPosX(), c.y);
+        body.dead = true;
+        body.speed = Trooper::kFallSpeed;
+        body.enemyState = Trooper::STATE_FALLING;
+        body.pauseAnimation();  // its own step stands still; only the scene moves it
+        setStatus(c.state);
+        step();
+        EXPECT_FLOAT_EQ(c.yAfter, body.getPosY());
+        EXPECT_EQ(c.landed, body.enemyState == Trooper::STATE_DIE_AIR);
+        if (c.state == 12) {
+            EXPECT_EQ(c.landed ? 13 : 12, status());
+        }
+        engine::Director::getInstance()->end();
+    }
 }
 
 // A delay that lands exactly on 0 still ends the super lesson.

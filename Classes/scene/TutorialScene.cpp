@@ -118,6 +118,7 @@ bool TutorialScene::init() {
     listenToTouches();
     buildLayers();
     buildFrames();
+    buildTopDisplays();
     buildLaneButtons();
     buildSuperButton();
     buildUpperFrameItems();
@@ -194,7 +195,6 @@ void TutorialScene::buildLayers() {
 
 void TutorialScene::buildFrames() {
     const float cx = Game::SCREEN_CENTER.x;
-    const float right = Game::SCREEN_SIZE.x;
     const float top = Game::SCREEN_SIZE.y;
     engine::Sprite* lowerFrame = picture("UI/frame_lower.png");
     const engine::Size lower = lowerFrame->getContentSize();
@@ -213,8 +213,13 @@ void TutorialScene::buildFrames() {
     const engine::Size upper = upperFrame->getContentSize();
     upperFrame->setPosition(cx, top - upper.height / 2);
     upperFrameLayer->addChild(named(upperFrame, "upperFrame"));
-    const float upperBottom = upperFrame->getPositionY() - upper.height / 2;
+}
 
+// The EStone count and the (hidden) five-wave boost display, just under the upper frame.
+void TutorialScene::buildTopDisplays() {
+    const engine::Node* upperFrame = upperFrameLayer->getChildByName("upperFrame");
+    const float upperBottom = upperFrame->getPositionY() - upperFrame->getContentSize().height / 2;
+    const float right = Game::SCREEN_SIZE.x;
     estoneIcon = picture("UI/estone_effect.png");
     const engine::Size icon = estoneIcon->getContentSize();
     estoneIcon->setPosition(icon.width / 2 + 20, upperBottom - icon.height / 2 + 10);
@@ -279,7 +284,11 @@ void TutorialScene::buildUpperFrameItems() {
     engine::Sprite* pause = picture("UI/btn_pause.png");
     pause->setPosition(upper.width / 2 + 270, upper.height / 2);
     upperFrame->addChild(named(pause, "pausePicture"), 5);
+    buildBackgroundGlows();
+    buildUpperFrameLabels(upperFrame);
+}
 
+void TutorialScene::buildBackgroundGlows() {
     engine::Node* background = backgroundLayer->getChildByName("background");
     const engine::Size back = background->getContentSize();
     backgroundGlow = additive(picture("BG/background_glow.jpg"));
@@ -292,7 +301,10 @@ void TutorialScene::buildUpperFrameItems() {
     backgroundShade->setPosition(back.width / 2, 0);
     backgroundShade->setOpacity(0);
     background->addChild(backgroundShade, 3);
+}
 
+void TutorialScene::buildUpperFrameLabels(engine::Node* upperFrame) {
+    const engine::Size upper = upperFrame->getContentSize();
     scoreLabel = uiLabel("000000000", 32, game->textColor);
     scoreLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
     scoreLabel->setPosition(upper.width / 2 - 295, upper.height / 2 + 10);

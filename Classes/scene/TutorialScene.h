@@ -139,9 +139,12 @@ private:
     void listenToTouches();
     void buildLayers();
     void buildFrames();
+    void buildTopDisplays();
     void buildLaneButtons();
     void buildSuperButton();
     void buildUpperFrameItems();
+    void buildUpperFrameLabels(engine::Node* upperFrame);
+    void buildBackgroundGlows();
     void buildBulletBar();
     void buildHero();
     void buildItemSlots();

@@ -154,7 +154,11 @@ void Game::init() {
 
     // A damaged save reads as -1; the tutorial then starts from its first step.
     tutorialStatus = DataManager::getInstance()->loadData("KEY_TUTORIAL_STATUS", 0, true);
-    if (tutorialStatus < 0) tutorialStatus = 0;
+    if (tutorialStatus < 0) {
+        engine::log(
+            "Game: KEY_TUTORIAL_STATUS is damaged, the tutorial starts from its first step");
+        tutorialStatus = 0;
+    }
 
     if (japanese) {
         languageIndex = 0;

@@ -24,6 +24,7 @@
 #include "engine/sprite.h"
 #include "hero/Veskaro.h"
 #include "scene/GameScene.h"
+#include "scene/TutorialScene.h"
 
 namespace {
 
@@ -438,14 +439,9 @@ void TitleScene::onTouchesBegan(const std::vector<engine::Touch*>&, engine::Even
 void TitleScene::goToNextScene() {
     leaving = true;
     playButtonSound();
-    Game* game = Game::getInstance();
-    if (game->tutorialStatus < 100) {
-        // There is no tutorial screen yet: the battle runs as after it, and the saved status is
-        // left alone so that the tutorial still runs once it exists.
-        engine::log("TitleScene: no tutorial yet, starting the battle with the tutorial passed");
-        game->tutorialStatus = 101;
-    }
-    engine::Director::getInstance()->replaceScene(GameScene::scene());
+    // The tutorial runs until it has been completed once.
+    engine::Director::getInstance()->replaceScene(
+        Game::getInstance()->tutorialStatus < 100 ? TutorialScene::scene() : GameScene::scene());
 }
 
 // ---------------------------------------------------------------------------------------------

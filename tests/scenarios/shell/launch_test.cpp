@@ -212,12 +212,13 @@ TEST(ShellLaunch, InitialiserCreatesOneApplication) {
 
 namespace {
 
-TEST(ShellTitle, TapStartsTheBattleAndKeepsTheSavedTutorialStatus) {
+TEST(ShellTitle, TapStartsTheTutorialOnAFirstRun) {
+    Game::destroyInstance();  // a first launch, whatever an earlier test of this process left
     ShellBoot boot;
     boot.boot();
     boot.frames(150);  // still on the splash: nothing to tap yet
     engine::test::tap(320, 480);
-    EXPECT_EQ(nullptr, engine::test::findNodeByName("GameScene"));
+    EXPECT_EQ(nullptr, engine::test::findNodeByName("TutorialLayer"));
     boot.frames(250);
     ASSERT_EQ("TitleScene", boot.runningSceneName());
     // The first visit's opening takes 5.5 s; taps before its end start nothing.
@@ -226,9 +227,23 @@ TEST(ShellTitle, TapStartsTheBattleAndKeepsTheSavedTutorialStatus) {
     boot.frames(240);
     engine::test::tap(100, 420);
     boot.frames(1);
+    EXPECT_EQ("TutorialScene", boot.runningSceneName());
+    EXPECT_EQ(nullptr, engine::test::findNodeByName("GameScene"));
+    EXPECT_EQ(0, Game::getInstance()->tutorialStatus);
+    EXPECT_EQ(0, DataManager::getInstance()->loadData("KEY_TUTORIAL_STATUS", 0, true));
+}
+
+TEST(ShellTitle, TapStartsTheBattleOnceTheTutorialIsDone) {
+    Game::destroyInstance();
+    ShellBoot boot;
+    DataManager::getInstance()->saveData("KEY_TUTORIAL_STATUS", 101, true);
+    boot.boot();
+    boot.frames(400);
+    ASSERT_EQ("TitleScene", boot.runningSceneName());
+    engine::test::tap(320, 480);
+    boot.frames(1);
     EXPECT_NE(nullptr, engine::test::findNodeByName("GameScene"));
     EXPECT_EQ(101, Game::getInstance()->tutorialStatus);
-    EXPECT_EQ(0, DataManager::getInstance()->loadData("KEY_TUTORIAL_STATUS", 0, true));
 }
 
 }  // namespace

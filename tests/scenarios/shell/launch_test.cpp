@@ -240,8 +240,7 @@ TEST(ShellTitle, TapStartsTheBattleOnceTheTutorialIsDone) {
     boot.boot();
     boot.frames(400);
     ASSERT_EQ("TitleScene", boot.runningSceneName());
-    engine::test::tap(320, 480);
-    boot.frames(1);
+    boot.startFromTitle();
     EXPECT_NE(nullptr, engine::test::findNodeByName("GameScene"));
     EXPECT_EQ(101, Game::getInstance()->tutorialStatus);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AppDelegate.h"
+#include "Game.h"
 #include "engine/application.h"
 #include "engine/audio_engine.h"
 #include "engine/device.h"
@@ -56,6 +57,14 @@ public:
 
     void frames(int count) {
         for (int i = 0; i < count; ++i) engine::test::step(kDt);
+    }
+
+    // Taps a bare spot of the title once its opening has ended: the tutorial on a first run, else
+    // a battle.
+    void startFromTitle() {
+        for (int i = 0; i < 600 && !Game::getInstance()->titleOpeningSeen; ++i) frames(1);
+        engine::test::tap(100, 420);
+        frames(1);
     }
 
     std::string runningSceneName() const {

@@ -63,10 +63,7 @@ void bootToTitle(ShellBoot& boot) {
     boot.frames(30);
 }
 
-void startFromTitle(ShellBoot& boot) {
-    engine::test::tap(320, 480);
-    boot.frames(1);
-}
+void startFromTitle(ShellBoot& boot) { boot.startFromTitle(); }
 
 void playLessonOne(ShellBoot& boot) {
     ASSERT_TRUE(runToState(boot, 4));

@@ -219,14 +219,18 @@ TEST_F(VormaTest, GarbageAnswerIsIgnored) {
 
 TEST_F(VormaTest, FirstUsableCandidateConfiguresTheHouseAd) {
     env.side.setInstalledApps({"com.installed"});
+    const std::string picture = "127.0.0.1:" + std::to_string(server.port()) + "/house.png";
     reply(200, R"({"HOUSEAD": {"URL_SCHEME": "com.installed", "FREQUENCY": "5"},
-                   "HOUSEAD2": {"URL_SCHEME": "com.fresh", "IMG_URL": "i", "LINK_URL": "l",
-                                "FREQUENCY": "30"},
+                   "HOUSEAD2": {"URL_SCHEME": "com.fresh", "IMG_URL": ")" +
+                   picture + R"(", "LINK_URL": "l", "FREQUENCY": "30"},
                    "DIALOGAD3": {"URL_SCHEME": "com.other", "TEXT": "t"}})");
     engine::LogCapture log;
     loginAndWait();
-    EXPECT_TRUE(log.contains("house ad configured (every 30 minutes)"));
-    EXPECT_TRUE(log.contains("dialog ad configured (every 0 minutes)"));
+    AdsManager* ads = AdsManager::getInstance();
+    EXPECT_EQ(30, ads->getHouseAdsFrequency());
+    EXPECT_EQ("l", ads->getHouseAdsLink());
+    EXPECT_EQ(picture, engine::UserDefault::getInstance()->getStringForKey("HOUSE_ADS_IMAGE_LINK"));
+    EXPECT_TRUE(log.contains("AdsManager: setDialogAds t, NULL, 0"));
 }
 
 TEST_F(VormaTest, OnlyOneLoginAtATime) {

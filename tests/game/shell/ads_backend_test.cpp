@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "AdsVideoListener.h"
@@ -224,6 +226,13 @@ TEST_F(VormaTest, FirstUsableCandidateConfiguresTheHouseAd) {
                    "HOUSEAD2": {"URL_SCHEME": "com.fresh", "IMG_URL": ")" +
                    picture + R"(", "LINK_URL": "l", "FREQUENCY": "30"},
                    "DIALOGAD3": {"URL_SCHEME": "com.other", "TEXT": "t"}})");
+    std::ifstream png(std::string(TORVANELLE_PACK_DIR) + "/UI/ready.png", std::ios::binary);
+    HttpTestServer::Reply image;
+    image.body.assign(std::istreambuf_iterator<char>(png), {});
+    server.route("/house.png", image);
+    // The hub's pages load as it is built: keep them on this machine.
+    engine::Settings::instance().set(service_settings::kAdHost,
+                                     "127.0.0.1:" + std::to_string(server.port()));
     engine::LogCapture log;
     loginAndWait();
     AdsManager* ads = AdsManager::getInstance();
@@ -231,6 +240,13 @@ TEST_F(VormaTest, FirstUsableCandidateConfiguresTheHouseAd) {
     EXPECT_EQ("l", ads->getHouseAdsLink());
     EXPECT_EQ(picture, engine::UserDefault::getInstance()->getStringForKey("HOUSE_ADS_IMAGE_LINK"));
     EXPECT_TRUE(log.contains("AdsManager: setDialogAds t, NULL, 0"));
+    for (int i = 0; i < 5000 && !ads->getHouseAdsItem(); ++i) {
+        engine::HttpClient::getInstance()->pump();
+        engine::MainThreadQueue::instance().drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NE(nullptr, ads->getHouseAdsItem()) << "the picture was downloaded";
+    engine::Settings::instance().set(service_settings::kAdHost, "ads.quendrake.example");
 }
 
 TEST_F(VormaTest, OnlyOneLoginAtATime) {

@@ -53,6 +53,8 @@ protected:
     }
 
     void TearDown() override {
+        for (const char* location : {"Rewarded-Video", "Static-Interstitial"})
+            platform::Chartboost::setAvailable(location, false);
         engine::Director::getInstance()->end();
         engine::AutoreleasePool::instance().clear();
         AdsManager::destroyInstance();

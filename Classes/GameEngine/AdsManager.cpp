@@ -757,7 +757,8 @@ void AdsManager::processHouseAds(float, engine::Node* layer) {
     if (!houseAdsOn || !houseAdsItem || !houseAdsPopup || houseAdsPopup->isVisible() || !layer)
         return;
     const int64_t now = engine::wallClockSeconds();
-    if (!isDue("HOUSE_ADS_LAST_TIME", houseAdsFrequency, now)) return;
+    // At least a minute: with 0 the popup would be back the frame after each close.
+    if (!isDue("HOUSE_ADS_LAST_TIME", std::max(1, houseAdsFrequency), now)) return;
     detach(houseAdsPopup.get());
     layer->addChild(houseAdsPopup.get(), kHouseAdsZOrder);
     houseAdsPopup->setVisible(true);

@@ -332,6 +332,18 @@ TEST_F(HouseAdsOnScreenTest, ThePopupShowsOncePerInterval) {
     EXPECT_FALSE(popupShown());
 }
 
+TEST_F(HouseAdsOnScreenTest, AnIntervalOfZeroStillWaitsAMinuteAfterAClose) {
+    ads->setHouseAds("saved.example/pic", "shop.example/app", 0);
+    ads->processHouseAds(kDt, layer);
+    ASSERT_TRUE(popupShown());
+    ads->houseAdsCloseClicked(nullptr);
+    ads->processHouseAds(kDt, layer);
+    EXPECT_FALSE(popupShown()) << "closing works";
+    now += 60;
+    ads->processHouseAds(kDt, layer);
+    EXPECT_TRUE(popupShown());
+}
+
 TEST_F(HouseAdsOnScreenTest, ThePopupMovesToTheLayerOfItsNextShowing) {
     ads->processHouseAds(kDt, layer);
     ads->houseAdsCloseClicked(nullptr);

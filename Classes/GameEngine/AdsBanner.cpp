@@ -1,40 +1,52 @@
 #include "GameEngine/AdsBanner.h"
 
-#include <cstdlib>
+#include <sstream>
 
 #include "GameEngine/CommonFunction.h"
 #include "GameEngine/PluginKit.h"
 
-AdsBannerAdmob::AdsBannerAdmob(const std::string& location) : AdsBanner(location) {
-    plugin_kit::admobCache(location);
+void AdsBanner::show(bool changeWanted) {
+    if (changeWanted) visible = true;
 }
 
-void AdsBannerAdmob::show() {
+void AdsBanner::hide(bool changeWanted) {
+    if (changeWanted) visible = false;
+}
+
+void AdsBannerAdmob::show(bool changeWanted) {
+    AdsBanner::show(changeWanted);
+    plugin_kit::admobCache(name);
     plugin_kit::admobShow(name);
-    visible = true;
 }
 
-void AdsBannerAdmob::hide() {
+void AdsBannerAdmob::hide(bool changeWanted) {
+    AdsBanner::hide(changeWanted);
     plugin_kit::admobHide(name);
-    visible = false;
 }
 
-AdsBannerAdstir::AdsBannerAdstir(const std::string& mediaId, const std::string& spot, float x,
+AdsBannerAdstir::AdsBannerAdstir(const std::string& mediaId, const std::string& name, float x,
                                  float y, float width, float height, float screenWidth,
                                  float screenHeight, float frameWidth, float frameHeight,
                                  const std::string& alignment)
-    : AdsBanner(spot), spotNumber(std::atoi(spot.c_str())) {
-    CommonFunction::getInstance()->initAdstirBanner(mediaId, spotNumber, x, y, width, height,
+    : AdsBanner(name) {
+    CommonFunction::getInstance()->initAdstirBanner(mediaId, stoi(name), x, y, width, height,
                                                     screenWidth, screenHeight, frameWidth,
                                                     frameHeight, alignment);
 }
 
-void AdsBannerAdstir::show() {
-    CommonFunction::getInstance()->showAdstirBanner(spotNumber);
-    visible = true;
+void AdsBannerAdstir::show(bool changeWanted) {
+    AdsBanner::show(changeWanted);
+    CommonFunction::getInstance()->showAdstirBanner(stoi(name));
 }
 
-void AdsBannerAdstir::hide() {
-    CommonFunction::getInstance()->hideAdstirBanner(spotNumber);
-    visible = false;
+void AdsBannerAdstir::hide(bool changeWanted) {
+    AdsBanner::hide(changeWanted);
+    CommonFunction::getInstance()->hideAdstirBanner(stoi(name));
+}
+
+int AdsBannerAdstir::stoi(const std::string& text) {
+    std::istringstream stream(text);
+    int value = 0;
+    if (!(stream >> value)) return -1;
+    return value;
 }

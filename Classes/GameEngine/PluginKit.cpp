@@ -61,6 +61,9 @@ void admobInit(AdsManager* listener) {
     platform::AdMob::init();
     platform::AdMob::setListener(listener);
 }
+void admobForget(AdsManager* listener) {
+    if (platform::AdMob::getListener() == listener) platform::AdMob::removeListener();
+}
 void admobCache(const std::string& location) { platform::AdMob::cache(location); }
 void admobShow(const std::string& location) { platform::AdMob::show(location); }
 void admobHide(const std::string& location) { platform::AdMob::hide(location); }
@@ -69,10 +72,16 @@ void chartboostInit(AdsManager* listener) {
     platform::Chartboost::init();
     platform::Chartboost::setListener(listener);
 }
+void chartboostForget(AdsManager* listener) {
+    if (platform::Chartboost::getListener() == listener) platform::Chartboost::removeListener();
+}
 void chartboostCache(const std::string& location) { platform::Chartboost::cache(location); }
+void chartboostSetAutoCacheAds(bool autoCache) { platform::Chartboost::setAutoCacheAds(autoCache); }
 void chartboostShow(const std::string& location) { platform::Chartboost::show(location); }
 bool chartboostHasAvailable(const std::string& location) {
     return platform::Chartboost::hasAvailable(location);
 }
+bool chartboostIsAnyViewVisible() { return platform::Chartboost::isAnyViewVisible(); }
+void chartboostCloseImpression() { platform::Chartboost::closeImpression(); }
 
 }  // namespace plugin_kit

@@ -38,13 +38,19 @@ void playGamesShowAchievements();
 
 // AdMob and Chartboost report to the AdsManager.
 void admobInit(AdsManager* listener);
+// Unregisters the listener when it is the registered one.
+void admobForget(AdsManager* listener);
 void admobCache(const std::string& location);
 void admobShow(const std::string& location);
 void admobHide(const std::string& location);
 
 void chartboostInit(AdsManager* listener);
+void chartboostForget(AdsManager* listener);
 void chartboostCache(const std::string& location);
+void chartboostSetAutoCacheAds(bool autoCache);
 void chartboostShow(const std::string& location);
 bool chartboostHasAvailable(const std::string& location);
+bool chartboostIsAnyViewVisible();
+void chartboostCloseImpression();
 
 }  // namespace plugin_kit

@@ -46,6 +46,8 @@ public:
     const std::vector<std::string>& loadedURLs() const { return loaded_; }
     const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
     int reloadCount() const { return reloads_; }
+    // Loads that failed since the last one that finished (0 after a success).
+    int failuresInARow() const { return failuresInARow_; }
     const std::string& pageBody() const { return body_; }
 
     // Tests: raise the callbacks as the page would.
@@ -68,6 +70,7 @@ private:
     bool focusable_ = true;
     int generation_ = 0;
     int reloads_ = 0;
+    int failuresInARow_ = 0;
     std::vector<std::string> loaded_;
     std::vector<std::string> scripts_;
 };

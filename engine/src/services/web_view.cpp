@@ -53,10 +53,12 @@ bool WebView::fireShouldStartLoading(const std::string& url) {
 }
 
 void WebView::fireDidFinishLoading(const std::string& url) {
+    failuresInARow_ = 0;
     if (didFinish_) didFinish_(this, url);
 }
 
 void WebView::fireDidFailLoading(const std::string& url) {
+    ++failuresInARow_;
     if (didFail_) didFail_(this, url);
 }
 

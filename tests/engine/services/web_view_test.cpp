@@ -57,6 +57,23 @@ TEST(WebView, RefusedSchemeFailsLaterAndReloadRepeatsTheLastAddress) {
     view->release();
 }
 
+TEST(WebView, FailuresInARowCountUntilAPageLoads) {
+    HttpTestServer server;
+    server.route("/ad/page", {200, {}, "<html>ad</html>"});
+    Events events;
+    WebView* view = makeView(events);
+    EXPECT_EQ(0, view->failuresInARow());
+    view->loadURL(server.url("/missing"));
+    ASSERT_TRUE(stepUntil([&] { return events.failed.size() == 1; }));
+    view->reload();
+    ASSERT_TRUE(stepUntil([&] { return events.failed.size() == 2; }));
+    EXPECT_EQ(2, view->failuresInARow());
+    view->loadURL(server.url("/ad/page"));
+    ASSERT_TRUE(stepUntil([&] { return events.finished.size() == 1; }));
+    EXPECT_EQ(0, view->failuresInARow());
+    view->release();
+}
+
 TEST(WebView, NavigationAsksTheHookAndScriptsAreRecorded) {
     Events events;
     WebView* view = makeView(events);

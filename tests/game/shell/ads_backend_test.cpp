@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "AdsVideoListener.h"
@@ -219,14 +221,32 @@ TEST_F(VormaTest, GarbageAnswerIsIgnored) {
 
 TEST_F(VormaTest, FirstUsableCandidateConfiguresTheHouseAd) {
     env.side.setInstalledApps({"com.installed"});
+    const std::string picture = "127.0.0.1:" + std::to_string(server.port()) + "/house.png";
     reply(200, R"({"HOUSEAD": {"URL_SCHEME": "com.installed", "FREQUENCY": "5"},
-                   "HOUSEAD2": {"URL_SCHEME": "com.fresh", "IMG_URL": "i", "LINK_URL": "l",
-                                "FREQUENCY": "30"},
+                   "HOUSEAD2": {"URL_SCHEME": "com.fresh", "IMG_URL": ")" +
+                   picture + R"(", "LINK_URL": "l", "FREQUENCY": "30"},
                    "DIALOGAD3": {"URL_SCHEME": "com.other", "TEXT": "t"}})");
+    std::ifstream png(std::string(TORVANELLE_PACK_DIR) + "/UI/ready.png", std::ios::binary);
+    HttpTestServer::Reply image;
+    image.body.assign(std::istreambuf_iterator<char>(png), {});
+    server.route("/house.png", image);
+    // The hub's pages load as it is built: keep them on this machine.
+    engine::Settings::instance().set(service_settings::kAdHost,
+                                     "127.0.0.1:" + std::to_string(server.port()));
     engine::LogCapture log;
     loginAndWait();
-    EXPECT_TRUE(log.contains("house ad configured (every 30 minutes)"));
-    EXPECT_TRUE(log.contains("dialog ad configured (every 0 minutes)"));
+    AdsManager* ads = AdsManager::getInstance();
+    EXPECT_EQ(30, ads->getHouseAdsFrequency());
+    EXPECT_EQ("l", ads->getHouseAdsLink());
+    EXPECT_EQ(picture, engine::UserDefault::getInstance()->getStringForKey("HOUSE_ADS_IMAGE_LINK"));
+    EXPECT_TRUE(log.contains("AdsManager: setDialogAds t, NULL, 0"));
+    for (int i = 0; i < 5000 && !ads->getHouseAdsItem(); ++i) {
+        engine::HttpClient::getInstance()->pump();
+        engine::MainThreadQueue::instance().drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_NE(nullptr, ads->getHouseAdsItem()) << "the picture was downloaded";
+    engine::Settings::instance().set(service_settings::kAdHost, "ads.quendrake.example");
 }
 
 TEST_F(VormaTest, OnlyOneLoginAtATime) {

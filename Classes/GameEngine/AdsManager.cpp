@@ -132,6 +132,8 @@ void AdsManager::showChartboost(const std::string& location) {
     plugin_kit::chartboostShow(location);
 }
 
+void AdsManager::showVideoAdfurikun() { CommonFunction::getInstance()->showAdfurikunVideo(); }
+
 bool AdsManager::isVideoReady() const {
     CommonFunction* bridge = CommonFunction::getInstance();
     return bridge->isAdfurikunVideoReady() || bridge->isSmaadVideoReady() ||

@@ -48,6 +48,8 @@ public:
 
     void showInterstitialNend();
     void showChartboost(const std::string& location);
+    // The Japanese network's rewarded video; no readiness test, the events come back later.
+    void showVideoAdfurikun();
 
     void setAdsVideoListener(AdsVideoListener* listener);
     AdsVideoListener* getAdsVideoListener() const { return videoListener; }

@@ -1496,7 +1496,8 @@ void GameScene::onAdsVideoStarted() {
     // running battle.
     const bool menuOpen = (continueMenu != nullptr && continueMenu->shown) ||
                           (upgradeMenu != nullptr && upgradeMenu->shown);
-    if (!menuOpen && pauseMenu != nullptr && waveRunning && !paused && !gameOver) {
+    if (!menuOpen && pauseMenu != nullptr && Game::getInstance()->battleRunning != 0 && !paused &&
+        !gameOver) {
         showPauseMenu();
     }
 }

@@ -81,11 +81,7 @@ engine::Node* ContinueMenu::init(float, float) {
     tabGroup->setPosition(0, 0);
     root->addChild(tabGroup);
 
-    const bool shortScreen = h < 1136;
-    if (shortScreen) {
-        engine::log("ContinueMenu: short screen (%.0f points high), warning frame lowered", h);
-    }
-    warning.build(root, engine::Vec2(cx, shortScreen ? 180.0f : 280.0f));
+    warning.build(root, engine::Vec2(cx, h < 1136 ? 180.0f : 280.0f));
     return root;
 }
 

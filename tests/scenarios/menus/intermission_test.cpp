@@ -427,3 +427,26 @@ TEST_F(BoostRedraw, AVideoClosedWithoutRewardKeepsTheNoticeOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Intermission, AJapaneseDeviceUsesTheSmallerFonts) {
+    engine::Device::setCurrentLanguage(engine::LanguageType::JAPANESE);
+    UpgradeMenu japanese;
+    japanese.init(0, 0);
+    engine::Device::setCurrentLanguage(engine::LanguageType::ENGLISH);
+    UpgradeMenu other;
+    other.init(0, 0);
+    struct Case {
+        const UpgradeMenu* menu;
+        float costFont, infoFont;
+    };
+    for (const Case& c : {Case{&japanese, 30, 20}, Case{&other, 36, 24}}) {
+        EXPECT_EQ(c.menu->hpCostLabel->getFontSize(), c.costFont);
+        EXPECT_EQ(c.menu->superInfoLabel->getFontSize(), c.infoFont);
+    }
+    japanese.removeSelf();
+    other.removeSelf();
+}
+
+}  // namespace

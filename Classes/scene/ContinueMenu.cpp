@@ -5,24 +5,29 @@
 
 #include "Game.h"
 #include "GameData.h"
-#include "GameEngine/AdsManager.h"
 #include "GameEngine/AudioManager.h"
 #include "ItemManager.h"
 #include "engine/label.h"
 #include "engine/label_atlas.h"
+#include "engine/log.h"
+#include "engine/menu.h"
 #include "engine/menu_item.h"
 #include "engine/node.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "scene/GameScene.h"
-#include "scene/MenuKit.h"
 
 ContinueMenu* ContinueMenu::_instance = nullptr;
 
 namespace {
 constexpr const char* kCountSound = "sounds/SFX/continue_count.mp3";
 constexpr const char* kContinueMusic = "sounds/BGM/continue_loop.mp3";
+constexpr const char* kSlotCaption = "Continue";
 constexpr int kFullHpItem = 4;
+constexpr int kHpPlusOneItem = 3;
+// The offer's own yellow, a shade off the hub's.
+constexpr engine::Color3B kOfferYellow{254, 196, 52};
+constexpr engine::Color3B kOfferText{209, 224, 227};
 }  // namespace
 
 ContinueMenu::ContinueMenu() { _instance = this; }
@@ -35,120 +40,223 @@ ContinueMenu::~ContinueMenu() {
 
 ContinueMenu* ContinueMenu::getInstance() { return _instance; }
 
-engine::Node* ContinueMenu::init(float x, float y) {
-    rootNode = engine::Node::create();
-    rootNode->setName("ContinueMenu");
-    rootNode->addChild(menukit::dimBackdrop(220));
+int ContinueMenu::drawBonusKind(int except) {
+    int kind = static_cast<int>(engine::arc4random() & 7u);
+    while (kind == kHpPlusOneItem || kind == kFullHpItem || kind == except) {
+        kind = static_cast<int>(engine::arc4random() & 7u);
+    }
+    return kind;
+}
+
+int ContinueMenu::shownSeconds(float seconds) {
+    // The character map holds digits only: a long last frame must not ask it for "-1".
+    return seconds > 0 ? static_cast<int>(seconds) : 0;
+}
+
+engine::Node* ContinueMenu::init(float, float) {
+    const float cx = Game::SCREEN_CENTER.x;
+    const float cy = Game::SCREEN_CENTER.y;
+    const float h = Game::SCREEN_SIZE.y;
+    root = engine::Node::create();
+    root->setName("ContinueMenu");
+    root->setPosition(0, 0);
+    root->addChild(menukit::dimBackdrop(220));
 
     engine::Sprite* title = engine::Sprite::create("UI/continue.png");
-    title->setPosition(x, 900);
-    rootNode->addChild(title);
+    title->setPosition(cx, 900);
+    root->addChild(title);
     countdownLabel = engine::LabelAtlas::create("10", "UI/wave text/wave_no.png", 78, 64, '0');
     countdownLabel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    countdownLabel->setPosition(x, 830);
-    countdownLabel->setColor(engine::Color3B{254, 196, 52});
-    rootNode->addChild(countdownLabel);
+    countdownLabel->setPosition(cx, title->getPositionY() - 70);
+    countdownLabel->setColor(kOfferYellow);
+    root->addChild(countdownLabel);
 
-    const char* captions[3] = {"Video", "Continue", "Continue"};
-    const float xs[3] = {x - 160, x, x + 160};
-    for (int i = 0; i < 3; ++i) {
-        tabs[i] =
-            menukit::button("UI/btn_continue_tab.png", "UI/btn_continue_tab_press.png", [this, i] {
-                if (i == 0) {
-                    videoBtnCallback(nullptr);
-                } else if (i == 1) {
-                    continue2BtnCallback(nullptr);
-                } else {
-                    continue3BtnCallback(nullptr);
-                }
-            });
-        tabs[i]->setName("ContinueTab" + std::to_string(i));
-        menukit::addButton(rootNode, tabs[i], engine::Vec2(xs[i], y));
-        const engine::Size ts = tabs[i]->getContentSize();
-        engine::Label* caption = menukit::label(captions[i], 28, Game::getInstance()->textColor);
-        caption->setPosition(ts.width / 2, 38);
-        tabs[i]->addChild(caption);
-        usedMarks[i] = engine::Sprite::create("UI/btn_continue_tab_used.png");
-        usedMarks[i]->setPosition(ts.width / 2, ts.height / 2);
-        usedMarks[i]->setVisible(false);
-        tabs[i]->addChild(usedMarks[i], 20);
+    videoTab = buildTab(0, cx - 160, cy);
+    videoTab->setVisible(false);
+    slotTab1 = buildTab(1, cx, cy);
+    slotTab2 = buildTab(2, cx + 160, cy);
+    addBonusChildren(slotTab1, bonusIcons1, bonusName1);
+    addBonusChildren(slotTab2, bonusIcons2, bonusName2);
+    engine::Menu* tabGroup = engine::Menu::create({videoTab, slotTab1, slotTab2});
+    tabGroup->setPosition(0, 0);
+    root->addChild(tabGroup);
+
+    warning.build(root, engine::Vec2(cx, h < 1136 ? 180.0f : 280.0f));
+    return root;
+}
+
+engine::MenuItemImage* ContinueMenu::buildTab(int slot, float x, float y) {
+    // The tabs make no button sound.
+    engine::MenuItemImage* tab = menukit::silentButton(
+        "UI/btn_continue_tab.png", "UI/btn_continue_tab_press.png", [this, slot] {
+            if (slot == 0) {
+                btn1Callback(nullptr);
+            } else if (slot == 1) {
+                btn2Callback(nullptr);
+            } else {
+                btn3Callback(nullptr);
+            }
+        });
+    tab->setName("ContinueTab" + std::to_string(slot));
+    tab->setPosition(x, y);
+    tabs[slot] = tab;
+    const engine::Size ts = tab->getContentSize();
+
+    engine::Label* caption =
+        menukit::label(slot == 0 ? menukit::langText(15) : kSlotCaption, 28, kOfferYellow);
+    caption->setPosition(ts.width / 2, 38);
+    tab->addChild(caption, 0, kCaptionTag);
+    engine::Sprite* hpIcon = engine::Sprite::create("UI/item icon/item_HP_full.png");
+    const float iconH = hpIcon->getContentSize().height;
+    hpIcon->setPosition(ts.width / 2, ts.height - iconH / 2 - 20);
+    tab->addChild(hpIcon);
+    engine::Label* hpText = menukit::label("Full HP", 28, kOfferText);
+    hpText->setPosition(ts.width / 2, hpIcon->getPositionY() - iconH / 2 - 10);
+    tab->addChild(hpText, 0, kHpTextTag);
+    engine::Sprite* used = engine::Sprite::create("UI/btn_continue_tab_used.png");
+    const engine::Size us = used->getContentSize();
+    used->setPosition(us.width / 2, us.height / 2);
+    used->setVisible(false);
+    tab->addChild(used, 20, kUsedMarkTag);
+    return tab;
+}
+
+void ContinueMenu::addBonusChildren(engine::MenuItemImage* tab, engine::Sprite* (&icons)[8],
+                                    engine::Label*& name) {
+    const engine::Size ts = tab->getContentSize();
+    for (size_t k = 0; k < 8; ++k) {
+        const std::string file = k < myItemEffectImgStr.size() ? myItemEffectImgStr[k] : "";
+        icons[k] = engine::Sprite::create("UI/item icon/" + file);
+        icons[k]->setPosition(ts.width / 2, ts.height / 2);
+        icons[k]->setVisible(false);
+        tab->addChild(icons[k]);
     }
-    return rootNode;
+    const size_t language = static_cast<size_t>(Game::getInstance()->languageIndex);
+    const std::string first = language < myItemDesc.size() && !myItemDesc[language].empty()
+                                  ? myItemDesc[language][0]
+                                  : "";
+    name = menukit::label(first, 24, kOfferText);
+    name->setPosition(ts.width / 2,
+                      icons[0]->getPositionY() - icons[0]->getContentSize().height / 2 - 10);
+    tab->addChild(name, 0, kBonusNameTag);
 }
 
 void ContinueMenu::showMenu() {
     GameScene* battle = GameScene::getInstance();
-    countdown = kCountdownSeconds;
+    if (battle != nullptr && (battle->videoReady || battle->getIsContinueUsed(0))) {
+        enableVideoBtn();
+    }
+    for (int k = 0; k < 8; ++k) {
+        bonusIcons1[k]->setVisible(false);
+        bonusIcons2[k]->setVisible(false);
+    }
     busy = false;
-    for (int k = 0; k < 2; ++k) {
-        bonusItems[k] =
-            static_cast<int>(engine::arc4random() % static_cast<uint32_t>(myItemEffectTime.size()));
-        showBonusIcon(k);
-    }
-    for (int i = 0; i < 3; ++i) {
-        const bool used = battle != nullptr && battle->getIsContinueUsed(i);
-        usedMarks[i]->setVisible(used);
-    }
-    // The video continue is offered only while a video is ready.
-    const bool videoOffered = battle != nullptr && battle->videoReady;
-    tabs[0]->setVisible(videoOffered);
-    updateCountdownLabel();
+    busySeconds = 0;
+    countdown = kCountdownSeconds;
+    root->setVisible(true);
+    shown = true;
+    static_cast<engine::Label*>(slotTab1->getChildByTag(kCaptionTag))->setString(kSlotCaption);
+    static_cast<engine::Label*>(slotTab2->getChildByTag(kCaptionTag))->setString(kSlotCaption);
+
+    bonusKind1 = drawBonusKind(-1);
+    showBonus(bonusIcons1, bonusName1, bonusKind1);
+    bonusKind2 = drawBonusKind(bonusKind1);
+    showBonus(bonusIcons2, bonusName2, bonusKind2);
+    markUsedTabs();
+
     AudioManager::getInstance()->stopBgm();
     AudioManager::getInstance()->playBgm(kContinueMusic);
-    rootNode->setVisible(true);
-    shown = true;
+    warning.write(true);
 }
 
-void ContinueMenu::showBonusIcon(int k) {
-    engine::MenuItemImage* tab = tabs[k + 1];
-    if (bonusIcons[k] != nullptr) {
-        bonusIcons[k]->removeFromParent();
-        bonusIcons[k] = nullptr;
+void ContinueMenu::showBonus(engine::Sprite* (&icons)[8], engine::Label* name, int kind) {
+    icons[kind]->setVisible(true);
+    const size_t language = static_cast<size_t>(Game::getInstance()->languageIndex);
+    if (language < myItemDesc.size() && static_cast<size_t>(kind) < myItemDesc[language].size()) {
+        name->setString(myItemDesc[language][static_cast<size_t>(kind)]);
     }
-    const size_t kind = static_cast<size_t>(bonusItems[k]);
-    if (kind >= myItemEffectImgStr.size()) {
-        return;
-    }
-    bonusIcons[k] = engine::Sprite::create("UI/item icon/" + myItemEffectImgStr[kind]);
-    bonusIcons[k]->setPosition(tab->getContentSize().width / 2, tab->getContentSize().height / 2);
-    tab->addChild(bonusIcons[k], 5);
 }
 
-void ContinueMenu::hideMenu() {
-    rootNode->setVisible(false);
-    shown = false;
-}
-
-void ContinueMenu::removeSelf() {
-    if (rootNode != nullptr) {
-        rootNode->removeFromParentAndCleanup(true);
-        rootNode = nullptr;
+void ContinueMenu::markUsedTabs() {
+    const GameScene* battle = GameScene::getInstance();
+    for (int slot = 0; slot < 3; ++slot) {
+        const bool used = battle != nullptr && battle->getIsContinueUsed(slot);
+        tabs[slot]->getChildByTag(kUsedMarkTag)->setVisible(used);
+        // A disabled tab leaves its touches to the battle scene, which hurries the countdown.
+        tabs[slot]->setEnabled(!used);
     }
 }
 
 void ContinueMenu::process(float dt) {
-    if (!shown || busy) {
+    if (!shown) {
         return;
     }
-    const float before = countdown;
+    if (busy) {
+        stepBusyGuard(dt);
+        return;
+    }
+    const float previous = countdown;
     countdown -= dt;
+    if (std::floor(previous) - std::floor(countdown) >= 1 && countdown > 1) {
+        AudioManager::getInstance()->playSfx(kCountSound);
+    }
+    countdownLabel->setString(std::to_string(shownSeconds(countdown)));
     if (countdown < 0) {
         if (GameScene* battle = GameScene::getInstance()) {
             battle->hideContinueMenu();
             battle->showResultMenu();
         }
-        return;
     }
-    const int secondBefore = static_cast<int>(std::floor(before));
-    if (static_cast<int>(std::floor(countdown)) < secondBefore && secondBefore > 1) {
-        AudioManager::getInstance()->playSfx(kCountSound);
-    }
-    updateCountdownLabel();
 }
 
-void ContinueMenu::updateCountdownLabel() {
-    const int shownSecond = countdown > 0 ? static_cast<int>(countdown) : 0;
-    countdownLabel->setString(std::to_string(shownSecond));
+void ContinueMenu::stepBusyGuard(float dt) {
+    // Once a reward is noted, the payout ends the wait when its notice closes.
+    const GameScene* battle = GameScene::getInstance();
+    if (battle != nullptr && battle->videoRewarded) {
+        busySeconds = 0;
+        return;
+    }
+    busySeconds += dt;
+    if (busySeconds >= kBusyTimeoutSeconds) {
+        engine::log("ContinueMenu: no video closing after %.0f s, the countdown goes on",
+                    static_cast<double>(kBusyTimeoutSeconds));
+        busy = false;
+        busySeconds = 0;
+    }
+}
+
+void ContinueMenu::touchToReduceContinueTime() {
+    if (busy || countdown <= 0) {
+        return;
+    }
+    countdown = std::floor(countdown);
+    AudioManager::getInstance()->playSfx(kCountSound);
+}
+
+void ContinueMenu::btn1Callback(engine::Ref*) {
+    if (busy) {
+        return;
+    }
+    menukit::requestRewardedVideo();
+}
+
+void ContinueMenu::btn2Callback(engine::Ref*) { slotContinue(1, bonusKind1); }
+
+void ContinueMenu::btn3Callback(engine::Ref*) { slotContinue(2, bonusKind2); }
+
+void ContinueMenu::slotContinue(int slot, int bonusKind) {
+    if (busy) {
+        return;
+    }
+    if (ItemManager* items = ItemManager::getInstance()) {
+        items->turnOnEffect(kFullHpItem);
+        if (bonusKind >= 0) {
+            items->turnOnEffect(bonusKind);
+        }
+    }
+    if (GameScene* battle = GameScene::getInstance()) {
+        battle->gameContinue(slot);
+    }
 }
 
 void ContinueMenu::continue1() {
@@ -160,36 +268,16 @@ void ContinueMenu::continue1() {
     }
 }
 
-void ContinueMenu::touchToReduceContinueTime() {
-    if (busy || countdown <= 0) {
-        return;
-    }
-    // The running second is skipped.
-    countdown = std::ceil(countdown) - 1;
-    updateCountdownLabel();
-    AudioManager::getInstance()->playSfx(kCountSound);
+void ContinueMenu::enableVideoBtn() { videoTab->setVisible(true); }
+
+void ContinueMenu::hideMenu() {
+    root->setVisible(false);
+    shown = false;
 }
 
-void ContinueMenu::videoBtnCallback(engine::Ref*) {
-    GameScene* battle = GameScene::getInstance();
-    if (busy || battle == nullptr || battle->getIsContinueUsed(0) || !battle->videoReady) {
-        return;
+void ContinueMenu::removeSelf() {
+    if (root != nullptr) {
+        root->removeFromParentAndCleanup(true);
+        root = nullptr;
     }
-    AdsManager::getInstance()->showChartboost("Video");
-}
-
-void ContinueMenu::continue2BtnCallback(engine::Ref*) { slotContinue(1); }
-
-void ContinueMenu::continue3BtnCallback(engine::Ref*) { slotContinue(2); }
-
-void ContinueMenu::slotContinue(int slot) {
-    GameScene* battle = GameScene::getInstance();
-    if (busy || !shown || battle == nullptr || battle->getIsContinueUsed(slot)) {
-        return;
-    }
-    if (ItemManager* items = ItemManager::getInstance()) {
-        items->turnOnEffect(kFullHpItem);
-        items->turnOnEffect(bonusItems[slot - 1]);
-    }
-    battle->gameContinue(slot);
 }

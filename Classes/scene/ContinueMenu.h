@@ -1,6 +1,9 @@
 #pragma once
 
+#include "scene/MenuKit.h"
+
 namespace engine {
+class Label;
 class LabelAtlas;
 class MenuItemImage;
 class Node;
@@ -9,11 +12,18 @@ class Sprite;
 }  // namespace engine
 
 // The continue offer after a game over: a 10 s countdown and three once-per-game continues (a
-// rewarded video, and two slots that add a random bonus item). The countdown's end opens the
-// result screen.
+// rewarded video, and two slots that add a random bonus item), over the checkpoint warning. The
+// countdown's end opens the result screen.
 class ContinueMenu {
 public:
     static constexpr float kCountdownSeconds = 10;
+    // Tags of a tab's children.
+    static constexpr int kCaptionTag = 1;
+    static constexpr int kUsedMarkTag = 2;
+    static constexpr int kHpTextTag = 3;
+    static constexpr int kBonusNameTag = 4;
+    // A started video that never reports its closing unfreezes the offer after this long.
+    static constexpr float kBusyTimeoutSeconds = 120;
 
     ContinueMenu();
     virtual ~ContinueMenu();
@@ -22,32 +32,50 @@ public:
 
     engine::Node* init(float x, float y);
     void showMenu();
-    void hideMenu();
-    void removeSelf();
     void process(float dt);
+    void touchToReduceContinueTime();
+    void btn1Callback(engine::Ref* sender);
+    void btn2Callback(engine::Ref* sender);
+    void btn3Callback(engine::Ref* sender);
     // The rewarded-video continue: full HP, slot 0.
     void continue1();
-    void touchToReduceContinueTime();
+    void enableVideoBtn();
+    void hideMenu();
+    void removeSelf();
 
-    void videoBtnCallback(engine::Ref* sender);
-    void continue2BtnCallback(engine::Ref* sender);
-    void continue3BtnCallback(engine::Ref* sender);
+    // A bonus kind: arc4random() & 7, drawn again while it is HP +1, HP full or `except`.
+    static int drawBonusKind(int except);
+    // The countdown as its label shows it: whole seconds, never below 0.
+    static int shownSeconds(float countdown);
 
     bool shown = false;
-    // Set while a rewarded video plays: the countdown and the buttons stop.
     bool busy = false;
-    float countdown = 0;
-    int bonusItems[2] = {0, 0};
-    engine::Node* rootNode = nullptr;
-    engine::LabelAtlas* countdownLabel = nullptr;
+    engine::Node* root = nullptr;
+    engine::MenuItemImage* videoTab = nullptr;
+    engine::MenuItemImage* slotTab1 = nullptr;
+    engine::MenuItemImage* slotTab2 = nullptr;
     engine::MenuItemImage* tabs[3] = {nullptr, nullptr, nullptr};
-    engine::Sprite* usedMarks[3] = {nullptr, nullptr, nullptr};
-    engine::Sprite* bonusIcons[2] = {nullptr, nullptr};
+    float countdown = kCountdownSeconds;
+    engine::Sprite* bonusIcons1[8] = {};
+    engine::Sprite* bonusIcons2[8] = {};
+    engine::Label* bonusName1 = nullptr;
+    engine::Label* bonusName2 = nullptr;
+    engine::LabelAtlas* countdownLabel = nullptr;
+    int bonusKind1 = -1;
+    int bonusKind2 = -1;
+    // checkpointLabel, stakeLabel, warningLabel, currencyIcon and warningFrame.
+    menukit::WarningFrame warning;
+    // Seconds spent busy with no reward noted (the safety unfreeze).
+    float busySeconds = 0;
 
 private:
-    void slotContinue(int slot);
-    void showBonusIcon(int k);
-    void updateCountdownLabel();
+    engine::MenuItemImage* buildTab(int slot, float x, float y);
+    void addBonusChildren(engine::MenuItemImage* tab, engine::Sprite* (&icons)[8],
+                          engine::Label*& name);
+    void showBonus(engine::Sprite* (&icons)[8], engine::Label* name, int kind);
+    void markUsedTabs();
+    void slotContinue(int slot, int bonusKind);
+    void stepBusyGuard(float dt);
 
     static ContinueMenu* _instance;
 };

@@ -38,6 +38,7 @@
 #include "hero/Veskaro.h"
 #include "scene/ContinueMenu.h"
 #include "scene/GameSceneShots.h"
+#include "scene/MenuKit.h"
 #include "scene/PauseMenu.h"
 #include "scene/ResultMenu.h"
 #include "scene/UpgradeMenu.h"
@@ -50,7 +51,6 @@ constexpr const char* kTag = "GameScene";
 constexpr const char* kButtonSound = "sounds/SFX/button_press.mp3";
 constexpr const char* kStartMusic = "sounds/BGM/battle_start.mp3";
 constexpr const char* kLoopMusic = "sounds/BGM/battle_loop.mp3";
-constexpr const char* kContinueMusic = "sounds/BGM/continue_loop.mp3";
 constexpr int kFullAutoItem = 2;
 constexpr float kBannerY = 700;
 constexpr float kLoopMusicAfter = 28;
@@ -1023,16 +1023,23 @@ void GameScene::stepWarningStripes(float dt) {
 }
 
 void GameScene::stepVideoPayout() {
-    if (!videoRewarded || !CommonFunction::getInstance()->getAlertCloseFlag()) {
+    if (!videoRewarded || rewardReceiver == kRewardToNobody ||
+        !CommonFunction::getInstance()->getAlertCloseFlag()) {
         return;
     }
     CommonFunction::getInstance()->resetAlertCloseFlag();
-    if (continueMenu->shown) {
+    payRewardedVideo();
+}
+
+void GameScene::payRewardedVideo() {
+    // Only the menu whose reward notice was shown is paid, and only while it is still open.
+    if (rewardReceiver == kRewardToContinue && continueMenu->shown) {
         continueMenu->busy = false;
         continueMenu->continue1();
-    } else if (upgradeMenu->shown) {
+    } else if (rewardReceiver == kRewardToIntermission && upgradeMenu->shown) {
         upgradeMenu->watchedVideo();
     }
+    rewardReceiver = kRewardToNobody;
     videoRewarded = false;
 }
 
@@ -1484,8 +1491,15 @@ void GameScene::onAdsVideoStarted() {
         continueMenu->busy = true;
     }
     videoRewarded = false;
-    // The one loaded video is spent; "ready" comes again when the next one is loaded.
-    videoReady = false;
+    rewardReceiver = kRewardToNobody;
+    // A video no menu asked for (a late one from the offer or the re-draw) must not play over a
+    // running battle.
+    const bool menuOpen = (continueMenu != nullptr && continueMenu->shown) ||
+                          (upgradeMenu != nullptr && upgradeMenu->shown);
+    if (!menuOpen && pauseMenu != nullptr && Game::getInstance()->battleRunning != 0 && !paused &&
+        !gameOver) {
+        showPauseMenu();
+    }
 }
 
 void GameScene::onAdsVideoReward() {
@@ -1497,24 +1511,24 @@ void GameScene::onAdsVideoClosed() {
     engine::platformLog(engine::LogLevel::Info, kTag, "Ads Video Closed.");
     const bool continueShown = continueMenu != nullptr && continueMenu->shown;
     const bool intermissionShown = upgradeMenu != nullptr && upgradeMenu->shown;
-    if (videoRewarded) {
-        const char* key = continueShown       ? "GET_REWARD"
-                          : intermissionShown ? "NEW_REFRESH"
-                                              : nullptr;
-        if (key != nullptr) {
-            // The payout waits for this alert's closing, not for an older one's.
-            CommonFunction::getInstance()->resetAlertCloseFlag();
-            CommonFunction::getInstance()->showAlertDialog(
-                LocalizedString(key, "ERROR").c_str(),
-                LocalizedString("NOTICE_TEXT", "ERROR").c_str());
+    if (videoRewarded && (continueShown || intermissionShown)) {
+        rewardReceiver = continueShown ? kRewardToContinue : kRewardToIntermission;
+        if (!menukit::alertCanShow()) {
+            // No notice can be shown or closed: pay at once rather than freeze the menu.
+            engine::platformLog(engine::LogLevel::Warn, kTag,
+                                "reward notice unavailable, paying out now");
+            payRewardedVideo();
+            return;
         }
+        // The payout waits for this alert's closing, not for an older one's.
+        CommonFunction::getInstance()->resetAlertCloseFlag();
+        CommonFunction::getInstance()->showAlertDialog(
+            LocalizedString(continueShown ? "GET_REWARD" : "NEW_REFRESH", "ERROR").c_str(),
+            LocalizedString("NOTICE_TEXT", "ERROR").c_str());
+    } else if (videoRewarded) {
+        // Nobody to pay: a stale reward must not pay whichever menu opens next.
+        videoRewarded = false;
     } else if (continueShown) {
         continueMenu->busy = false;
-    }
-    // The video stopped the music: bring back what this screen was playing.
-    if (continueShown) {
-        AudioManager::getInstance()->playBgm(kContinueMusic);
-    } else if (intermissionShown) {
-        AudioManager::getInstance()->playBgm(battleLoopStarted ? kLoopMusic : kStartMusic);
     }
 }

@@ -181,6 +181,9 @@ public:
     bool pauseEnabled = true;
     bool videoReady = false;
     bool videoRewarded = false;
+    // Which menu the shown reward notice pays when it closes.
+    enum RewardReceiver { kRewardToNobody, kRewardToContinue, kRewardToIntermission };
+    RewardReceiver rewardReceiver = kRewardToNobody;
     float rankDelay = 0;
     engine::EventListenerTouchAllAtOnce* touchListener = nullptr;
     engine::Label* scoreLabel = nullptr;
@@ -260,6 +263,7 @@ private:
     void stepWarningStripes(float dt);
     void stepRank(float dt);
     void stepVideoPayout();
+    void payRewardedVideo();
     void placeGaugeMask();
     void stopTimedSequences();
     void dropDazeEffect();

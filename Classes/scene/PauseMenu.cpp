@@ -1,14 +1,11 @@
 #include "scene/PauseMenu.h"
 
-#include <string>
-
 #include "Game.h"
-#include "engine/label.h"
+#include "engine/menu.h"
+#include "engine/menu_item.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "scene/GameScene.h"
-#include "scene/MenuKit.h"
-#include "scene/UpgradeMenu.h"
 
 PauseMenu* PauseMenu::_instance = nullptr;
 
@@ -22,65 +19,55 @@ PauseMenu::~PauseMenu() {
 
 PauseMenu* PauseMenu::getInstance() { return _instance; }
 
-engine::Node* PauseMenu::init(float x, float) {
-    const float top = Game::SCREEN_SIZE.y;
-    rootNode = engine::Node::create();
-    rootNode->setName("PauseMenu");
-    rootNode->addChild(menukit::dimBackdrop(200));
+engine::Node* PauseMenu::init(float, float) {
+    const float cx = Game::SCREEN_CENTER.x;
+    const float h = Game::SCREEN_SIZE.y;
+    root = engine::Node::create();
+    root->setName("PauseMenu");
+    root->setPosition(0, 0);
+    root->addChild(menukit::dimBackdrop(200));
 
     engine::Sprite* title = engine::Sprite::create("UI/paused.png");
-    title->setPosition(x, top - 250);
-    rootNode->addChild(title);
+    title->setPosition(cx, h - 250);
+    root->addChild(title);
 
-    menukit::addButton(rootNode,
-                       menukit::button("UI/btn_home.png", "UI/btn_home_press.png",
-                                       [this] { homeBtnCallback(nullptr); }),
-                       engine::Vec2(x - 130, top - 370));
-    menukit::addButton(rootNode,
-                       menukit::button("UI/btn_restart.png", "UI/btn_restart_press.png",
-                                       [this] { restartBtnCallback(nullptr); }),
-                       engine::Vec2(x, top - 370));
-    menukit::addButton(rootNode,
-                       menukit::button("UI/btn_play.png", "UI/btn_play_press.png",
-                                       [this] { resumeBtnCallback(nullptr); }),
-                       engine::Vec2(x + 130, top - 370));
+    const float buttonY = title->getPositionY() - 120;
+    resumeButton = menukit::button("UI/btn_play.png", "UI/btn_play_press.png",
+                                   [this] { resumeBtnCallback(nullptr); });
+    resumeButton->setName("PauseResume");
+    resumeButton->setPosition(cx + 130, buttonY);
+    restartButton = menukit::button("UI/btn_restart.png", "UI/btn_restart_press.png",
+                                    [this] { restartBtnCallback(nullptr); });
+    restartButton->setName("PauseRestart");
+    restartButton->setPosition(cx, buttonY);
+    homeButton = menukit::button("UI/btn_home.png", "UI/btn_home_press.png",
+                                 [this] { homeBtnCallback(nullptr); });
+    homeButton->setName("PauseHome");
+    homeButton->setPosition(cx - 130, buttonY);
+    engine::Menu* buttons = engine::Menu::create({resumeButton, restartButton, homeButton});
+    buttons->setPosition(0, 0);
+    root->addChild(buttons);
 
-    engine::Sprite* frame = engine::Sprite::create("UI/frame_continue_warning.png");
-    frame->setPosition(x, top - 490);
-    rootNode->addChild(frame);
-    const engine::Size fs = frame->getContentSize();
-    const Game* game = Game::getInstance();
-    checkpointLabel = menukit::label("", 22, game->textColor);
-    checkpointLabel->setPosition(fs.width / 2, fs.height - 25);
-    frame->addChild(checkpointLabel);
-    stakeLabel = menukit::label("", 28, game->yellowColor);
-    stakeLabel->setPosition(fs.width / 2, fs.height / 2);
-    frame->addChild(stakeLabel);
-    return rootNode;
+    // Placed at the stated (cx, H - 490): the home button's y less 120.
+    warning.build(root, engine::Vec2(cx, buttonY - 120));
+    return root;
 }
 
 void PauseMenu::showMenu() {
-    if (GameScene* battle = GameScene::getInstance()) {
-        const int wave = battle->getWave();
-        const int checkpoint = ((wave + 4) / 5) * 5;
-        checkpointLabel->setString("WAVE " + std::to_string(checkpoint) + " : " +
-                                   std::to_string(checkpoint - wave + 1) + " to go");
-        const long stake = battle->getScore() - battle->scoreAtLastIntermission;
-        stakeLabel->setString("x" + std::to_string(UpgradeMenu::awardFor(stake)));
-    }
-    rootNode->setVisible(true);
     shown = true;
+    root->setVisible(true);
+    warning.write(false);
 }
 
 void PauseMenu::hideMenu() {
-    rootNode->setVisible(false);
     shown = false;
+    root->setVisible(false);
 }
 
 void PauseMenu::removeSelf() {
-    if (rootNode != nullptr) {
-        rootNode->removeFromParentAndCleanup(true);
-        rootNode = nullptr;
+    if (root != nullptr) {
+        root->removeFromParentAndCleanup(true);
+        root = nullptr;
     }
 }
 
@@ -97,4 +84,12 @@ void PauseMenu::restartBtnCallback(engine::Ref*) {
     }
 }
 
-void PauseMenu::homeBtnCallback(engine::Ref*) { menukit::goHome(); }
+void PauseMenu::homeBtnCallback(engine::Ref*) {
+    // The scene change waits for a safe point; a second press before it must not build a second
+    // title.
+    if (leaving) {
+        return;
+    }
+    leaving = true;
+    menukit::goHome();
+}

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "scene/MenuKit.h"
+
 namespace engine {
-class Label;
+class MenuItemImage;
 class Node;
 class Ref;
 }  // namespace engine
 
-// The pause overlay: resume, restart in place, or home to the title. The battle scene creates it,
-// adds its root to the menu layer and shows it when the battle pauses.
+// The pause overlay: resume, restart in place, or home to the title, over the checkpoint warning.
+// The battle scene creates it, adds its root to the menu layer and shows it when the battle
+// pauses.
 class PauseMenu {
 public:
     PauseMenu();
@@ -25,9 +28,14 @@ public:
     void homeBtnCallback(engine::Ref* sender);
 
     bool shown = false;
-    engine::Node* rootNode = nullptr;
-    engine::Label* checkpointLabel = nullptr;
-    engine::Label* stakeLabel = nullptr;
+    engine::Node* root = nullptr;
+    engine::MenuItemImage* homeButton = nullptr;
+    engine::MenuItemImage* resumeButton = nullptr;
+    engine::MenuItemImage* restartButton = nullptr;
+    // checkpointLabel, stakeLabel, warningLabel, currencyIcon and warningFrame.
+    menukit::WarningFrame warning;
+    // Set by the first home press: the title is on its way, later presses do nothing.
+    bool leaving = false;
 
 private:
     static PauseMenu* _instance;

@@ -1,15 +1,20 @@
 #include "scene/UpgradeMenu.h"
 
+#include <climits>
+#include <cstdio>
 #include <string>
 
 #include "BulletManager.h"
 #include "Game.h"
 #include "GameData.h"
-#include "GameEngine/AdsManager.h"
+#include "GameEngine/AudioManager.h"
 #include "GameEngine/DataManager.h"
 #include "WaveBoostManager.h"
 #include "engine/actions.h"
 #include "engine/label.h"
+#include "engine/layer.h"
+#include "engine/log.h"
+#include "engine/menu.h"
 #include "engine/menu_item.h"
 #include "engine/node.h"
 #include "engine/random.h"
@@ -21,33 +26,48 @@
 UpgradeMenu* UpgradeMenu::_instance = nullptr;
 
 namespace {
-constexpr const char* kEstoneKey = "KEY_TOTAL_ESTONE";
-constexpr int kMaxLevel = 12;
 
-// The price of the upgrade from level L.
-int priceFor(int level) {
-    const int l = level;
-    return 10 * (l - 2) * (l - 2) + 10 * (l - 1) * (l - 1) - (l - 1) * (l - 2);
+constexpr int kBoostTextWithRedraw = 10;
+constexpr int kNoticeQuestion = 11;
+constexpr int kBoostTextPlain = 16;
+
+float fontA() { return Game::isJapaneseDevice() ? 30.0f : 36.0f; }
+float fontB() { return Game::isJapaneseDevice() ? 20.0f : 24.0f; }
+
+std::string format(const char* pattern, int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
 }
 
-int savedEstone() {
-    const int stone = DataManager::getInstance()->loadData(kEstoneKey, 0, true);
-    return stone < 0 ? 0 : stone;
-}
+void playButtonSound() { AudioManager::getInstance()->playSfx(menukit::kButtonSound); }
 
-// Charges the price of the upgrade from `level`; false when it cannot be bought.
-bool charge(int level) {
-    if (level >= kMaxLevel) {
-        return false;
+void stopIfRunning(engine::Node* node) {
+    if (node != nullptr && node->getNumberOfRunningActions() > 0) {
+        node->stopAllActions();
     }
-    const int stone = savedEstone();
-    const int price = priceFor(level);
-    if (stone < price) {
-        return false;
-    }
-    DataManager::getInstance()->saveData(kEstoneKey, stone - price, true);
-    return true;
 }
+
+engine::Action* blinkForever() {
+    return engine::RepeatForever::create(engine::Blink::create(1.0f, 1));
+}
+
+// "%s\n\n%s: %d\n%s: %d", or with "Max." at the last level.
+std::string infoText(int descriptionRow, int current, int next, bool atMax) {
+    char text[512];
+    const std::string description = menukit::langText(descriptionRow);
+    const std::string now = menukit::langText(6);
+    const std::string after = menukit::langText(7);
+    if (atMax) {
+        std::snprintf(text, sizeof text, "%s\n\n%s: %d\n%s: Max.", description.c_str(), now.c_str(),
+                      current, after.c_str());
+    } else {
+        std::snprintf(text, sizeof text, "%s\n\n%s: %d\n%s: %d", description.c_str(), now.c_str(),
+                      current, after.c_str(), next);
+    }
+    return text;
+}
+
 }  // namespace
 
 UpgradeMenu::UpgradeMenu() { _instance = this; }
@@ -60,198 +80,507 @@ UpgradeMenu::~UpgradeMenu() {
 
 UpgradeMenu* UpgradeMenu::getInstance() { return _instance; }
 
-int UpgradeMenu::awardFor(long intermissionScore) {
-    if (intermissionScore <= 0) {
-        return 0;
-    }
-    return static_cast<int>(intermissionScore / 5000) * 2;
+int UpgradeMenu::priceFor(int level) {
+    const int l = level;
+    return 10 * (l - 2) * (l - 2) + 10 * (l - 1) * (l - 1) - (l - 1) * (l - 2);
 }
 
-engine::Node* UpgradeMenu::init(float x, float) {
-    const float top = Game::SCREEN_SIZE.y;
+int UpgradeMenu::levelOf(Upgrade upgrade) {
+    const GameScene* battle = GameScene::getInstance();
+    if (battle == nullptr) {
+        return kMinLevel;
+    }
+    const int level = upgrade == kHp     ? battle->getHpLevel()
+                      : upgrade == kAmmo ? battle->getBulletLevel()
+                                         : battle->getPowerLevel();
+    // A damaged saved level must not light a negative bar or price a level that never exists.
+    return level < kMinLevel ? kMinLevel : (level > kMaxLevel ? kMaxLevel : level);
+}
+
+int UpgradeMenu::awardFor(long stretch) {
+    const long value = menukit::WarningFrame::stakeFor(stretch);
+    return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : static_cast<int>(value));
+}
+
+// --- building ---------------------------------------------------------------------------------
+
+engine::Node* UpgradeMenu::init(float, float) {
+    root = engine::Node::create();
+    root->setName("UpgradeMenu");
+    root->setPosition(0, 0);
+    introLayer = engine::Layer::create();
+    introLayer->setPosition(0, 0);
+    root->addChild(introLayer, 20);
+    upgradeLayer = engine::Layer::create();
+    upgradeLayer->setPosition(0, 0);
+    root->addChild(upgradeLayer, 20);
+    noticeLayer = engine::Layer::create();
+    noticeLayer->setPosition(0, 0);
+    root->addChild(noticeLayer, 30);
+    root->addChild(menukit::dimBackdrop(200), 0);
+
+    buildIntro();
+    buildStage();
+    buildUpgradeTabs();
+    buildBoostTab();
+    buildNotice();
+    hideWatchVideoNotice();
+
+    const int saved = DataManager::getInstance()->loadData(menukit::kEstoneKey, 0, true);
+    currency = menukit::clampCurrency(saved);
+    if (currency != saved) {
+        engine::log("UpgradeMenu: saved EStone %d out of range, using %d", saved, currency);
+    }
+    buildInfoButton();
+    for (engine::Sprite* overlay : infoOverlays) {
+        overlay->setVisible(false);
+    }
+    return root;
+}
+
+void UpgradeMenu::buildIntro() {
     const Game* game = Game::getInstance();
-    rootNode = engine::Node::create();
-    rootNode->setName("UpgradeMenu");
-    rootNode->addChild(menukit::dimBackdrop(200));
+    const float cx = Game::SCREEN_CENTER.x;
+    const float h = Game::SCREEN_SIZE.y;
+    intermissionTitle = engine::Sprite::create("UI/intermission.png");
+    intermissionTitle->setPosition(cx, h - 200);
+    introLayer->addChild(intermissionTitle);
+    scoreFrame = engine::Sprite::create("UI/frame_intermission.png");
+    scoreFrame->setPosition(cx, intermissionTitle->getPositionY() - 200);
+    introLayer->addChild(scoreFrame);
 
-    awardPanel = engine::Node::create();
-    rootNode->addChild(awardPanel, 20);
-    engine::Sprite* title = engine::Sprite::create("UI/intermission.png");
-    title->setPosition(x, top - 200);
-    awardPanel->addChild(title);
-    engine::Sprite* frame = engine::Sprite::create("UI/frame_intermission.png");
-    frame->setPosition(x, top - 400);
-    awardPanel->addChild(frame);
-    awardLabel = menukit::label("", 36, game->yellowColor);
-    awardLabel->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2);
-    frame->addChild(awardLabel);
-
-    upgradePanel = engine::Node::create();
-    upgradePanel->setVisible(false);
-    rootNode->addChild(upgradePanel, 20);
-    engine::Sprite* powerTitle = engine::Sprite::create("UI/power_up.png");
-    powerTitle->setPosition(x, top - 200);
-    upgradePanel->addChild(powerTitle);
-    const float tabX[3] = {x - 180, x, x + 180};
-    const char* names[3] = {"HP", "AMMO", "SUPER"};
-    for (int i = 0; i < 3; ++i) {
-        engine::MenuItemImage* tab =
-            menukit::button("UI/btn_upgrade_tab.png", "UI/btn_upgrade_tab_press.png", [this, i] {
-                if (i == 0) {
-                    hpBtnCallback(nullptr);
-                } else if (i == 1) {
-                    bulletBtnCallback(nullptr);
-                } else {
-                    powerBtnCallback(nullptr);
-                }
-            });
-        tab->setName(std::string("UpgradeTab") + names[i]);
-        menukit::addButton(upgradePanel, tab, engine::Vec2(tabX[i], 600));
-        engine::Label* caption = menukit::label(names[i], 32, game->textColor);
-        caption->setPosition(tab->getContentSize().width / 2, 120);
-        tab->addChild(caption);
-    }
-    engine::MenuItemImage* boostTab =
-        menukit::button("UI/btn_5wave_boost_tab.png", "UI/btn_5wave_boost_tab_press.png",
-                        [this] { boostBtnCallback(nullptr); });
-    boostTab->setName("BoostTab");
-    menukit::addButton(upgradePanel, boostTab, engine::Vec2(x, 290));
-    boostLabel = menukit::label("", 24, game->textColor);
-    boostLabel->setPosition(boostTab->getContentSize().width / 2,
-                            boostTab->getContentSize().height / 2);
-    boostTab->addChild(boostLabel);
-    videoButton = menukit::button("UI/btn_restart.png", "UI/btn_restart_press.png",
-                                  [this] { videoBtnCallback(nullptr); });
-    videoButton->setScale(0.7f);
-    menukit::addButton(upgradePanel, videoButton, engine::Vec2(x + 200, 330));
-    engine::MenuItemImage* ready = menukit::button("UI/btn_next.png", "UI/btn_next_press.png",
-                                                   [this] { readyBtnCallback(nullptr); });
-    ready->setName("ReadyButton");
-    menukit::addButton(upgradePanel, ready, engine::Vec2(x + 220, 150));
-    return rootNode;
+    const engine::Size fs = scoreFrame->getContentSize();
+    engine::Sprite* icon = engine::Sprite::create("UI/estone_effect.png");
+    icon->setPosition(fs.width / 2 - 20, 50);
+    scoreFrame->addChild(icon);
+    engine::Label* caption = menukit::label(menukit::langText(0) + ":", 36, game->textColor);
+    caption->setPosition(120, fs.height / 2 + 30);
+    scoreFrame->addChild(caption);
+    scoreLabel = menukit::leftLabel("", 36, game->textColor);
+    scoreLabel->setAnchorPoint(engine::Vec2(1, 0.5f));
+    scoreLabel->setPosition(fs.width - 20, caption->getPositionY());
+    scoreFrame->addChild(scoreLabel);
+    awardLabel = menukit::leftLabel("", 36, game->textColor);
+    awardLabel->setPosition(icon->getPositionX() + 30, icon->getPositionY());
+    scoreFrame->addChild(awardLabel);
 }
+
+void UpgradeMenu::buildStage() {
+    const Game* game = Game::getInstance();
+    const float cx = Game::SCREEN_CENTER.x;
+    const float h = Game::SCREEN_SIZE.y;
+    powerUpTitle = engine::Sprite::create("UI/power_up.png");
+    powerUpTitle->setPosition(cx, h < 1136 ? h - 60 : h - 200);
+    upgradeLayer->addChild(powerUpTitle);
+    panel = engine::Node::create();
+    panel->setPosition(0, 0);
+    upgradeLayer->addChild(panel);
+    readyButton = menukit::button("UI/btn_next.png", "UI/btn_next_press.png",
+                                  [this] { readyBtnCallback(nullptr); });
+    readyButton->setName("ReadyButton");
+    menukit::addButton(upgradeLayer, readyButton, engine::Vec2(cx + 220, 150));
+
+    currencyIcon = engine::Sprite::create("UI/estone_effect.png");
+    currencyIcon->setPosition(cx - 220, powerUpTitle->getPositionY() - 70);
+    panel->addChild(currencyIcon);
+    currencyLabel = menukit::leftLabel("", 36, game->textColor);
+    currencyLabel->setPosition(currencyIcon->getPositionX() + 40, currencyIcon->getPositionY());
+    panel->addChild(currencyLabel);
+}
+
+UpgradeMenu::TabParts UpgradeMenu::buildTab(Upgrade upgrade, float x, const std::string& title,
+                                            float titleSize, const std::string& segmentPicture,
+                                            engine::Color3B infoColour) {
+    const Game* game = Game::getInstance();
+    TabParts parts;
+    // A refused upgrade makes no sound: the handler plays it.
+    parts.tab = menukit::silentButton("UI/btn_upgrade_tab.png", "UI/btn_upgrade_tab_press.png",
+                                      [this, upgrade] {
+                                          if (upgrade == kHp) {
+                                              upgradeHpBtnCallback(nullptr);
+                                          } else if (upgrade == kAmmo) {
+                                              upgradeBulletCallback(nullptr);
+                                          } else {
+                                              upgradePowerCallback(nullptr);
+                                          }
+                                      });
+    parts.tab->setPosition(x, 600);
+    const engine::Size ts = parts.tab->getContentSize();
+
+    parts.infoOverlay = engine::Sprite::create("UI/btn_upgrade_tab_desc.png");
+    parts.infoOverlay->setPosition(ts.width / 2, ts.height / 2 + 45);
+    parts.tab->addChild(parts.infoOverlay, 500);
+    parts.infoLabel = engine::Label::createWithTTF(
+        "", game->fontPath, fontB(), engine::Size(ts.width - 10, ts.height - 10),
+        engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
+    parts.infoLabel->setColor(infoColour);
+    parts.infoLabel->setPosition(ts.width / 2, ts.height / 2 - 40);
+    parts.infoOverlay->addChild(parts.infoLabel);
+
+    parts.costIcon = engine::Sprite::create("UI/estone_effect.png");
+    parts.costIcon->setPosition(ts.width / 2 - parts.costIcon->getContentSize().width / 2 + 15, 40);
+    parts.tab->addChild(parts.costIcon);
+    parts.costLabel = menukit::leftLabel("", fontA(), game->textColor);
+    parts.costLabel->setPosition(parts.costIcon->getPositionX() + 30, 40);
+    parts.tab->addChild(parts.costLabel);
+    engine::Label* caption = menukit::label(title, titleSize, game->textColor);
+    caption->setPosition(ts.width / 2, 120);
+    parts.tab->addChild(caption);
+    for (int i = 0; i < kSegments; ++i) {
+        engine::Sprite* segment = engine::Sprite::create(segmentPicture);
+        const float sh = segment->getContentSize().height;
+        segment->setPosition(ts.width / 2, 150 + static_cast<float>(i) * (sh - 4));
+        parts.tab->addChild(segment);
+        parts.segments.push_back(segment);
+    }
+    parts.maxMark = engine::Sprite::create("UI/max.png");
+    parts.maxMark->setPosition(ts.width / 2, 40);
+    parts.tab->addChild(parts.maxMark);
+    return parts;
+}
+
+void UpgradeMenu::buildUpgradeTabs() {
+    const Game* game = Game::getInstance();
+    const float cx = Game::SCREEN_CENTER.x;
+    TabParts hp = buildTab(kHp, cx - 180, "HP", 32, "UI/upgrade_hp_bar_seg.png", game->greenColor);
+    TabParts ammo = buildTab(kAmmo, cx, menukit::langText(1), 32, "UI/upgrade_ammo_bar_seg.png",
+                             game->yellowColor);
+    TabParts super =
+        buildTab(kSuper, cx + 180, menukit::langText(2), Game::isJapaneseDevice() ? 24.0f : 32.0f,
+                 "UI/upgrade_skill_bar_seg.png", game->blueColor);
+    hpTab = hp.tab;
+    ammoTab = ammo.tab;
+    superTab = super.tab;
+    hpTab->setName("UpgradeTabHP");
+    ammoTab->setName("UpgradeTabAmmo");
+    superTab->setName("UpgradeTabSuper");
+    infoOverlays[kHp] = hp.infoOverlay;
+    infoOverlays[kAmmo] = ammo.infoOverlay;
+    infoOverlays[kSuper] = super.infoOverlay;
+    hpInfoLabel = hp.infoLabel;
+    ammoInfoLabel = ammo.infoLabel;
+    superInfoLabel = super.infoLabel;
+    hpCostIcon = hp.costIcon;
+    ammoCostIcon = ammo.costIcon;
+    superCostIcon = super.costIcon;
+    hpCostLabel = hp.costLabel;
+    ammoCostLabel = ammo.costLabel;
+    superCostLabel = super.costLabel;
+    hpMaxMark = hp.maxMark;
+    ammoMaxMark = ammo.maxMark;
+    superMaxMark = super.maxMark;
+    hpSegments = hp.segments;
+    ammoSegments = ammo.segments;
+    superSegments = super.segments;
+    engine::Menu* tabGroup = engine::Menu::create({hpTab, ammoTab, superTab});
+    tabGroup->setPosition(0, 0);
+    panel->addChild(tabGroup);
+}
+
+void UpgradeMenu::buildBoostTab() {
+    const Game* game = Game::getInstance();
+    const float cx = Game::SCREEN_CENTER.x;
+    boostTab =
+        menukit::silentButton("UI/btn_5wave_boost_tab.png", "UI/btn_5wave_boost_tab_press.png",
+                              [this] { waveBoostBtnCallback(nullptr); });
+    boostTab->setName("BoostTab");
+    menukit::addButton(panel, boostTab, engine::Vec2(cx, 290));
+    const engine::Size bs = boostTab->getContentSize();
+
+    boostActiveMark = engine::Sprite::create("UI/btn_5wave_boost_tab_active.png");
+    boostActiveMark->setPosition(bs.width / 2, bs.height / 2);
+    boostActiveMark->setVisible(false);
+    boostTab->addChild(boostActiveMark, 2);
+    const engine::Size as = boostActiveMark->getContentSize();
+    boostInfoOverlay = engine::Sprite::create("UI/btn_5wave_boost_tab_desc.png");
+    boostInfoOverlay->setPosition(as.width / 2, as.height / 2);
+    boostInfoOverlay->setVisible(false);
+    boostTab->addChild(boostInfoOverlay, 600);
+    boostInfoLabel = menukit::leftLabel(menukit::langText(kBoostTextWithRedraw), 24,
+                                        game->textColor, as.width - 30);
+    boostInfoLabel->setPosition(15, boostInfoOverlay->getContentSize().height / 2);
+    boostInfoOverlay->addChild(boostInfoLabel, 5);
+
+    boostTabLabel = menukit::leftLabel(menukit::langText(kBoostTextWithRedraw), 22, game->textColor,
+                                       bs.width - 80);
+    boostTabLabel->setPosition(10, 150);
+    boostTab->addChild(boostTabLabel, 5);
+    boostDescLabel = menukit::leftLabel("", 30, game->textColor, 300);
+    boostDescLabel->setPosition(30, 75);
+    boostTab->addChild(boostDescLabel, 5);
+    priceIcon = engine::Sprite::create("UI/estone_effect.png");
+    priceIcon->setPosition(bs.width / 2 + 140, 75);
+    boostTab->addChild(priceIcon, 5);
+    priceLabel = menukit::leftLabel(format("x%d", getWaveBoostCost()), 36, game->yellowColor);
+    priceLabel->setPosition(priceIcon->getPositionX() + 30, 75);
+    boostTab->addChild(priceLabel, 5);
+    boughtMark = engine::Sprite::create("UI/active.png");
+    boughtMark->setPosition(bs.width / 2 + 160, 75);
+    boughtMark->setVisible(false);
+    boostTab->addChild(boughtMark, 0);
+
+    redrawButton = menukit::silentButton("UI/btn_restart.png", "UI/btn_restart_press.png",
+                                         [this] { refreshBoostBtnCallback(nullptr); });
+    redrawButton->setName("RedrawButton");
+    redrawButton->setScale(0.7f);
+    menukit::addButton(boostTab, redrawButton, engine::Vec2(bs.width - 60, bs.height - 40), 5);
+}
+
+void UpgradeMenu::buildNotice() {
+    const Game* game = Game::getInstance();
+    noticeLayer->addChild(menukit::dimBackdrop(200), 0);
+    noticePopup = engine::Sprite::create("UI/frame_pop_up_window.png");
+    noticePopup->setPosition(Game::SCREEN_CENTER);
+    noticeLayer->addChild(noticePopup, 50);
+    const engine::Size ps = noticePopup->getContentSize();
+    engine::Label* question =
+        menukit::leftLabel(menukit::langText(kNoticeQuestion), 36, game->textColor, ps.width - 40);
+    question->setPosition(30, 180);
+    noticePopup->addChild(question);
+
+    engine::MenuItemImage* no = menukit::button("UI/btn_no.png", "UI/btn_no_press.png",
+                                                [this] { noWatchVideoBtnCallback(nullptr); });
+    no->setName("NoticeNo");
+    no->setPosition(ps.width - 50, 80);
+    engine::MenuItemImage* yes = menukit::button("UI/btn_yes.png", "UI/btn_yes_press.png",
+                                                 [this] { yesWatchVideoBtnCallback(nullptr); });
+    yes->setName("NoticeYes");
+    yes->setPosition(no->getPositionX() - 100, 80);
+    engine::Menu* buttons = engine::Menu::create({no, yes});
+    buttons->setPosition(0, 0);
+    noticePopup->addChild(buttons);
+}
+
+void UpgradeMenu::buildInfoButton() {
+    // The info button plays no sound.
+    infoButton = menukit::silentButton("UI/btn_info.png", "UI/btn_info_press.png",
+                                       [this] { infoBtnCallback(nullptr); });
+    infoButton->setName("InfoButton");
+    infoButton->setAnchorPoint(engine::Vec2(1, 0));
+    const engine::Size ts = superTab->getContentSize();
+    float x = superTab->getPositionX() + ts.width / 2 + 5;
+    if (Game::SCREEN_SIZE.y < 1136) {
+        infoButton->setScale(0.7f);
+        x = superTab->getPositionX() + 80;
+    }
+    menukit::addButton(panel, infoButton, engine::Vec2(x, superTab->getPositionY() + ts.height / 2),
+                       500);
+}
+
+// --- opening and the intro --------------------------------------------------------------------
 
 void UpgradeMenu::showMenu() {
     Game::getInstance()->showInterstitial();
     shown = true;
-    GameScene* battle = GameScene::getInstance();
-    const long gained = battle != nullptr ? battle->intermissionScore : 0;
-    estoneEarned = awardFor(gained);
-    DataManager::getInstance()->saveData(kEstoneKey, savedEstone() + estoneEarned, true);
-    awardLabel->setString("x" + std::to_string(estoneEarned));
-    if (WaveBoostManager* boosts = WaveBoostManager::getInstance()) {
-        offeredBoost = boosts->getRandomBoostIDExceptThis(-1);
-    }
-    videoUsed = false;
+    root->setVisible(true);
+    const GameScene* battle = GameScene::getInstance();
+    award = awardFor(battle != nullptr ? battle->intermissionScore : 0);
+    currency = menukit::clampCurrency(menukit::saturatingAdd(currency, award));
+    saveCurrency();
+    updateCostLabel();
+    setNewAreaBoost();
+    showInterAnimation();
+    boostActiveMark->setVisible(false);
+    boughtMark->setVisible(false);
+    boostTab->setEnabled(true);
+    boostBought = false;
+    redrawUsed = false;
     rollDone = false;
-    rollStarted = false;
-    rollTimer = 0;
-    panelStarted = false;
-    panelShown = false;
-    refreshBoostLabel();
-    awardPanel->setVisible(true);
-    upgradePanel->setVisible(false);
-    rootNode->setVisible(true);
+    checkLevelMax();
+}
+
+void UpgradeMenu::showInterAnimation() {
+    const float cx = Game::SCREEN_CENTER.x;
+    const float w = Game::SCREEN_SIZE.x;
+    const float h = Game::SCREEN_SIZE.y;
     introStarted = true;
-    rootNode->stopAllActions();
-    rootNode->runAction(engine::Sequence::create(
-        engine::DelayTime::create(1.5f), engine::CallFunc::create([this] { showInter(); })));
+    upgradeLayer->setVisible(false);
+    introLayer->setVisible(true);
+    intermissionTitle->setPositionX(w + intermissionTitle->getContentSize().width + 20);
+    scoreFrame->setPositionX(w + scoreFrame->getContentSize().width + 20);
+    intermissionTitle->runAction(engine::MoveTo::create(0.5f, engine::Vec2(cx, h - 200)));
+    scoreFrame->runAction(
+        engine::MoveTo::create(1.0f, engine::Vec2(cx, intermissionTitle->getPositionY() - 200)));
+    root->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                             engine::CallFunc::create([this] { showInter(); })));
+    const GameScene* battle = GameScene::getInstance();
+    char text[32];
+    std::snprintf(text, sizeof text, "%09ld", battle != nullptr ? battle->intermissionScore : 0L);
+    scoreLabel->setString(text);
+    awardLabel->setString("x2");
 }
 
-void UpgradeMenu::refreshBoostLabel() {
-    if (offeredBoost < 0) {
-        boostLabel->setString("");
-        return;
-    }
-    const int language = Game::getInstance()->languageIndex;
-    const auto& texts = myWaveBoostDescStr[static_cast<size_t>(language)];
-    const std::string text = offeredBoost < static_cast<int>(texts.size())
-                                 ? texts[static_cast<size_t>(offeredBoost)]
-                                 : "";
-    boostLabel->setString(text + "  x" +
-                          std::to_string(myWaveBoostCost[static_cast<size_t>(offeredBoost)]));
-    GameScene* battle = GameScene::getInstance();
-    videoButton->setVisible(!videoUsed && battle != nullptr && battle->videoReady);
-}
-
-void UpgradeMenu::hideMenu() {
-    rootNode->stopAllActions();
-    rootNode->setVisible(false);
-    shown = false;
-    introStarted = false;
-}
-
-void UpgradeMenu::removeSelf() {
-    if (rootNode != nullptr) {
-        rootNode->removeFromParentAndCleanup(true);
-        rootNode = nullptr;
-    }
+void UpgradeMenu::showInter() {
+    const float cx = Game::SCREEN_CENTER.x;
+    const float h = Game::SCREEN_SIZE.y;
+    intermissionTitle->stopAllActions();
+    scoreFrame->stopAllActions();
+    root->stopAllActions();
+    intermissionTitle->setPosition(cx, h - 200);
+    scoreFrame->setPosition(cx, intermissionTitle->getPositionY() - 200);
+    rollStarted = true;
+    rollTimer = kRollSeconds;
 }
 
 void UpgradeMenu::process(float dt) {
     if (!shown) {
         return;
     }
-    if (rollStarted && !rollDone) {
-        if (rollTimer > 0) {
-            rollTimer -= dt;
-            awardLabel->setString("x" + std::to_string(engine::arc4random() % 100u));
-        } else {
-            rollTimer = 0;
-            rollDone = true;
-            awardLabel->setString("x" + std::to_string(estoneEarned));
+    const std::vector<engine::Sprite*>* bars[3] = {&hpSegments, &ammoSegments, &superSegments};
+    for (int u = 0; u < 3; ++u) {
+        const int level = levelOf(static_cast<Upgrade>(u));
+        for (size_t i = 0; i < bars[u]->size(); ++i) {
+            (*bars[u])[i]->setVisible(static_cast<int>(i) < level);
+        }
+    }
+    if (rollTimer > 0) {
+        rollTimer -= dt;
+        scoreLabel->setString(format("%d", static_cast<int>(engine::arc4random() % 10000000u)));
+        awardLabel->setString(format("x%d", static_cast<int>(engine::arc4random() % 100u)));
+    } else if (rollStarted && !rollDone) {
+        rollTimer = 0;
+        rollDone = true;
+        const GameScene* battle = GameScene::getInstance();
+        char text[32];
+        std::snprintf(text, sizeof text, "%ld", battle != nullptr ? battle->intermissionScore : 0L);
+        scoreLabel->setString(text);
+        awardLabel->setString(format("x%d", award));
+    }
+}
+
+void UpgradeMenu::showPowerUpAnimation() {
+    const float cx = Game::SCREEN_CENTER.x;
+    const float w = Game::SCREEN_SIZE.x;
+    readyButton->setOpacity(0);
+    readyButton->runAction(
+        engine::Sequence::create(engine::FadeIn::create(0.5f), engine::FadeIn::create(0.5f)));
+    powerUpTitle->setPositionX(w + powerUpTitle->getContentSize().width + 20);
+    powerUpTitle->runAction(
+        engine::MoveTo::create(0.5f, engine::Vec2(cx, powerUpTitle->getPositionY())));
+    upgradeLayer->setVisible(true);
+    introLayer->setVisible(false);
+    root->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
+                                             engine::CallFunc::create([this] { showPowerup(); })));
+    panel->setPosition(w, panel->getPositionY());
+    panel->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f),
+                                              engine::MoveTo::create(0.5f, engine::Vec2(0, 0))));
+    panelStarted = true;
+}
+
+void UpgradeMenu::showPowerup() {
+    readyButton->stopAllActions();
+    readyButton->setOpacity(255);
+    panel->stopAllActions();
+    panel->setPosition(0, 0);
+    powerUpTitle->stopAllActions();
+    root->stopAllActions();
+    powerUpTitle->setPositionX(Game::SCREEN_CENTER.x);
+    panelShown = true;
+}
+
+// --- prices and upgrades ----------------------------------------------------------------------
+
+int UpgradeMenu::getHpCostFormula() { return priceFor(levelOf(kHp)); }
+int UpgradeMenu::getBulletCostFormula() { return priceFor(levelOf(kAmmo)); }
+int UpgradeMenu::getPowerCostFormula() { return priceFor(levelOf(kSuper)); }
+
+int& UpgradeMenu::storedCost(Upgrade upgrade) {
+    return upgrade == kHp ? hpCost : (upgrade == kAmmo ? ammoCost : superCost);
+}
+engine::Label* UpgradeMenu::costLabelOf(Upgrade upgrade) const {
+    return upgrade == kHp ? hpCostLabel : (upgrade == kAmmo ? ammoCostLabel : superCostLabel);
+}
+engine::Sprite* UpgradeMenu::costIconOf(Upgrade upgrade) const {
+    return upgrade == kHp ? hpCostIcon : (upgrade == kAmmo ? ammoCostIcon : superCostIcon);
+}
+engine::Sprite* UpgradeMenu::maxMarkOf(Upgrade upgrade) const {
+    return upgrade == kHp ? hpMaxMark : (upgrade == kAmmo ? ammoMaxMark : superMaxMark);
+}
+
+void UpgradeMenu::refreshUpgradeCost(Upgrade upgrade) {
+    const Game* game = Game::getInstance();
+    const int price = priceFor(levelOf(upgrade));
+    storedCost(upgrade) = price;
+    engine::Label* label = costLabelOf(upgrade);
+    label->setString(format("x%d", price));
+    label->setColor(currency < price ? game->redColor : game->textColor);
+}
+
+void UpgradeMenu::updateCostLabel() {
+    refreshUpgradeCost(kHp);
+    refreshUpgradeCost(kAmmo);
+    refreshUpgradeCost(kSuper);
+    refreshBoostPrice();
+    currencyLabel->setString(format("x%d", currency));
+    checkLevelMax();
+}
+
+void UpgradeMenu::checkLevelMax() {
+    for (Upgrade upgrade : {kHp, kAmmo, kSuper}) {
+        engine::Sprite* mark = maxMarkOf(upgrade);
+        const bool atMax = levelOf(upgrade) >= kMaxLevel;
+        mark->setVisible(atMax);
+        costLabelOf(upgrade)->setVisible(!atMax);
+        costIconOf(upgrade)->setVisible(!atMax);
+        if (atMax && mark->getNumberOfRunningActions() == 0) {
+            mark->runAction(blinkForever());
         }
     }
 }
 
-void UpgradeMenu::showInter() {
-    if (!shown || rollStarted) {
+void UpgradeMenu::saveCurrency() {
+    DataManager::getInstance()->saveData(menukit::kEstoneKey, currency, true);
+}
+
+void UpgradeMenu::tryUpgrade(Upgrade upgrade) {
+    const int level = levelOf(upgrade);
+    if (infoMode || currency < storedCost(upgrade) || level >= kMaxLevel) {
         return;
     }
-    rollStarted = true;
-    rollTimer = kRollSeconds;
-}
-
-void UpgradeMenu::showPowerUpAnimation() {
-    if (!shown || panelStarted) {
+    GameScene* battle = GameScene::getInstance();
+    if (battle == nullptr) {
         return;
     }
-    panelStarted = true;
-    awardPanel->setVisible(false);
-    rootNode->stopAllActions();
-    rootNode->runAction(engine::Sequence::create(
-        engine::DelayTime::create(1.0f), engine::CallFunc::create([this] { showPowerup(); })));
-}
-
-void UpgradeMenu::showPowerup() {
-    if (!shown || panelShown) {
-        return;
+    playButtonSound();
+    currency = menukit::clampCurrency(currency - priceFor(level));
+    saveCurrency();
+    if (upgrade == kHp) {
+        battle->upgradeHp();
+    } else if (upgrade == kAmmo) {
+        battle->upgradeBullet();
+    } else {
+        battle->upgradePower();
     }
-    panelShown = true;
-    upgradePanel->setVisible(true);
+    updateCostLabel();
 }
 
-void UpgradeMenu::watchedVideo() {
-    videoUsed = true;
-    if (WaveBoostManager* boosts = WaveBoostManager::getInstance()) {
-        offeredBoost = boosts->getRandomBoostIDExceptThis(offeredBoost);
+void UpgradeMenu::upgradeHpBtnCallback(engine::Ref*) { tryUpgrade(kHp); }
+void UpgradeMenu::upgradeBulletCallback(engine::Ref*) { tryUpgrade(kAmmo); }
+void UpgradeMenu::upgradePowerCallback(engine::Ref*) { tryUpgrade(kSuper); }
+
+void UpgradeMenu::infoBtnCallback(engine::Ref*) {
+    infoMode = !infoMode;
+    for (engine::Sprite* overlay : infoOverlays) {
+        overlay->setVisible(infoMode);
     }
-    refreshBoostLabel();
-    videoButton->setVisible(false);
+    boostInfoOverlay->setVisible(infoMode);
+    if (infoMode) {
+        writeInfoTexts();
+    }
 }
 
-void UpgradeMenu::reset() {
-    rollStarted = false;
-    rollTimer = 0;
-    rollDone = false;
-    videoUsed = false;
-    estoneEarned = 0;
+void UpgradeMenu::writeInfoTexts() {
+    const int hp = levelOf(kHp);
+    hpInfoLabel->setString(infoText(3, hp, hp + 1, hp >= kMaxLevel));
+    const BulletManager* bullets = BulletManager::getInstance();
+    const int magazine = bullets != nullptr ? bullets->getDefaultMaxBullet() : 0;
+    ammoInfoLabel->setString(infoText(4, magazine, magazine + 5, levelOf(kAmmo) >= kMaxLevel));
+    const GameScene* battle = GameScene::getInstance();
+    const int need = battle != nullptr ? battle->getMaxPowerValue() : 0;
+    superInfoLabel->setString(infoText(5, need, need - 30, levelOf(kSuper) >= kMaxLevel));
 }
 
 void UpgradeMenu::readyBtnCallback(engine::Ref*) {
-    if (!panelShown) {
-        return;
-    }
     if (HpManager* hp = HpManager::getInstance()) {
         hp->process(0.0001f);
     }
@@ -263,45 +592,140 @@ void UpgradeMenu::readyBtnCallback(engine::Ref*) {
     }
 }
 
-void UpgradeMenu::hpBtnCallback(engine::Ref*) {
-    GameScene* battle = GameScene::getInstance();
-    if (battle != nullptr && charge(battle->getHpLevel())) {
-        battle->upgradeHp();
+void UpgradeMenu::closeBtnCallback(engine::Ref*) {
+    if (GameScene* battle = GameScene::getInstance()) {
+        battle->hideUpgradeMenu();
     }
 }
 
-void UpgradeMenu::bulletBtnCallback(engine::Ref*) {
-    GameScene* battle = GameScene::getInstance();
-    if (battle != nullptr && charge(battle->getBulletLevel())) {
-        battle->upgradeBullet();
+void UpgradeMenu::hideMenu() {
+    root->setVisible(false);
+    introStarted = false;
+    panelStarted = false;
+    rollStarted = false;
+    panelShown = false;
+    shown = false;
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(boughtMark), static_cast<engine::Node*>(hpMaxMark),
+          static_cast<engine::Node*>(superMaxMark), static_cast<engine::Node*>(ammoMaxMark)}) {
+        stopIfRunning(node);
     }
 }
 
-void UpgradeMenu::powerBtnCallback(engine::Ref*) {
-    GameScene* battle = GameScene::getInstance();
-    if (battle != nullptr && charge(battle->getPowerLevel())) {
-        battle->upgradePower();
+void UpgradeMenu::reset() {
+    rollTimer = 0;
+    rollDone = false;
+    redrawUsed = false;
+    award = 0;
+}
+
+void UpgradeMenu::removeSelf() {
+    if (root != nullptr) {
+        root->removeFromParentAndCleanup(true);
+        root = nullptr;
     }
 }
 
-void UpgradeMenu::boostBtnCallback(engine::Ref*) {
-    WaveBoostManager* boosts = WaveBoostManager::getInstance();
-    if (boosts == nullptr || offeredBoost < 0 || boosts->getActiveBoostID() == offeredBoost) {
+// --- the five-wave boost offer ----------------------------------------------------------------
+
+int UpgradeMenu::getWaveBoostCost() {
+    if (boostId < 0 || static_cast<size_t>(boostId) >= myWaveBoostCost.size()) {
+        return 0;
+    }
+    return myWaveBoostCost[static_cast<size_t>(boostId)];
+}
+
+void UpgradeMenu::refreshBoostPrice() {
+    const Game* game = Game::getInstance();
+    const int price = getWaveBoostCost();
+    priceLabel->setColor(price > currency ? game->redColor : game->textColor);
+    priceLabel->setString(format("x%d", price));
+}
+
+void UpgradeMenu::setNewAreaBoost() {
+    priceIcon->setVisible(true);
+    priceLabel->setVisible(true);
+    updateCostLabel();
+    redrawButton->setVisible(false);
+    const GameScene* battle = GameScene::getInstance();
+    const bool videoReady = battle != nullptr && battle->videoReady;
+    redrawButton->setVisible(videoReady);
+    const std::string text = menukit::langText(videoReady ? kBoostTextWithRedraw : kBoostTextPlain);
+    boostInfoLabel->setString(text);
+    boostTabLabel->setString(text);
+    boughtMark->setVisible(false);
+    boostActiveMark->setVisible(false);
+    if (const WaveBoostManager* boosts = WaveBoostManager::getInstance()) {
+        boostId = boosts->getRandomBoostIDExceptThis(redrawUsed ? boostId : -1);
+        boostDescLabel->setString(boosts->getDescByID(boostId));
+    }
+}
+
+void UpgradeMenu::waveBoostBtnCallback(engine::Ref*) {
+    const int price = getWaveBoostCost();
+    if (infoMode || currency < price) {
         return;
     }
-    const int stone = savedEstone();
-    const int price = myWaveBoostCost[static_cast<size_t>(offeredBoost)];
-    if (stone < price) {
-        return;
+    playButtonSound();
+    boostTab->setEnabled(false);
+    boostActiveMark->setVisible(true);
+    redrawButton->setVisible(false);
+    priceLabel->setVisible(false);
+    priceIcon->setVisible(false);
+    currency = menukit::clampCurrency(currency - price);
+    saveCurrency();
+    boughtMark->setVisible(true);
+    boughtMark->runAction(blinkForever());
+    boostBought = true;
+    if (WaveBoostManager* boosts = WaveBoostManager::getInstance()) {
+        boosts->turnOnWaveBoost(boostId);
     }
-    DataManager::getInstance()->saveData(kEstoneKey, stone - price, true);
-    boosts->turnOnWaveBoost(offeredBoost);
+    updateCostLabel();
 }
 
-void UpgradeMenu::videoBtnCallback(engine::Ref*) {
-    GameScene* battle = GameScene::getInstance();
-    if (videoUsed || battle == nullptr || !battle->videoReady) {
+void UpgradeMenu::refreshBoostBtnCallback(engine::Ref*) {
+    if (infoMode || redrawUsed) {
         return;
     }
-    AdsManager::getInstance()->showChartboost("Video");
+    playButtonSound();
+    showWatchVideoNotice();
+}
+
+void UpgradeMenu::setStageButtonsEnabled(bool enabled) {
+    hpTab->setEnabled(enabled);
+    ammoTab->setEnabled(enabled);
+    superTab->setEnabled(enabled);
+    redrawButton->setEnabled(enabled);
+    // A bought offer stays bought for the rest of the intermission.
+    boostTab->setEnabled(enabled && !boostBought);
+    readyButton->setEnabled(enabled);
+}
+
+void UpgradeMenu::showWatchVideoNotice() {
+    noticeLayer->setVisible(true);
+    setStageButtonsEnabled(false);
+}
+
+void UpgradeMenu::hideWatchVideoNotice() {
+    noticeLayer->setVisible(false);
+    setStageButtonsEnabled(true);
+}
+
+void UpgradeMenu::noWatchVideoBtnCallback(engine::Ref*) { hideWatchVideoNotice(); }
+
+void UpgradeMenu::yesWatchVideoBtnCallback(engine::Ref*) { menukit::requestRewardedVideo(); }
+
+void UpgradeMenu::watchedVideo() {
+    // One intermission pays out one re-draw, and only for the notice still waiting for it: a
+    // video that ends after No and a purchase, or a second queued video, changes nothing.
+    if (!noticeLayer->isVisible() || boostBought || redrawUsed) {
+        engine::log("UpgradeMenu: re-draw payout ignored (notice %s, bought %d, used %d)",
+                    noticeLayer->isVisible() ? "open" : "closed", boostBought ? 1 : 0,
+                    redrawUsed ? 1 : 0);
+        return;
+    }
+    hideWatchVideoNotice();
+    redrawUsed = true;
+    setNewAreaBoost();
+    redrawButton->setVisible(false);
 }

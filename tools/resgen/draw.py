@@ -90,7 +90,11 @@ def k_panel(e, w, h):
     bw = max(2, min(w, h) // 30)
     d.rounded_rectangle((0, 0, w - 1, h - 1), radius_for(w, h, 0.12), fill=c, outline=border, width=bw)
     if e.get("label"):
-        if e.get("label_at") == "left":
+        if "label_box" in e:
+            # A caption confined to a part of the panel that nothing is drawn over: [cx, cy, w, h].
+            cx, cy, bw_, bh_ = e["label_box"]
+            caption(d, e["label"], cx, cy, bw_, bh_, fill=lighten(border, 0.5), lang=e.get("lang"))
+        elif e.get("label_at") == "left":
             caption(d, e["label"], w * 0.3, h / 2, w * 0.5, h * 0.55, fill=lighten(border, 0.5), lang=e.get("lang"))
         else:
             caption(d, e["label"], w / 2, h / 2, w * 0.8, h * 0.4, fill=lighten(border, 0.5), lang=e.get("lang"))

@@ -71,6 +71,7 @@ TEST_F(BattleScenario, WavesToGameOverThenRestartInPlace) {
 
     // A tap on a direction button fires nothing now; it only cuts the countdown's running second.
     const int usedAtDeath = BulletManager::getInstance()->getBulletUsed();
+    step(1);  // off the whole 10 s, so that the tap's floor cuts a second
     tapLane(0);
     EXPECT_EQ(BulletManager::getInstance()->getBulletUsed(), usedAtDeath);
     EXPECT_TRUE(battle->continueMenu->shown);

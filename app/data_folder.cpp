@@ -43,7 +43,7 @@ ChosenFolder chooseDataFolder(const std::string& flag) {
 }
 
 ChosenFolder chooseResourceFolder(const std::string& builtPack) {
-    return choose("", "", "TORVANELLE_RESOURCES", builtPack, "default (the built pack)");
+    return choose("", "", "TORVANELLE_RESOURCES", builtPack, "built-in default");
 }
 
 ChosenFolder chooseSettingsFile(const std::string& flag) {

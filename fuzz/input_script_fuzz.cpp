@@ -20,8 +20,8 @@ bool withinBounds(const engine::ScriptedInput& e) {
 }
 
 bool same(const engine::ScriptedInput& a, const engine::ScriptedInput& b) {
-    return a.frame == b.frame && a.kind == b.kind && a.id == b.id &&
-           a.location.x == b.location.x && a.location.y == b.location.y;
+    return a.frame == b.frame && a.kind == b.kind && a.id == b.id && a.location.x == b.location.x &&
+           a.location.y == b.location.y;
 }
 
 }  // namespace

@@ -41,11 +41,13 @@ TEST(InputScript, ParsesTouchesAndKeysAndSkipsMalformedLines) {
 
 TEST(InputScript, RefusesCoordinatesAndNumbersOutOfBounds) {
     const std::vector<std::string> bad = {
-        "1 down nan 10",     "1 down 10 inf",        "1 down -inf 10",    "1 down 1e999 10",
-        "1 down 100001 10",  "1 down 10 -100001",    "1 down +10 10",     "1 down 0x10 10",
-        "+1 down 10 10",     "-1 down 10 10",        "100000001 up 1 1",  "1 down 10 10 1001",
-        "1 down 10 10 -1",   "1 down 10 10 +1",      "1 key back twice",  "1 background now",
-        "1 down 10 10 1 2",  "1 key",                "1.5 down 10 10",    "1 down 1e5x 10",
+        "1 down nan 10",    "1 down 10 inf",    "1 down -inf 10",
+        "1 down 1e999 10",  "1 down 100001 10", "1 down 10 -100001",
+        "1 down +10 10",    "1 down 0x10 10",   "+1 down 10 10",
+        "-1 down 10 10",    "100000001 up 1 1", "1 down 10 10 1001",
+        "1 down 10 10 -1",  "1 down 10 10 +1",  "1 key back twice",
+        "1 background now", "1 down 10 10 1 2", "1 key",
+        "1.5 down 10 10",   "1 down 1e5x 10",
     };
     for (const std::string& line : bad) {
         LogCapture log;
@@ -53,8 +55,8 @@ TEST(InputScript, RefusesCoordinatesAndNumbersOutOfBounds) {
         EXPECT_TRUE(log.contains("skipping malformed input line 1")) << line;
     }
     LogCapture log;
-    auto events = parseInputScript(
-        "1 down -100000 100000 1000\n2 down 1e3 -0.5\n100000000 up 0 0\n");
+    auto events =
+        parseInputScript("1 down -100000 100000 1000\n2 down 1e3 -0.5\n100000000 up 0 0\n");
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].location, Vec2(-100000, 100000));
     EXPECT_EQ(events[0].id, 1000);

@@ -28,14 +28,15 @@ TEST_F(SettingsFile, ReadsKnownKeysAndSkipsTheRestByLineNumber) {
     Settings& settings = Settings::instance();
     settings.setDefault("game.registered", "old");
     LogCapture log;
-    int read = settings.loadFile(write("# comment\n"
-                                       "\n"
-                                       "service.backend_host = 127.0.0.1:8080\n"
-                                       "  http.total_timeout_seconds=5  \r\n"
-                                       "service.time_credentials user:Pw-Missing-Equals\n"
-                                       "service.tme_host = Typo-Value\n"
-                                       " = Value-Without-Key\n"
-                                       "game.registered = a=b\n"));
+    int read =
+        settings.loadFile(write("# comment\n"
+                                "\n"
+                                "service.backend_host = 127.0.0.1:8080\n"
+                                "  http.total_timeout_seconds=5  \r\n"
+                                "service.time_credentials user:Pw-Missing-Equals\n"
+                                "service.tme_host = Typo-Value\n"
+                                " = Value-Without-Key\n"
+                                "game.registered = a=b\n"));
     EXPECT_EQ(read, 3);
     EXPECT_EQ(settings.getString(setting::kBackendHost), "127.0.0.1:8080");
     EXPECT_EQ(settings.getDouble(setting::kHttpTotalTimeout, 30), 5);

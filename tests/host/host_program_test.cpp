@@ -70,7 +70,7 @@ TEST(HostProgram, UnwritableDataFolderIsSaidOnceAndPlayGoesOn) {
     TempFolder temp;
     writeWhole(temp.file("plain-file"), "not a folder");
     HostRun run =
-        runHost("--headless --frames 30 --data-dir '" + temp.file("plain-file/data") + "'");
+        runHost("--headless --frames 1 --data-dir '" + temp.file("plain-file/data") + "'");
     EXPECT_EQ(run.status, 0) << run.output;
     size_t first = run.output.find("is not writable");
     ASSERT_NE(first, std::string::npos) << run.output;

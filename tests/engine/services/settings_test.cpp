@@ -13,8 +13,9 @@ namespace {
 class SettingsFile : public ::testing::Test {
 protected:
     void TearDown() override {
-        for (const char* key : setting::kKnownKeys) Settings::instance().unset(key);
-        Settings::instance().unset("game.registered");
+        for (const char* key :
+             {setting::kBackendHost, setting::kHttpTotalTimeout, "game.registered"})
+            Settings::instance().unset(key);
     }
     std::string write(const std::string& text) {
         std::string path = temp_.file("settings.conf");

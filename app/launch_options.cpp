@@ -40,6 +40,11 @@ bool parseFrameSize(const std::string& text, engine::Size& out, std::string& err
     return true;
 }
 
+bool set(bool& flag) {
+    flag = true;
+    return true;
+}
+
 bool needsPath(const char* flag, const std::string& v, std::string& error) {
     if (!v.empty()) return true;
     error = std::string(flag) + " needs a file or folder name";
@@ -48,9 +53,9 @@ bool needsPath(const char* flag, const std::string& v, std::string& error) {
 
 const std::array kFlags = {
     Flag{"--help", nullptr, "print this help and exit",
-         [](const std::string&, LaunchOptions& o, std::string&) { return o.help = true; }},
+         [](const std::string&, LaunchOptions& o, std::string&) { return set(o.help); }},
     Flag{"--headless", nullptr, "no window: off-screen canvas, fixed 1/60 s steps, 60 frames",
-         [](const std::string&, LaunchOptions& o, std::string&) { return o.headless = true; }},
+         [](const std::string&, LaunchOptions& o, std::string&) { return set(o.headless); }},
     Flag{"--frames", "N", "stop after N frames (0 to 100000000)",
          [](const std::string& v, LaunchOptions& o, std::string& e) {
              long long n = 0;
@@ -111,7 +116,7 @@ const std::array kFlags = {
              return needsPath("--settings", v, e);
          }},
     Flag{"--engine-demo", nullptr, "the engine's showcase scene instead of the game",
-         [](const std::string&, LaunchOptions& o, std::string&) { return o.engineDemo = true; }},
+         [](const std::string&, LaunchOptions& o, std::string&) { return set(o.engineDemo); }},
 };
 
 const Flag* findFlag(const std::string& name) {

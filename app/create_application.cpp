@@ -1,16 +1,20 @@
 #include "create_application.h"
 
 #include "AppDelegate.h"
+#include "GameEngine/ServiceSettings.h"
 #include "demo_application.h"
 #include "engine/jni.h"
-#include "engine/launch_options.h"
+#include "engine/settings.h"
 #include "platform/services_setup.h"
 
+namespace host {
+
 // The host plays the platform glue: desktop services first, then the library's initialiser.
-std::unique_ptr<engine::Application> createApplication() {
-    const engine::LaunchOptions& options = engine::launchOptions();
+// The game reads seed and language from the services, never from the flags.
+std::unique_ptr<engine::Application> createApplication(const LaunchOptions& options,
+                                                       const std::string& dataFolder) {
     platform::DesktopServicesOptions services;
-    services.dataFolder = options.dataDir;
+    services.dataFolder = dataFolder;
     services.language = options.language;
     services.seed = options.seed;
     services.headless = options.headless;
@@ -18,3 +22,10 @@ std::unique_ptr<engine::Application> createApplication() {
     if (options.engineDemo) return std::make_unique<DemoApplication>();
     return std::unique_ptr<engine::Application>(torvanelle_app_init(engine::JniHelper::getEnv()));
 }
+
+bool loadServiceSettings(const std::string& path) {
+    service_settings::registerDefaults();
+    return engine::Settings::instance().loadFile(path) >= 0;
+}
+
+}  // namespace host

@@ -5,31 +5,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "create_application.h"
+#include "data_folder.h"
 #include "engine/armature_manifest.h"
 #include "engine/director.h"
 #include "engine/gl_view.h"
-#include "engine/input_queue.h"
 #include "engine/input_script.h"
-#include "engine/launch_options.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/sdl_renderer.h"
 #include "engine/texture_cache.h"
 #include "engine/window_mapping.h"
+#include "host_input.h"
+#include "launch_options.h"
 
 using namespace engine;
+using namespace host;
 
 namespace {
 
-constexpr float kHeadlessDt = 1.0f / 60;
+// Headless runs, replays and recordings step this fixed dt, so a session plays the same again.
+constexpr float kFixedDt = 1.0f / 60;
 constexpr float kMaxDt = 0.1f;
 constexpr int kHeadlessDefaultFrames = 60;
 
@@ -46,41 +50,10 @@ void syncCanvas(SdlRenderer& renderer) {
     }
 }
 
-// Scripted input of one frame, in design points.
-void feedScript(const std::vector<ScriptedInput>& script, size_t& next, int frame) {
-    InputQueue& queue = InputQueue::instance();
-    for (; next < script.size() && script[next].frame <= frame; ++next) {
-        const ScriptedInput& e = script[next];
-        if (e.frame < frame) continue;  // out of order: its frame has passed
-        switch (e.kind) {
-            case ScriptedInput::Kind::Down:
-                queue.touchDown(e.id, e.location);
-                break;
-            case ScriptedInput::Kind::Move:
-                queue.touchMove(e.id, e.location);
-                break;
-            case ScriptedInput::Kind::Up:
-                queue.touchUp(e.id, e.location);
-                break;
-            case ScriptedInput::Kind::Cancel:
-                queue.touchCancel(e.id, e.location);
-                break;
-            case ScriptedInput::Kind::BackKey: {
-                InputEvent pressed;
-                pressed.kind = InputEvent::Kind::KeyPressed;
-                pressed.key = KeyCode::BACK;
-                queue.push(pressed);
-                queue.keyReleased(KeyCode::BACK);
-                break;
-            }
-        }
-    }
-}
-
 // Window events → touches, keys and the application's background/foreground calls.
 class WindowInput {
 public:
-    WindowInput(SdlRenderer& renderer, Application& app) : renderer_(renderer), app_(app) {}
+    WindowInput(SdlRenderer& renderer, HostInput& input) : renderer_(renderer), input_(input) {}
 
     // False when the window was closed.
     bool pump() {
@@ -100,19 +73,19 @@ private:
     }
     void press(int id, Vec2 p) {
         held_[id] = p;
-        InputQueue::instance().touchDown(id, p);
+        input_.touch(ScriptedInput::Kind::Down, id, p);
     }
     void drag(int id, Vec2 p) {
         if (!held_.count(id)) return;
         held_[id] = p;
-        InputQueue::instance().touchMove(id, p);
+        input_.touch(ScriptedInput::Kind::Move, id, p);
     }
     void lift(int id, Vec2 p) {
         if (!held_.erase(id)) return;
-        InputQueue::instance().touchUp(id, p);
+        input_.touch(ScriptedInput::Kind::Up, id, p);
     }
     void cancelHeld() {
-        for (auto& [id, p] : held_) InputQueue::instance().touchCancel(id, p);
+        for (auto& [id, p] : held_) input_.touch(ScriptedInput::Kind::Cancel, id, p);
         held_.clear();
     }
     int fingerId(SDL_FingerID finger, bool create) {
@@ -130,13 +103,13 @@ private:
         if (background_) return;
         background_ = true;
         cancelHeld();
-        app_.applicationDidEnterBackground();
+        input_.background();
     }
     void toForeground() {
         if (!background_) return;
         background_ = false;
         restarted_ = true;
-        app_.applicationWillEnterForeground();
+        input_.foreground();
     }
 
     bool handle(const SDL_Event& event) {
@@ -179,11 +152,8 @@ private:
                 SDL_Keycode key = event.key.keysym.sym;
                 if ((key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK) &&
                     !event.key.repeat) {
-                    InputEvent e;
-                    e.kind = event.type == SDL_KEYDOWN ? InputEvent::Kind::KeyPressed
-                                                       : InputEvent::Kind::KeyReleased;
-                    e.key = KeyCode::BACK;
-                    InputQueue::instance().push(e);
+                    input_.key(event.type == SDL_KEYDOWN ? ScriptedInput::Kind::BackKeyPress
+                                                         : ScriptedInput::Kind::BackKeyRelease);
                 }
                 break;
             }
@@ -197,6 +167,10 @@ private:
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         toForeground();
                         break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        platformLog(LogLevel::Debug, "main", "window resized to %dx%d",
+                                    event.window.data1, event.window.data2);
+                        break;
                     default:
                         break;
                 }
@@ -208,29 +182,45 @@ private:
     }
 
     SdlRenderer& renderer_;
-    Application& app_;
+    HostInput& input_;
     std::map<int, Vec2> held_;
     std::map<SDL_FingerID, int> fingers_;
     bool background_ = false;
     bool restarted_ = false;
 };
 
-void applyFolders(const LaunchOptions& options) {
-    const char* pack = std::getenv("TORVANELLE_RESOURCES");
-    setResourceRoot(pack && *pack ? pack : TORVANELLE_PACK_DIR);
+void useResourceFolder(const ChosenFolder& pack) {
+    platformLog(LogLevel::Info, "main", "resource folder %s (%s)", pack.path.c_str(),
+                pack.reason.c_str());
+    setResourceRoot(pack.path);
     // Stand-ins for missing pictures get the sizes the manifest gives.
     if (const ResourceManifest& manifest = ResourceManifest::pack(); !manifest.pictures().empty())
         TextureCache::getInstance().usePlaceholderSizes(manifest);
-    std::string data = options.dataDir;
-    const char* env = std::getenv("TORVANELLE_WRITABLE_DIR");
-    if (data.empty() && env && *env) data = env;
-    if (!data.empty()) {
-        std::error_code error;
-        std::filesystem::create_directories(data, error);
-        if (error)
-            platformLog(LogLevel::Warn, "main", "cannot create data folder %s", data.c_str());
-        setWritableFolder(data);
+}
+
+// Reports the data folder and takes it for this process. False when another process has it.
+bool useDataFolder(const ChosenFolder& data, std::unique_ptr<DataFolderLock>& lock) {
+    platformLog(LogLevel::Info, "main", "data folder %s (%s)", data.path.c_str(),
+                data.reason.c_str());
+    std::string detail;
+    switch (DataFolderLock::acquire(data.path, lock, detail)) {
+        case DataFolderLock::Result::Locked:
+            break;
+        case DataFolderLock::Result::Busy:
+            platformLog(LogLevel::Error, "main",
+                        "the data folder %s is in use by %s: one torvanelle per data folder; "
+                        "quit the other one or pass another --data-dir",
+                        data.path.c_str(), detail.c_str());
+            return false;
+        case DataFolderLock::Result::Unwritable:
+            platformLog(LogLevel::Error, "main",
+                        "the data folder %s is not writable (%s): nothing will be saved in "
+                        "this session",
+                        data.path.c_str(), detail.c_str());
+            break;
     }
+    setWritableFolder(data.path);
+    return true;
 }
 
 Size windowSizeFor(Size frame) {
@@ -262,28 +252,49 @@ void writeScreenshot(SdlRenderer& renderer, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    LaunchOptions& options = launchOptions();
+    LaunchOptions options;
     std::string error;
     if (!parseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        platformLog(LogLevel::Error, "main", "%s", error.c_str());
-        platformLog(LogLevel::Error, "main", "%s", launchUsage().c_str());
+        std::fprintf(stderr, "torvanelle: %s\n%s", error.c_str(), launchUsage().c_str());
         return 2;
+    }
+    if (options.help) {
+        std::fputs(launchUsage().c_str(), stdout);
+        return 0;
     }
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (options.frames < 0) options.frames = kHeadlessDefaultFrames;
     }
-    applyFolders(options);
+    useResourceFolder(chooseResourceFolder(TORVANELLE_PACK_DIR));
+    const ChosenFolder data = chooseDataFolder(options.dataDir);
+    std::unique_ptr<DataFolderLock> lock;
+    if (!useDataFolder(data, lock)) return 3;
+    const ChosenFolder settings = chooseSettingsFile(options.settingsFile);
     if (SDL_Init(options.headless ? 0 : SDL_INIT_VIDEO) != 0) {
         platformLog(LogLevel::Error, "main", "SDL start failed: %s", SDL_GetError());
         return 1;
     }
     std::vector<ScriptedInput> script;
     if (!options.inputFile.empty()) script = loadInputScript(options.inputFile);
+    std::unique_ptr<InputRecorder> recorder;
+    if (!options.recordFile.empty() && !(recorder = InputRecorder::open(options.recordFile))) {
+        SDL_Quit();
+        return 1;
+    }
 
     GLView::presetFrameSize(options.frameSize);
-    std::unique_ptr<Application> app = createApplication();
+    std::unique_ptr<Application> app = createApplication(options, data.path);
+    if (!settings.path.empty()) {
+        platformLog(LogLevel::Info, "main", "settings file %s (%s)", settings.path.c_str(),
+                    settings.reason.c_str());
+        if (!loadServiceSettings(settings.path)) {
+            app.reset();
+            SDL_Quit();
+            return 2;
+        }
+    }
     app->initGLContextAttrs();
     if (!options.headless && GLView::hasGLContextAttrs())
         applyContextAttributes(GLView::getGLContextAttrs());
@@ -296,6 +307,7 @@ int main(int argc, char** argv) {
                                                640, 960);
     }
     if (!renderer) {
+        app.reset();
         SDL_Quit();
         return 1;
     }
@@ -305,6 +317,7 @@ int main(int argc, char** argv) {
 
     Director* director = Director::getInstance();
     director->setRenderer(renderer.get());
+    HostInput input(*app, recorder.get());
     int status = 0;
     if (!app->applicationDidFinishLaunching()) {
         platformLog(LogLevel::Error, "main", "the application did not launch");
@@ -312,19 +325,23 @@ int main(int argc, char** argv) {
     } else if (options.headless) {
         size_t next = 0;
         for (int frame = 0; frame < options.frames; ++frame) {
-            feedScript(script, next, frame);
+            input.setFrame(frame);
+            input.feed(script, next);
             syncCanvas(*renderer);
-            director->mainLoop(kHeadlessDt);
+            director->mainLoop(kFixedDt);
+            if (recorder) recorder->endFrame();
         }
         writeScreenshot(*renderer, options.screenshot);
     } else {
-        WindowInput input(*renderer, *app);
+        WindowInput window(*renderer, input);
+        const bool fixedStep = !script.empty() || recorder;
         size_t next = 0;
         uint64_t last = SDL_GetPerformanceCounter();
         const double frequency = double(SDL_GetPerformanceFrequency());
         bool wasStopped = false;
         for (int frame = 0; options.frames < 0 || frame < options.frames;) {
-            if (!input.pump()) break;
+            input.setFrame(frame);
+            if (!window.pump()) break;
             uint64_t now = SDL_GetPerformanceCounter();
             float dt = std::min(kMaxDt, float(double(now - last) / frequency));
             last = now;
@@ -335,11 +352,13 @@ int main(int argc, char** argv) {
                 continue;
             }
             // A restarted loop starts from the nominal step, not from the pause's length.
-            if (wasStopped || input.restarted()) dt = float(director->getAnimationInterval());
+            if (wasStopped || window.restarted()) dt = float(director->getAnimationInterval());
+            if (fixedStep) dt = kFixedDt;
             wasStopped = false;
-            feedScript(script, next, frame);
+            input.feed(script, next);
             syncCanvas(*renderer);
             director->mainLoop(dt);
+            if (recorder) recorder->endFrame();
             ++frame;
             double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
             double wait = director->getAnimationInterval() - spent;

@@ -9,17 +9,37 @@ namespace engine {
 
 // Recorded input for batch runs, one event per line:
 //   FRAME down|move|up|cancel X Y [ID]    a touch in design points (ID defaults to 0)
-//   FRAME key back                        the back key (pressed and released)
-// FRAME counts from 0; '#' starts a comment; malformed lines are logged and skipped.
+//   FRAME key back [press|release]        the back key (both when neither is named)
+//   FRAME background|foreground           the application leaves or returns to the screen
+// FRAME counts from 0 and never goes down from one line to the next; X and Y are finite and
+// within kInputCoordinateLimit of the origin; ID is 0 to kMaxTouchId. '#' starts a comment.
+// Malformed and out-of-order lines are logged with their number and skipped.
 struct ScriptedInput {
-    enum class Kind { Down, Move, Up, Cancel, BackKey };
+    enum class Kind {
+        Down,
+        Move,
+        Up,
+        Cancel,
+        BackKey,
+        BackKeyPress,
+        BackKeyRelease,
+        Background,
+        Foreground
+    };
     int frame = 0;
     Kind kind = Kind::Down;
     Vec2 location;
     int id = 0;
 };
 
+inline constexpr float kInputCoordinateLimit = 100000;
+inline constexpr int kMaxTouchId = 1000;
+inline constexpr int kMaxInputFrame = 100000000;
+
 std::vector<ScriptedInput> parseInputScript(const std::string& text);
 std::vector<ScriptedInput> loadInputScript(const std::string& path);
+
+// The line parseInputScript reads back as `event` (no newline); coordinates round-trip exactly.
+std::string formatInputLine(const ScriptedInput& event);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,9 +28,13 @@ public:
     // fallback.
     bool getBool(const std::string& key, bool fallback) const;
 
-    // Reads "key = value" lines ('#' starts a comment line) as overrides. Returns how many were
-    // read, or -1 when the file cannot be read. Values are not logged.
+    // Reads "key = value" lines ('#' starts a comment line) as overrides. A line without '=' or
+    // with a key that is neither in setting::kKnownKeys nor has a default is logged with its
+    // number and skipped. Returns how many were read, or -1 when the file cannot be read.
+    // Values are not logged.
     int loadFile(const std::string& path);
+    // In setting::kKnownKeys or given a default.
+    bool isKnown(const std::string& key) const;
 
 private:
     mutable std::mutex mutex_;
@@ -57,6 +62,13 @@ inline constexpr const char* kAdfurikunAppId = "ads.adfurikun_app_id";
 inline constexpr const char* kAdstirMediaId = "ads.adstir_media_id";
 inline constexpr const char* kNendApiKey = "ads.nend_api_key";
 inline constexpr const char* kNendSpotId = "ads.nend_spot_id";
+
+// Every key above: what a settings file may set before the game registers its defaults.
+inline constexpr std::array kKnownKeys = {
+    kHttpConnectTimeout, kHttpTotalTimeout, kHttpMaxBodyBytes, kOpenUrlInBrowser,   kTablet,
+    kLeaderboardId,      kAdHost,           kBackendHost,      kBackendCredentials, kTimeHost,
+    kTimeCredentials,    kAdfurikunAppId,   kAdstirMediaId,    kNendApiKey,         kNendSpotId,
+};
 }  // namespace setting
 
 }  // namespace engine

@@ -1,52 +1,75 @@
 #include "engine/input_script.h"
 
-#include <cstdlib>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "engine/log.h"
+#include "engine/text_scan.h"
 
 namespace engine {
 namespace {
 
-bool toFloat(const std::string& text, float& out) {
-    char* end = nullptr;
-    out = std::strtof(text.c_str(), &end);
-    return !text.empty() && end && *end == '\0';
+struct Verb {
+    const char* word;
+    ScriptedInput::Kind kind;
+};
+constexpr std::array kTouchVerbs = {
+    Verb{"down", ScriptedInput::Kind::Down},
+    Verb{"move", ScriptedInput::Kind::Move},
+    Verb{"up", ScriptedInput::Kind::Up},
+    Verb{"cancel", ScriptedInput::Kind::Cancel},
+};
+
+bool toCoordinate(const std::string& text, float& out) {
+    return parseWholeNumber(text, out) && std::isfinite(out) &&
+           std::fabs(out) <= kInputCoordinateLimit;
 }
 
-bool toInt(const std::string& text, int& out) {
-    char* end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || !end || *end != '\0' || value < 0 || value > 100000000) return false;
-    out = int(value);
-    return true;
+bool toBoundedInt(const std::string& text, int limit, int& out) {
+    return parseWholeNumber(text, out) && out >= 0 && out <= limit;
+}
+
+bool parseKey(const std::vector<std::string>& words, ScriptedInput& event) {
+    if (words.size() < 3 || words.size() > 4 || words[2] != "back") return false;
+    if (words.size() == 3) {
+        event.kind = ScriptedInput::Kind::BackKey;
+        return true;
+    }
+    if (words[3] == "press") event.kind = ScriptedInput::Kind::BackKeyPress;
+    if (words[3] == "release") event.kind = ScriptedInput::Kind::BackKeyRelease;
+    return words[3] == "press" || words[3] == "release";
 }
 
 bool parseLine(const std::string& line, ScriptedInput& event) {
     std::istringstream in(line);
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    if (words.size() < 2 || !toInt(words[0], event.frame)) return false;
+    for (std::string w; in >> w && words.size() < 6;) words.push_back(w);
+    if (words.size() < 2 || !toBoundedInt(words[0], kMaxInputFrame, event.frame)) return false;
     const std::string& verb = words[1];
-    if (verb == "key") {
-        event.kind = ScriptedInput::Kind::BackKey;
-        return words.size() == 3 && words[2] == "back";
+    if (verb == "key") return parseKey(words, event);
+    if (verb == "background" || verb == "foreground") {
+        event.kind = verb == "background" ? ScriptedInput::Kind::Background
+                                          : ScriptedInput::Kind::Foreground;
+        return words.size() == 2;
     }
-    if (verb == "down")
-        event.kind = ScriptedInput::Kind::Down;
-    else if (verb == "move")
-        event.kind = ScriptedInput::Kind::Move;
-    else if (verb == "up")
-        event.kind = ScriptedInput::Kind::Up;
-    else if (verb == "cancel")
-        event.kind = ScriptedInput::Kind::Cancel;
-    else
+    const Verb* touch = nullptr;
+    for (const Verb& v : kTouchVerbs)
+        if (verb == v.word) touch = &v;
+    if (!touch || (words.size() != 4 && words.size() != 5)) return false;
+    event.kind = touch->kind;
+    if (!toCoordinate(words[2], event.location.x) || !toCoordinate(words[3], event.location.y))
         return false;
-    if (words.size() != 4 && words.size() != 5) return false;
-    if (!toFloat(words[2], event.location.x) || !toFloat(words[3], event.location.y)) return false;
     event.id = 0;
-    return words.size() == 4 || toInt(words[4], event.id);
+    return words.size() == 4 || toBoundedInt(words[4], kMaxTouchId, event.id);
+}
+
+std::string formatNumber(float value) {
+    std::array<char, 32> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return ec == std::errc() ? std::string(buffer.data(), end) : std::string("0");
 }
 
 }  // namespace
@@ -60,11 +83,15 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text) {
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         ScriptedInput event;
-        if (parseLine(line, event)) {
-            events.push_back(event);
-        } else {
-            platformLog(LogLevel::Warn, "input", "skipping malformed input line %d: %s", number,
+        if (!parseLine(line, event)) {
+            platformLog(LogLevel::Warn, "input", "skipping malformed input line %d: %.80s", number,
                         line.c_str());
+        } else if (!events.empty() && event.frame < events.back().frame) {
+            platformLog(LogLevel::Warn, "input",
+                        "skipping input line %d: frame %d comes after frame %d", number,
+                        event.frame, events.back().frame);
+        } else {
+            events.push_back(event);
         }
     }
     return events;
@@ -79,6 +106,29 @@ std::vector<ScriptedInput> loadInputScript(const std::string& path) {
     std::stringstream text;
     text << file.rdbuf();
     return parseInputScript(text.str());
+}
+
+std::string formatInputLine(const ScriptedInput& event) {
+    std::string line = std::to_string(event.frame) + " ";
+    switch (event.kind) {
+        case ScriptedInput::Kind::BackKey:
+            return line + "key back";
+        case ScriptedInput::Kind::BackKeyPress:
+            return line + "key back press";
+        case ScriptedInput::Kind::BackKeyRelease:
+            return line + "key back release";
+        case ScriptedInput::Kind::Background:
+            return line + "background";
+        case ScriptedInput::Kind::Foreground:
+            return line + "foreground";
+        default:
+            break;
+    }
+    for (const Verb& v : kTouchVerbs)
+        if (v.kind == event.kind) line += v.word;
+    line += " " + formatNumber(event.location.x) + " " + formatNumber(event.location.y);
+    if (event.id != 0) line += " " + std::to_string(event.id);
+    return line;
 }
 
 }  // namespace engine

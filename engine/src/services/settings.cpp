@@ -62,26 +62,43 @@ bool Settings::getBool(const std::string& key, bool fallback) const {
     return fallback;
 }
 
+bool Settings::isKnown(const std::string& key) const {
+    for (const char* known : setting::kKnownKeys)
+        if (key == known) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    return defaults_.count(key) > 0;
+}
+
 int Settings::loadFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
         platformLog(LogLevel::Warn, "Settings", "Cannot read the settings file %s", path.c_str());
         return -1;
     }
-    auto trim = [](std::string s) {
+    auto trim = [](const std::string& s) {
         size_t a = s.find_first_not_of(" \t\r");
         size_t b = s.find_last_not_of(" \t\r");
         return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
     };
     int count = 0;
-    std::string line;
-    while (std::getline(in, line)) {
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
         std::string t = trim(line);
         if (t.empty() || t[0] == '#') continue;
         size_t eq = t.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = trim(t.substr(0, eq));
-        if (key.empty()) continue;
+        std::string key = eq == std::string::npos ? std::string() : trim(t.substr(0, eq));
+        // The line itself is not logged: it may hold a credential.
+        if (key.empty()) {
+            platformLog(LogLevel::Warn, "Settings",
+                        "%s line %d is not a \"key = value\" line; skipped", path.c_str(), number);
+            continue;
+        }
+        if (!isKnown(key)) {
+            platformLog(LogLevel::Warn, "Settings", "%s line %d: unknown key \"%.64s\"; skipped",
+                        path.c_str(), number, key.c_str());
+            continue;
+        }
         set(key, trim(t.substr(eq + 1)));
         ++count;
     }

@@ -7,27 +7,35 @@
 
 #include "engine/geometry.h"
 
-namespace engine {
+namespace host {
 
-// What the desktop host was started with. The host fills it before the application launches;
-// the services read seed, data folder and language from here.
+// Accepted device frames: each side within these pixels, the long side at most three times the
+// short one (every phone and tablet shape fits; the canvas then stays a few megabytes).
+inline constexpr int kMinFrameSide = 240;
+inline constexpr int kMaxFrameSide = 4096;
+inline constexpr int kMaxFrameAspect = 3;
+inline constexpr int kMaxFrames = 100000000;
+
+// What the desktop host was started with.
 struct LaunchOptions {
+    bool help = false;
     bool headless = false;
     bool engineDemo = false;       // the engine's own showcase scene instead of the game
     int frames = -1;               // -1: run until the window closes
     std::optional<uint64_t> seed;  // unset: seeded from the system
-    std::string dataDir;           // writable folder; empty: the default one
+    std::string dataDir;           // writable folder; empty: $TORVANELLE_WRITABLE_DIR or default
     std::string language;          // "ja", "en" or empty (the system's)
     std::string screenshot;        // PNG of the last frame, written at exit
     std::string inputFile;         // replayed input events
-    Size frameSize{640, 960};      // device pixels
+    std::string recordFile;        // every input event of the session, in the input format
+    std::string settingsFile;      // "key = value" overrides; empty: $TORVANELLE_SETTINGS
+    engine::Size frameSize{640, 960};  // device pixels
 };
-
-LaunchOptions& launchOptions();
 
 // Parses the host's flags into `out`. False with a message for an unknown flag or a bad value.
 bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out,
                         std::string& error);
+// One line per flag.
 std::string launchUsage();
 
-}  // namespace engine
+}  // namespace host

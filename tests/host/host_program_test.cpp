@@ -1,0 +1,153 @@
+// Runs of the host program itself: flags, the data folder lock, recording and replaying, the
+// settings file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "data_folder.h"
+#include "host_run.h"
+#include "http_test_server.h"
+#include "temp_folder.h"
+
+namespace host {
+namespace {
+
+TEST(HostProgram, HelpPrintsTheUsageAndSucceeds) {
+    HostRun run = runHost("--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("usage: torvanelle"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("  --record FILE"), std::string::npos) << run.output;
+}
+
+TEST(HostProgram, BadFlagsPrintTheUsageAndExitWithTwo) {
+    for (const char* args : {"--bogus", "--frame-size 1x16384", "--frame-size 2x16384",
+                             "--frames +5", "--seed ' 1'", "--headless --frames"}) {
+        HostRun run = runHost(args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_NE(run.output.find("usage: torvanelle"), std::string::npos) << args;
+    }
+}
+
+TEST(HostProgram, ReportsTheFoldersItUsesAndWhy) {
+    TempFolder temp;
+    HostRun byFlag = runHost("--headless --frames 1 --data-dir '" + temp.file("a") + "'");
+    ASSERT_EQ(byFlag.status, 0) << byFlag.output;
+    EXPECT_NE(byFlag.output.find("data folder " + temp.file("a") + " (flag --data-dir)"),
+              std::string::npos)
+        << byFlag.output;
+    EXPECT_NE(byFlag.output.find("resource folder"), std::string::npos);
+
+    HostRun byVariable =
+        runHost("--headless --frames 1", "TORVANELLE_WRITABLE_DIR='" + temp.file("b") + "'");
+    ASSERT_EQ(byVariable.status, 0) << byVariable.output;
+    EXPECT_NE(byVariable.output.find("data folder " + temp.file("b") +
+                                     " (environment variable TORVANELLE_WRITABLE_DIR)"),
+              std::string::npos)
+        << byVariable.output;
+}
+
+TEST(HostProgram, SecondInstanceOnTheSameDataFolderIsRefused) {
+    TempFolder temp;
+    std::unique_ptr<DataFolderLock> first;
+    std::string detail;
+    ASSERT_EQ(DataFolderLock::acquire(temp.path(), first, detail), DataFolderLock::Result::Locked);
+
+    HostRun second = runHost("--headless --frames 1 --data-dir '" + temp.path() + "'");
+    EXPECT_EQ(second.status, 3);
+    EXPECT_NE(second.output.find("is in use by process " + std::to_string(::getpid())),
+              std::string::npos)
+        << second.output;
+    EXPECT_EQ(second.output.find("torvanelle_app_init"), std::string::npos)
+        << "the second instance must stop before the game starts";
+
+    first.reset();
+    HostRun after = runHost("--headless --frames 1 --data-dir '" + temp.path() + "'");
+    EXPECT_EQ(after.status, 0) << after.output;
+}
+
+TEST(HostProgram, UnwritableDataFolderIsSaidOnceAndPlayGoesOn) {
+    TempFolder temp;
+    writeWhole(temp.file("plain-file"), "not a folder");
+    HostRun run =
+        runHost("--headless --frames 1 --data-dir '" + temp.file("plain-file/data") + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    size_t first = run.output.find("is not writable");
+    ASSERT_NE(first, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("is not writable", first + 1), std::string::npos) << run.output;
+}
+
+// Two touches at once and the back key, recorded and played again from the recording.
+TEST(HostProgram, RecordedSessionReplaysTheSame) {
+    TempFolder temp;
+    writeWhole(temp.file("session.txt"),
+               "100 down 320 480\n101 up 320 480\n"
+               "200 down 100.25 300 0\n200 down 500 300.5 1\n210 move 110 310\n"
+               "220 up 110 310\n221 up 500 300.5 1\n250 key back\n"
+               "260 key back press\n262 key back release\n");
+    const std::string common = "--headless --frames 300 --seed 7 ";
+    HostRun original = runHost(common + "--input '" + temp.file("session.txt") + "' --record '" +
+                               temp.file("recorded.txt") + "' --data-dir '" + temp.file("d1") +
+                               "' --screenshot '" + temp.file("a.png") + "'");
+    ASSERT_EQ(original.status, 0) << original.output;
+    const std::string recorded = readWhole(temp.file("recorded.txt"));
+    EXPECT_NE(recorded.find("\n200 down 100.25 300\n200 down 500 300.5 1\n"), std::string::npos)
+        << recorded;
+    EXPECT_NE(recorded.find("\n250 key back\n260 key back press\n262 key back release\n"),
+              std::string::npos)
+        << recorded;
+
+    HostRun replay = runHost(common + "--input '" + temp.file("recorded.txt") + "' --record '" +
+                             temp.file("again.txt") + "' --data-dir '" + temp.file("d2") +
+                             "' --screenshot '" + temp.file("b.png") + "'");
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    EXPECT_EQ(readWhole(temp.file("again.txt")), recorded);
+    const std::string picture = readWhole(temp.file("a.png"));
+    ASSERT_FALSE(picture.empty());
+    EXPECT_TRUE(picture == readWhole(temp.file("b.png"))) << "final screenshots differ";
+    EXPECT_EQ(readWhole(temp.file("d1/store.txt")), readWhole(temp.file("d2/store.txt")));
+}
+
+TEST(HostProgram, SettingsFilePointsTheBackendLoginAtALocalServer) {
+    TempFolder temp;
+    HttpTestServer server;
+    server.route("/vorma/post/post_android.php", {200, {}, "{}"});
+    const std::string host = "127.0.0.1:" + std::to_string(server.port());
+    writeWhole(temp.file("settings.conf"),
+               "# a tester's settings\n"
+               "service.backend_host = " +
+                   host +
+                   "\n"
+                   "service.backend_credentials = tester:SeCrEt-123\n"
+                   "service.backend_credentials tester:NoEquals-456\n"
+                   "service.no_such_key = Hidden-789\n");
+    HostRun run = runHost("--headless --frames 120 --data-dir '" + temp.file("d") + "'",
+                          "TORVANELLE_SETTINGS='" + temp.file("settings.conf") + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    bool loginSeen = false;
+    for (const auto& request : server.received())
+        if (request.target == "/vorma/post/post_android.php" && request.method == "POST")
+            loginSeen = true;
+    EXPECT_TRUE(loginSeen) << run.output;
+    EXPECT_NE(run.output.find("(environment variable TORVANELLE_SETTINGS)"), std::string::npos);
+    EXPECT_NE(run.output.find("settings.conf line 4 is not a \"key = value\" line; skipped"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("settings.conf line 5: unknown key \"service.no_such_key\""),
+              std::string::npos)
+        << run.output;
+    for (const char* secret : {"SeCrEt-123", "NoEquals-456", "Hidden-789"})
+        EXPECT_EQ(run.output.find(secret), std::string::npos) << secret << " was logged";
+}
+
+TEST(HostProgram, UnreadableSettingsFileStopsTheStart) {
+    TempFolder temp;
+    HostRun run = runHost("--headless --frames 1 --data-dir '" + temp.file("d") + "' --settings '" +
+                          temp.file("missing.conf") + "'");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("Cannot read the settings file"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace host

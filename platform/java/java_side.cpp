@@ -15,6 +15,10 @@ namespace platform {
 namespace {
 
 constexpr const char* kTag = "JavaSide";
+// Call history kept: a desktop run only needs the latest calls for inspection; tests read long
+// flows back.
+constexpr size_t kDesktopCallLimit = 512;
+constexpr size_t kRecordingCallLimit = 100000;
 
 using engine::JavaValue;
 
@@ -58,6 +62,8 @@ JavaSide& JavaSide::install(Mode mode) {
 
 JavaSide* JavaSide::current() { return installed().get(); }
 
+void JavaSide::uninstall() { installed().reset(); }
+
 JavaSide::JavaSide(Mode mode) : mode_(mode), osVersion_(osVersionOfThisMachine()) {
     tablet_ = engine::Settings::instance().getBool(engine::setting::kTablet, false);
 }
@@ -86,9 +92,11 @@ void JavaSide::registerMethods() {
             kBridgeClass, name, m.signature, [this, name](const std::vector<JavaValue>& args) {
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
+                    const size_t limit = mode_ == Mode::Desktop ? kDesktopCallLimit
+                                                                : kRecordingCallLimit;
+                    if (calls_.size() >= limit)
+                        calls_.erase(calls_.begin(), calls_.begin() + limit / 2);
                     calls_.push_back({name, args});
-                    if (calls_.size() > 100000)
-                        calls_.erase(calls_.begin(), calls_.begin() + 50000);
                 }
                 return answer(name, args);
             });

@@ -148,6 +148,28 @@ void removeStaleTempFiles(const std::string& path) {
     for (const auto& s : stale) ::unlink(((folder.empty() ? "" : folder + "/") + s).c_str());
 }
 
+std::string findLinkedCopy(const std::string& path, const std::string& suffix) {
+    struct stat own {};
+    if (::stat(path.c_str(), &own) != 0 || own.st_nlink < 2) return "";
+    const std::string folder = parentFolder(path);
+    const std::string prefix = fileName(path) + suffix;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return "";
+    std::string found;
+    while (dirent* entry = ::readdir(dir)) {
+        if (std::string(entry->d_name).rfind(prefix, 0) != 0) continue;
+        std::string candidate = (folder.empty() ? "" : folder + "/") + entry->d_name;
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0 && st.st_ino == own.st_ino &&
+            st.st_dev == own.st_dev) {
+            found = candidate;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 bool keepCopy(const std::string& from, const std::string& to, const std::string& contents,
               std::string& error) {
     if (::link(from.c_str(), to.c_str()) == 0) {

@@ -20,6 +20,10 @@ void removeStaleTempFiles(const std::string& path);
 bool keepCopy(const std::string& from, const std::string& to, const std::string& contents,
               std::string& error);
 
+// A file beside path whose name starts with path's name + suffix and that is the same file (a hard
+// link to it); "" when there is none.
+std::string findLinkedCopy(const std::string& path, const std::string& suffix);
+
 // Test fault: when set, the write of the temp file stops after this many bytes and fails
 // (negative: off).
 void setAtomicWriteFault(long long failAfterBytes);

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -442,9 +443,10 @@ std::string freeDamagedName(const std::string& path) {
 
 bool UserDefault::keepDamagedCopy(const std::string& why, const std::string& contents) {
     const std::string& path = target_;
-    const std::string aside = freeDamagedName(path);
+    // A start killed right after keeping the copy left it linked to this very file.
+    std::string aside = detail::findLinkedCopy(path, ".damaged-");
     std::string error;
-    if (!detail::keepCopy(path, aside, contents, error)) {
+    if (aside.empty() && !detail::keepCopy(path, aside = freeDamagedName(path), contents, error)) {
         refuseSaving("it is damaged (" + why + ") and no copy of it could be kept (" + error +
                      ")");
         return false;
@@ -508,17 +510,18 @@ int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
     return out;
 }
 
+// "nan" and "inf" read back as numbers, but no caller can do arithmetic on them safely.
 float UserDefault::getFloatForKey(const char* key, float defaultValue) {
     auto v = lookup(key, Type::Float);
     float out = defaultValue;
-    if (v && !parseWholeNumber(v->text, out)) return defaultValue;
+    if (v && (!parseWholeNumber(v->text, out) || !std::isfinite(out))) return defaultValue;
     return out;
 }
 
 double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
     auto v = lookup(key, Type::Double);
     double out = defaultValue;
-    if (v && !parseWholeNumber(v->text, out)) return defaultValue;
+    if (v && (!parseWholeNumber(v->text, out) || !std::isfinite(out))) return defaultValue;
     return out;
 }
 

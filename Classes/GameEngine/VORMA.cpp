@@ -108,6 +108,10 @@ void VORMA::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* re
     if (configured) return;
     const std::string tag = response->getHttpRequest() ? response->getHttpRequest()->getTag() : "";
     engine::log("VORMA HTTP Status Code: %ld, tag = %s", response->getResponseCode(), tag.c_str());
+    readAnswer(response);
+}
+
+void VORMA::readAnswer(engine::HttpResponse* response) {
     // A transfer cut short, timed out or over the cap may still carry a 200 and part of a body.
     if (!response->isSucceed() || response->getResponseCode() != 200) {
         engine::log("VORMA HTTP response failed, error buffer: %s", response->getErrorBuffer());

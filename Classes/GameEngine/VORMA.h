@@ -26,6 +26,9 @@ public:
                                  const std::string& model, int deviceId);
 
     void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    // The answer's checks and use (status, size, JSON shape; then the id and the ads), whatever
+    // the login's state: the handler above calls it, the fuzz target feeds it directly.
+    void readAnswer(engine::HttpResponse* response);
     bool getHouseAds(const engine::JsonValue& candidate);
     bool getDialogAds(const engine::JsonValue& candidate);
 

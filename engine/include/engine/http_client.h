@@ -57,6 +57,9 @@ private:
 class HttpResponse : public Ref {
 public:
     explicit HttpResponse(HttpRequest* request) : request_(request) {}
+    // An answer built by hand, as the client would deliver it (fuzz targets, tests).
+    static RefPtr<HttpResponse> createAnswer(HttpRequest* request, long code, bool succeeded,
+                                             std::string error, std::vector<char> body);
 
     HttpRequest* getHttpRequest() const { return request_.get(); }
     long getResponseCode() const { return code_; }

@@ -92,6 +92,17 @@ std::string HttpClient::lastRefusedUrl() {
     return loopbackGuard().lastUrl;
 }
 
+RefPtr<HttpResponse> HttpResponse::createAnswer(HttpRequest* request, long code, bool succeeded,
+                                               std::string error, std::vector<char> body) {
+    RefPtr<HttpResponse> response(new HttpResponse(request));
+    response->release();  // the RefPtr holds the only reference
+    response->code_ = code;
+    response->succeeded_ = succeeded;
+    response->error_ = std::move(error);
+    response->body_ = std::move(body);
+    return response;
+}
+
 std::string HttpResponse::bodyPreview(size_t maxBytes) const {
     std::string out;
     const size_t shown = std::min(maxBytes, body_.size());

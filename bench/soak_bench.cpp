@@ -56,9 +56,8 @@ void frame(int n) {
     GameScene* battle = GameScene::getInstance();
     if (battle && n % 8 == 0) {
         if (engine::Sprite* button = battle->directionButtons[(n / 8) % 5]) {
-            const engine::Vec2 at = button->convertToWorldSpace(
-                engine::Vec2(button->getContentSize().width / 2,
-                             button->getContentSize().height / 2));
+            const engine::Vec2 at = button->convertToWorldSpace(engine::Vec2(
+                button->getContentSize().width / 2, button->getContentSize().height / 2));
             engine::test::touchDown(1, at);
             engine::test::step(kDt);
             engine::test::touchUp(1, at);

@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     store->deleteValueForKey("device_id");
     engine::HttpRequest* request = engine::HttpRequest::create();
     request->setTag("VORMA");
-    auto response = engine::HttpResponse::createAnswer(request, code, succeeded,
-                                                       succeeded ? "" : "transfer closed",
-                                                       std::move(body));
+    auto response = engine::HttpResponse::createAnswer(
+        request, code, succeeded, succeeded ? "" : "transfer closed", std::move(body));
     VORMA::getInstance()->readAnswer(response.get());
 
     if ((!succeeded || code != 200) && store->rawValue("device_id")) std::abort();

@@ -38,9 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     HeartManager clock;
     engine::HttpRequest* request = engine::HttpRequest::create();
-    auto response = engine::HttpResponse::createAnswer(request, code, succeeded,
-                                                       succeeded ? "" : "timed out",
-                                                       std::move(body));
+    auto response = engine::HttpResponse::createAnswer(
+        request, code, succeeded, succeeded ? "" : "timed out", std::move(body));
     clock.onHttpRequestCompleted(nullptr, response.get());
 
     if (!succeeded && clock.getServerTime() != 0) std::abort();

@@ -92,8 +92,8 @@ void JavaSide::registerMethods() {
             kBridgeClass, name, m.signature, [this, name](const std::vector<JavaValue>& args) {
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
-                    const size_t limit = mode_ == Mode::Desktop ? kDesktopCallLimit
-                                                                : kRecordingCallLimit;
+                    const size_t limit =
+                        mode_ == Mode::Desktop ? kDesktopCallLimit : kRecordingCallLimit;
                     if (calls_.size() >= limit)
                         calls_.erase(calls_.begin(), calls_.begin() + limit / 2);
                     calls_.push_back({name, args});

@@ -161,8 +161,7 @@ TEST(Shutdown, ExitDuringJavaEventsAndAHangingLookupIsCleanAndQuick) {
         ASSERT_TRUE(WIFEXITED(status)) << "round " << round << "\n" << log;
         EXPECT_EQ(WEXITSTATUS(status), 0) << "round " << round << "\n" << log;
         EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << "round " << round << "\n" << log;
-        EXPECT_EQ(log.find("runtime error"), std::string::npos) << "round " << round << "\n"
-                                                                << log;
+        EXPECT_EQ(log.find("runtime error"), std::string::npos) << "round " << round << "\n" << log;
     }
 }
 

@@ -93,7 +93,7 @@ std::string HttpClient::lastRefusedUrl() {
 }
 
 RefPtr<HttpResponse> HttpResponse::createAnswer(HttpRequest* request, long code, bool succeeded,
-                                               std::string error, std::vector<char> body) {
+                                                std::string error, std::vector<char> body) {
     RefPtr<HttpResponse> response(new HttpResponse(request));
     response->release();  // the RefPtr holds the only reference
     response->code_ = code;

@@ -447,8 +447,7 @@ bool UserDefault::keepDamagedCopy(const std::string& why, const std::string& con
     std::string aside = detail::findLinkedCopy(path, ".damaged-");
     std::string error;
     if (aside.empty() && !detail::keepCopy(path, aside = freeDamagedName(path), contents, error)) {
-        refuseSaving("it is damaged (" + why + ") and no copy of it could be kept (" + error +
-                     ")");
+        refuseSaving("it is damaged (" + why + ") and no copy of it could be kept (" + error + ")");
         return false;
     }
     detail::reachStep("damaged copy kept");

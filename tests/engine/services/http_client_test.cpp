@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "engine/json.h"
+#include "engine/log.h"
 #include "engine/settings.h"
 #include "frame_stepper.h"
-#include "engine/log.h"
 #include "http_test_server.h"
 #include "network_guard.h"
 
@@ -207,9 +207,9 @@ TEST_F(HttpTest, NoAnswerObjectSwitchGivesANullResponse) {
 // The placeholder default hosts are reserved names: they fail in the next frame, with the usual
 // failure line, without a lookup (a lookup would take seconds without a network).
 TEST_F(HttpTest, ReservedNamesFailAtOnceWithoutALookup) {
-    for (const char* url : {"http://api.quendrake.example/vorma/post/post_android.php",
-                            "https://TIME.QUENDRAKE.EXAMPLE./x", "http://example/",
-                            "http://host.invalid:8080/"}) {
+    for (const char* url :
+         {"http://api.quendrake.example/vorma/post/post_android.php",
+          "https://TIME.QUENDRAKE.EXAMPLE./x", "http://example/", "http://host.invalid:8080/"}) {
         engine::LogCapture log;
         const auto start = std::chrono::steady_clock::now();
         Outcome* out = send(url);

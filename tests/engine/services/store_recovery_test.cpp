@@ -121,47 +121,49 @@ TEST_P(DamagedStoreTest, RecoversItsEntries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DamagedStoreTest,
-    ::testing::Values(
-        DamagedStore{"crlf",
-                     [](const std::string& p, const std::string& g) { writeFile(p, withCrlf(g)); },
-                     4, false},
-        DamagedStore{"byte_order_mark",
-                     [](const std::string& p, const std::string& g) {
-                         writeFile(p, "\xEF\xBB\xBF" + g);
-                     },
-                     4, false},
-        DamagedStore{"crlf_and_byte_order_mark",
-                     [](const std::string& p, const std::string& g) {
-                         writeFile(p, "\xEF\xBB\xBF" + withCrlf(g));
-                     },
-                     4, false},
-        DamagedStore{"no_header",
-                     [](const std::string& p, const std::string& g) {
-                         writeFile(p, withoutLine(g, "torvanelle-store 1"));
-                     },
-                     4, true},
-        DamagedStore{"symbolic_link_to_a_sound_store",
-                     [](const std::string& p, const std::string& g) {
-                         const std::string target = fs::path(p).parent_path() / "real-store.txt";
-                         writeFile(target, g);
-                         fs::remove(p);
-                         fs::create_symlink(target, p);
-                     },
-                     4, false},
-        DamagedStore{"truncated_in_the_third_entry",
-                     [](const std::string& p, const std::string& g) {
-                         writeFile(p, g.substr(0, g.find("i \"C\"") + 4));
-                     },
-                     2, true},
-        DamagedStore{"wrong_checksum",
-                     [](const std::string& p, const std::string& g) {
-                         std::string s = g;
-                         const size_t end = s.find("\nend ");
-                         s[s.size() - 2] = s[s.size() - 2] == '0' ? '1' : '0';
-                         ASSERT_NE(end, std::string::npos);
-                         writeFile(p, s);
-                     },
-                     4, true}),
+    ::testing::Values(DamagedStore{"crlf",
+                                   [](const std::string& p, const std::string& g) {
+                                       writeFile(p, withCrlf(g));
+                                   },
+                                   4, false},
+                      DamagedStore{"byte_order_mark",
+                                   [](const std::string& p, const std::string& g) {
+                                       writeFile(p, "\xEF\xBB\xBF" + g);
+                                   },
+                                   4, false},
+                      DamagedStore{"crlf_and_byte_order_mark",
+                                   [](const std::string& p, const std::string& g) {
+                                       writeFile(p, "\xEF\xBB\xBF" + withCrlf(g));
+                                   },
+                                   4, false},
+                      DamagedStore{"no_header",
+                                   [](const std::string& p, const std::string& g) {
+                                       writeFile(p, withoutLine(g, "torvanelle-store 1"));
+                                   },
+                                   4, true},
+                      DamagedStore{"symbolic_link_to_a_sound_store",
+                                   [](const std::string& p, const std::string& g) {
+                                       const std::string target =
+                                           fs::path(p).parent_path() / "real-store.txt";
+                                       writeFile(target, g);
+                                       fs::remove(p);
+                                       fs::create_symlink(target, p);
+                                   },
+                                   4, false},
+                      DamagedStore{"truncated_in_the_third_entry",
+                                   [](const std::string& p, const std::string& g) {
+                                       writeFile(p, g.substr(0, g.find("i \"C\"") + 4));
+                                   },
+                                   2, true},
+                      DamagedStore{"wrong_checksum",
+                                   [](const std::string& p, const std::string& g) {
+                                       std::string s = g;
+                                       const size_t end = s.find("\nend ");
+                                       s[s.size() - 2] = s[s.size() - 2] == '0' ? '1' : '0';
+                                       ASSERT_NE(end, std::string::npos);
+                                       writeFile(p, s);
+                                   },
+                                   4, true}),
     [](const ::testing::TestParamInfo<DamagedStore>& info) { return info.param.name; });
 
 // A file that cannot be read (no read rights) keeps its bytes: play goes on in memory and

@@ -165,10 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileAnswer{"truncated_body", truncated(kTimeAnswer), "error buffer"},
         HostileAnswer{"timeout_with_a_partial_body", stalled(kTimeAnswer), "error buffer"},
         HostileAnswer{"nested_past_the_cap", plain(nested(2, kTimeAnswer)), "nested deeper than"},
-        HostileAnswer{"huge_valid_answer",
-                      plain(R"({"timeInString": "1700000500", "pad": ")" +
-                            std::string(1 << 20, 'p') + "\"}"),
-                      "larger than 4096 bytes"}),
+        HostileAnswer{
+            "huge_valid_answer",
+            plain(R"({"timeInString": "1700000500", "pad": ")" + std::string(1 << 20, 'p') + "\"}"),
+            "larger than 4096 bytes"}),
     [](const testing::TestParamInfo<HostileAnswer>& info) { return info.param.name; });
 
 }  // namespace

@@ -193,13 +193,18 @@ struct ClampCase {
 
 TEST_F(DataManagerTest, ExtremeSavedNumbersAreClampedAtLoad) {
     const ClampCase cases[] = {
-        {"KEY_TOTAL_ESTONE", INT_MAX, 999999999}, {"KEY_TOTAL_ESTONE", INT_MIN, 0},
-        {"KEY_TOTAL_ESTONE", 1234, 1234},         {"KEY_DEFAULT_POWER", INT_MIN, 1},
-        {"KEY_DEFAULT_POWER", INT_MAX, 1000000},  {"KEY_DEFAULT_POWER", 560, 560},
-        {"KEY_POWER_LEVEL", INT_MAX, 12},         {"KEY_HP_LEVEL", -7, 2},
+        {"KEY_TOTAL_ESTONE", INT_MAX, 999999999},
+        {"KEY_TOTAL_ESTONE", INT_MIN, 0},
+        {"KEY_TOTAL_ESTONE", 1234, 1234},
+        {"KEY_DEFAULT_POWER", INT_MIN, 1},
+        {"KEY_DEFAULT_POWER", INT_MAX, 1000000},
+        {"KEY_DEFAULT_POWER", 560, 560},
+        {"KEY_POWER_LEVEL", INT_MAX, 12},
+        {"KEY_HP_LEVEL", -7, 2},
         {"KEY_ITEM_QUANTITY_SHIELD", INT_MAX, 9999},
         {"KEY_ANDROID_GLOBAL_RANK", INT_MAX, 1000000},
-        {"HEART_COUNT", INT_MIN, -1},             {"KEY_SOMETHING_ELSE", INT_MIN, INT_MIN},
+        {"HEART_COUNT", INT_MIN, -1},
+        {"KEY_SOMETHING_ELSE", INT_MIN, INT_MIN},
     };
     for (const ClampCase& c : cases) {
         data->saveData(c.key, c.stored, true);

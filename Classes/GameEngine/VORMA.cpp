@@ -17,8 +17,6 @@ VORMA* VORMA::_instance = nullptr;
 
 namespace {
 
-// The login answer holds a user id and six small ad candidates; anything bigger is not one.
-constexpr size_t kMaxLoginAnswerBytes = 64 * 1024;
 constexpr int kMaxLoginAnswerDepth = 4;
 
 std::string urlEncode(const std::string& text) {
@@ -97,7 +95,7 @@ void VORMA::logIn() {
     engine::log("%s", body.c_str());
     request->setRequestData(body.data(), body.size());
     request->setTag("VORMA");
-    request->setMaxResponseBytes(kMaxLoginAnswerBytes);
+    request->setMaxResponseBytes(kMaxAnswerBytes);
     engine::HttpClient::getInstance()->send(request);
 }
 

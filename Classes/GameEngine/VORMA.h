@@ -14,6 +14,9 @@ class VORMA {
 public:
     static VORMA* getInstance();
 
+    // The login answer holds a user id and six small ad candidates; anything bigger is not one.
+    static constexpr size_t kMaxAnswerBytes = 64 * 1024;
+
     // Starts the login; does nothing while one is on its way. The answer comes later, on the
     // main thread.
     void logIn();

@@ -93,18 +93,32 @@ protected:
     }
 };
 
-class LoginAnswerTest : public AnswerTest, public testing::WithParamInterface<HostileAnswer> {};
+// The login's answers go through a real transfer with the login's cap, then to the login's answer
+// reader (whatever the login's state, so the cases hold in any test order).
+class LoginAnswerTest : public AnswerTest, public testing::WithParamInterface<HostileAnswer> {
+protected:
+    void readLoginAnswer(const HttpTestServer::Reply& reply) {
+        server.route(kLoginPath, reply);
+        engine::UserDefault::getInstance()->deleteValueForKey("device_id");
+        auto* request = engine::HttpRequest::create();
+        request->setUrl(server.url(kLoginPath));
+        request->setRequestType(engine::HttpRequest::Type::POST);
+        request->setTag("VORMA");
+        request->setMaxResponseBytes(VORMA::kMaxAnswerBytes);
+        bool answered = false;
+        request->setResponseCallback([&](engine::HttpClient*, engine::HttpResponse* response) {
+            answered = true;
+            VORMA::getInstance()->readAnswer(response);
+        });
+        engine::HttpClient::getInstance()->send(request);
+        waitFor([&] { return answered; });
+    }
+};
 
 TEST_P(LoginAnswerTest, IsNotUsedAndNothingIsSaved) {
-    engine::Settings::instance().set(service_settings::kBackendHost,
-                                     "127.0.0.1:" + std::to_string(server.port()));
-    server.route(kLoginPath, GetParam().reply);
     engine::LogCapture log;
-    VORMA* vorma = VORMA::getInstance();
-    vorma->logIn();
-    waitFor([&] { return !vorma->isLoggingIn(); });
-    EXPECT_FALSE(vorma->isConfigured());
-    EXPECT_EQ(engine::UserDefault::getInstance()->getIntegerForKey("device_id", 0), 0);
+    readLoginAnswer(GetParam().reply);
+    EXPECT_FALSE(engine::UserDefault::getInstance()->rawValue("device_id"));
     EXPECT_TRUE(log.contains(GetParam().logFragment)) << GetParam().name;
     expectShortLogLines(log);
 }
@@ -122,16 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileAnswer{"huge_valid_answer", plain(hugeLoginAnswer()), "larger than 65536 bytes"}),
     [](const testing::TestParamInfo<HostileAnswer>& info) { return info.param.name; });
 
-TEST_F(AnswerTest, LoginAnswerIsLoggedAsAShortEscapedPrefix) {
-    engine::Settings::instance().set(service_settings::kBackendHost,
-                                     "127.0.0.1:" + std::to_string(server.port()));
-    const std::string body = R"({"USERID": 5, "NOTE": ")" + std::string(500, 'n') + "\xC3\xA9\"}";
-    server.route(kLoginPath, plain(body));
+TEST_F(LoginAnswerTest, ABodyIsLoggedAsAShortEscapedPrefix) {
+    // Not an object: logged, then ignored.
+    const std::string body = R"(["USERID", 5, ")" + std::string(500, 'n') + "\xC3\xA9\"]";
     engine::LogCapture log;
-    VORMA* vorma = VORMA::getInstance();
-    vorma->logIn();
-    waitFor([&] { return !vorma->isLoggingIn(); });
-    EXPECT_TRUE(vorma->isConfigured());
+    readLoginAnswer(plain(body));
     bool found = false;
     for (const auto& record : log.records()) {
         if (record.message.rfind("VORMA json: ", 0) != 0) continue;
@@ -141,7 +150,22 @@ TEST_F(AnswerTest, LoginAnswerIsLoggedAsAShortEscapedPrefix) {
         EXPECT_EQ(record.message.find(std::string(100, 'n')), std::string::npos);
     }
     EXPECT_TRUE(found);
+    EXPECT_TRUE(log.contains("not a JSON object"));
     expectShortLogLines(log);
+}
+
+// Through the login itself: a cut-short answer saves no id and leaves the login as it was.
+TEST_F(LoginAnswerTest, ACutShortLoginSavesNoId) {
+    engine::Settings::instance().set(service_settings::kBackendHost,
+                                     "127.0.0.1:" + std::to_string(server.port()));
+    server.route(kLoginPath, truncated(kLoginAnswer));
+    engine::UserDefault::getInstance()->deleteValueForKey("device_id");
+    VORMA* vorma = VORMA::getInstance();
+    const bool configuredBefore = vorma->isConfigured();
+    vorma->logIn();
+    waitFor([&] { return !vorma->isLoggingIn(); });
+    EXPECT_EQ(vorma->isConfigured(), configuredBefore);
+    EXPECT_FALSE(engine::UserDefault::getInstance()->rawValue("device_id"));
 }
 
 class TimeAnswerTest : public AnswerTest, public testing::WithParamInterface<HostileAnswer> {};

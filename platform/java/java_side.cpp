@@ -257,8 +257,13 @@ void JavaSide::showShare(const std::string& service) {
     std::string path = engine::FileUtils::getInstance()->getWritablePath() + "share.txt";
     std::string body = "service: " + service + "\ntitle: " + info.title + "\ntext: " + info.text +
                        "\nlink: " + info.link + "\npicture: " + info.picture + "\n";
-    if (engine::FileUtils::getInstance()->writeStringToFile(body, path))
-        engine::platformLog(engine::LogLevel::Info, kTag, "Share written to %s", path.c_str());
+    if (!engine::FileUtils::getInstance()->writeStringToFile(body, path)) {
+        // Nothing was shared: no success to report.
+        engine::platformLog(engine::LogLevel::Warn, kTag, "Share failed: %s could not be written",
+                            path.c_str());
+        return;
+    }
+    engine::platformLog(engine::LogLevel::Info, kTag, "Share written to %s", path.c_str());
     int delay;
     {
         std::lock_guard<std::mutex> lock(mutex_);

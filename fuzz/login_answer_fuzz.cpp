@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "GameEngine/VORMA.h"
@@ -18,13 +19,25 @@ namespace {
 
 constexpr size_t kLongestLogLine = 300;
 
+std::string& dataFolder() {
+    static std::string folder;
+    return folder;
+}
+
+void removeDataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dataFolder(), ignored);
+}
+
 void setUpOnce() {
     static bool done = false;
     if (done) return;
     done = true;
     char folder[] = "/tmp/torvanelle-fuzz-XXXXXX";
     if (!::mkdtemp(folder)) std::abort();
-    platform::installTestServices(std::string(folder) + "/");
+    dataFolder() = folder;
+    std::atexit(removeDataFolder);
+    platform::installTestServices(dataFolder() + "/");
 }
 
 }  // namespace

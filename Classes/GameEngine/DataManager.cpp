@@ -1,9 +1,12 @@
 #include "GameEngine/DataManager.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "GameEngine/DataEncryptor.h"
 #include "engine/log.h"
@@ -21,22 +24,52 @@ namespace {
 // cipher's two-word minimum would refuse on load.
 constexpr const char* kStoredEmptyText = "AAAAAA==";
 
+// The meaningful range of every saved int that arithmetic is done on (see the key catalogue).
+// Counters stop well below INT_MAX, so a few additions on them cannot overflow.
+struct RangeEntry {
+    const char* key;
+    DataManager::SavedRange range;
+};
+constexpr int kCounterMax = 999999999;
+constexpr RangeEntry kSavedRanges[] = {
+    {"KEY_TOTAL_ESTONE", {0, kCounterMax}},
+    {"KEY_SCORE", {0, INT_MAX}},
+    {"KEY_ANDROID_GLOBAL_RANK", {0, 1000000}},
+    {"KEY_HP_LEVEL", {2, 12}},
+    {"KEY_BULLET_LEVEL", {2, 12}},
+    {"KEY_POWER_LEVEL", {2, 12}},
+    {"KEY_DEFAULT_HP", {1, 1000000}},
+    {"KEY_DEFAULT_BULLET", {1, 1000000}},
+    {"KEY_DEFAULT_POWER", {1, 1000000}},
+    {"KEY_ITEM_QUANTITY_SHIELD", {0, 9999}},
+    {"KEY_ITEM_QUANTITY_HEAL_ALL", {0, 9999}},
+    // -1 stays: the hearts module reads a negative count as damaged and uses its maximum.
+    {"HEART_COUNT", {-1, kCounterMax}},
+};
+
 // The decimal integer at the start of `text` (strtol rules); -1 when there is none or it does
-// not fit an int.
-int parseInt(const std::string& text) {
+// not fit an int. `parsed` tells the two apart.
+int parseInt(const std::string& text, bool& parsed) {
     const char* begin = text.c_str();
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(begin, &end, 10);
-    if (end == begin || errno == ERANGE || value > INT_MAX || value < INT_MIN) return -1;
-    return static_cast<int>(value);
+    parsed = !(end == begin || errno == ERANGE || value > INT_MAX || value < INT_MIN);
+    return parsed ? static_cast<int>(value) : -1;
 }
 
+int parseInt(const std::string& text) {
+    bool parsed = false;
+    return parseInt(text, parsed);
+}
+
+// A finite number at the start of text; "nan", "inf" and overflowing texts are refused.
 bool parseDouble(const std::string& text, double& value) {
     const char* begin = text.c_str();
     char* end = nullptr;
+    errno = 0;
     value = std::strtod(begin, &end);
-    return end != begin;
+    return end != begin && errno != ERANGE && std::isfinite(value);
 }
 
 }  // namespace
@@ -58,6 +91,32 @@ const std::string& DataManager::cipherKey() {
 }
 
 std::string DataManager::toText(int value) { return std::to_string(value); }
+
+bool DataManager::savedRange(const char* key, SavedRange& range) {
+    if (!key) return false;
+    for (const auto& entry : kSavedRanges)
+        if (std::strcmp(entry.key, key) == 0) {
+            range = entry.range;
+            return true;
+        }
+    return false;
+}
+
+int DataManager::clampSaved(const char* key, int value) {
+    SavedRange range{};
+    if (!savedRange(key, range)) return value;
+    const int clamped = std::clamp(value, range.min, range.max);
+    if (clamped != value)
+        engine::log("DataManager: %s holds %d, outside %d..%d; %d used.", key, value, range.min,
+                    range.max, clamped);
+    return clamped;
+}
+
+int DataManager::saturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT_MAX : INT_MIN;
+}
 
 std::string DataManager::toText(float value) {
     char buffer[32];
@@ -139,9 +198,12 @@ std::string DataManager::loadData(const char* key, const char* defaultValue, boo
 }
 
 int DataManager::loadData(const char* key, int defaultValue, bool encrypted) {
-    if (!encrypted) return settingsStore->getIntegerForKey(key, defaultValue);
+    if (!encrypted) return clampSaved(key, settingsStore->getIntegerForKey(key, defaultValue));
     std::string plain;
-    return loadEncrypted(key, toText(defaultValue), plain) ? parseInt(plain) : defaultValue;
+    if (!loadEncrypted(key, toText(defaultValue), plain)) return defaultValue;
+    bool parsed = false;
+    const int value = parseInt(plain, parsed);
+    return parsed ? clampSaved(key, value) : value;  // -1 for a text that is no number
 }
 
 bool DataManager::loadData(const char* key, bool defaultValue, bool encrypted) {
@@ -151,11 +213,14 @@ bool DataManager::loadData(const char* key, bool defaultValue, bool encrypted) {
 }
 
 float DataManager::loadData(const char* key, float defaultValue, bool encrypted) {
-    if (!encrypted) return settingsStore->getFloatForKey(key, defaultValue);
+    if (!encrypted) {
+        const float value = settingsStore->getFloatForKey(key, defaultValue);
+        return std::isfinite(value) ? value : defaultValue;
+    }
     std::string plain;
     double value = 0;
     if (!loadEncrypted(key, toText(defaultValue), plain)) return defaultValue;
-    if (!parseDouble(plain, value)) {
+    if (!parseDouble(plain, value) || std::fabs(value) > 3.4e38) {
         engine::log("DataManager: %s holds no number, using its default.", key);
         return defaultValue;
     }
@@ -163,7 +228,10 @@ float DataManager::loadData(const char* key, float defaultValue, bool encrypted)
 }
 
 double DataManager::loadData(const char* key, double defaultValue, bool encrypted) {
-    if (!encrypted) return settingsStore->getDoubleForKey(key, defaultValue);
+    if (!encrypted) {
+        const double value = settingsStore->getDoubleForKey(key, defaultValue);
+        return std::isfinite(value) ? value : defaultValue;
+    }
     std::string plain;
     double value = 0;
     if (!loadEncrypted(key, toText(defaultValue), plain)) return defaultValue;

@@ -39,6 +39,20 @@ public:
     // The key text the build enciphers with (never logged).
     static const std::string& cipherKey();
 
+    // The range a saved int is clamped to when it is loaded (the cipher key ships with the
+    // binary, so any number can be stored). False for keys without one; a key's users still
+    // apply their own rules (a text that is no number still gives -1).
+    struct SavedRange {
+        int min;
+        int max;
+    };
+    static bool savedRange(const char* key, SavedRange& range);
+    // value clamped to key's range (unchanged for keys without one), with a log line when it
+    // moved.
+    static int clampSaved(const char* key, int value);
+    // a + b, held at INT_MIN or INT_MAX instead of overflowing.
+    static int saturatingAdd(int a, int b);
+
 private:
     DataManager();
     ~DataManager();

@@ -16,6 +16,9 @@ namespace {
 constexpr const char* kLastSaveTimeKey = "HM_LAST_SAVE_TIME";
 constexpr const char* kHasDiffTimeRecordKey = "HM_HAS_DT_RECORD";
 constexpr const char* kDiffTimeKey = "HM_DIFF_TIME";
+// The time service answers one small object.
+constexpr size_t kMaxTimeAnswerBytes = 4096;
+constexpr int kMaxTimeAnswerDepth = 2;
 
 int clampToInt(long long value) {
     if (value > INT_MAX) return INT_MAX;
@@ -90,6 +93,7 @@ void HeartManager::setServerAuth() {
                 (*alive)->onHttpRequestCompleted(client, response);
         });
     timeRequest->setHeaders({"Authorization: Basic " + engine::base64Encode(serverAuth)});
+    timeRequest->setMaxResponseBytes(kMaxTimeAnswerBytes);
 }
 
 void HeartManager::setCanGetServerTime(bool on) {
@@ -121,13 +125,14 @@ void HeartManager::onHttpRequestCompleted(engine::HttpClient*, engine::HttpRespo
         failServerCheck();
         return;
     }
-    const std::optional<engine::JsonDocument> document =
-        engine::JsonDocument::parse(response->getResponseDataString(), "HeartManager");
+    const std::optional<engine::JsonDocument> document = engine::JsonDocument::parse(
+        response->getResponseDataString(), "HeartManager", kMaxTimeAnswerDepth);
     const engine::JsonValue member =
         document && document->isObject() ? (*document)["timeInString"] : engine::JsonValue();
     int answered = 0;
     if (!member.isString() || !parseDecimal(member.getString(), answered) || answered <= 0) {
-        engine::log("HeartManager - the time service's answer holds no usable time, ignored");
+        engine::log("HeartManager - the time service's answer holds no usable time, ignored: %s",
+                    response->bodyPreview().c_str());
         failServerCheck();
         return;
     }

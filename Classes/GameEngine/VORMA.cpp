@@ -17,6 +17,8 @@ VORMA* VORMA::_instance = nullptr;
 
 namespace {
 
+constexpr int kMaxLoginAnswerDepth = 4;
+
 std::string urlEncode(const std::string& text) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
@@ -93,6 +95,7 @@ void VORMA::logIn() {
     engine::log("%s", body.c_str());
     request->setRequestData(body.data(), body.size());
     request->setTag("VORMA");
+    request->setMaxResponseBytes(kMaxAnswerBytes);
     engine::HttpClient::getInstance()->send(request);
 }
 
@@ -103,13 +106,19 @@ void VORMA::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* re
     if (configured) return;
     const std::string tag = response->getHttpRequest() ? response->getHttpRequest()->getTag() : "";
     engine::log("VORMA HTTP Status Code: %ld, tag = %s", response->getResponseCode(), tag.c_str());
-    if (response->getResponseCode() != 200) {
+    readAnswer(response);
+}
+
+void VORMA::readAnswer(engine::HttpResponse* response) {
+    // A transfer cut short, timed out or over the cap may still carry a 200 and part of a body.
+    if (!response->isSucceed() || response->getResponseCode() != 200) {
         engine::log("VORMA HTTP response failed, error buffer: %s", response->getErrorBuffer());
         return;
     }
     const std::string text = response->getResponseDataString();
-    engine::log("VORMA json: %s", text.c_str());
-    const std::optional<engine::JsonDocument> document = engine::JsonDocument::parse(text, "VORMA");
+    engine::log("VORMA json: %s", response->bodyPreview().c_str());
+    const std::optional<engine::JsonDocument> document =
+        engine::JsonDocument::parse(text, "VORMA", kMaxLoginAnswerDepth);
     if (!document || !document->isObject()) {
         engine::log("VORMA: the answer is not a JSON object, ignored.");
         return;

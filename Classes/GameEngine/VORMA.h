@@ -14,6 +14,9 @@ class VORMA {
 public:
     static VORMA* getInstance();
 
+    // The login answer holds a user id and six small ad candidates; anything bigger is not one.
+    static constexpr size_t kMaxAnswerBytes = 64 * 1024;
+
     // Starts the login; does nothing while one is on its way. The answer comes later, on the
     // main thread.
     void logIn();
@@ -26,6 +29,9 @@ public:
                                  const std::string& model, int deviceId);
 
     void onHttpRequestCompleted(engine::HttpClient* client, engine::HttpResponse* response);
+    // The answer's checks and use (status, size, JSON shape; then the id and the ads), whatever
+    // the login's state: the handler above calls it, the fuzz target feeds it directly.
+    void readAnswer(engine::HttpResponse* response);
     bool getHouseAds(const engine::JsonValue& candidate);
     bool getDialogAds(const engine::JsonValue& candidate);
 

@@ -15,6 +15,10 @@ namespace platform {
 namespace {
 
 constexpr const char* kTag = "JavaSide";
+// Call history kept: a desktop run only needs the latest calls for inspection; tests read long
+// flows back.
+constexpr size_t kDesktopCallLimit = 512;
+constexpr size_t kRecordingCallLimit = 100000;
 
 using engine::JavaValue;
 
@@ -58,6 +62,8 @@ JavaSide& JavaSide::install(Mode mode) {
 
 JavaSide* JavaSide::current() { return installed().get(); }
 
+void JavaSide::uninstall() { installed().reset(); }
+
 JavaSide::JavaSide(Mode mode) : mode_(mode), osVersion_(osVersionOfThisMachine()) {
     tablet_ = engine::Settings::instance().getBool(engine::setting::kTablet, false);
 }
@@ -86,9 +92,11 @@ void JavaSide::registerMethods() {
             kBridgeClass, name, m.signature, [this, name](const std::vector<JavaValue>& args) {
                 {
                     std::lock_guard<std::mutex> lock(mutex_);
+                    const size_t limit =
+                        mode_ == Mode::Desktop ? kDesktopCallLimit : kRecordingCallLimit;
+                    if (calls_.size() >= limit)
+                        calls_.erase(calls_.begin(), calls_.begin() + limit / 2);
                     calls_.push_back({name, args});
-                    if (calls_.size() > 100000)
-                        calls_.erase(calls_.begin(), calls_.begin() + 50000);
                 }
                 return answer(name, args);
             });
@@ -249,8 +257,13 @@ void JavaSide::showShare(const std::string& service) {
     std::string path = engine::FileUtils::getInstance()->getWritablePath() + "share.txt";
     std::string body = "service: " + service + "\ntitle: " + info.title + "\ntext: " + info.text +
                        "\nlink: " + info.link + "\npicture: " + info.picture + "\n";
-    if (engine::FileUtils::getInstance()->writeStringToFile(body, path))
-        engine::platformLog(engine::LogLevel::Info, kTag, "Share written to %s", path.c_str());
+    if (!engine::FileUtils::getInstance()->writeStringToFile(body, path)) {
+        // Nothing was shared: no success to report.
+        engine::platformLog(engine::LogLevel::Warn, kTag, "Share failed: %s could not be written",
+                            path.c_str());
+        return;
+    }
+    engine::platformLog(engine::LogLevel::Info, kTag, "Share written to %s", path.c_str());
     int delay;
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -1,9 +1,13 @@
 #include "platform/services_setup.h"
 
+#include <cstdlib>
+
 #include "engine/audio_engine.h"
 #include "engine/device.h"
 #include "engine/file_utils.h"
+#include "engine/http_client.h"
 #include "engine/log.h"
+#include "engine/main_thread_queue.h"
 #include "engine/random.h"
 #include "engine/settings.h"
 #include "engine/user_default.h"
@@ -11,6 +15,29 @@
 #include "platform/kit_simulator.h"
 
 namespace platform {
+namespace {
+
+constexpr size_t kDesktopAudioCallLimit = 512;
+
+// The services the exit handler stops are created first, so they are destroyed after it runs.
+void stopServicesAtExit() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    engine::MainThreadQueue::instance();
+    engine::HttpClient::getInstance();
+    engine::AudioEngine::getInstance();
+    std::atexit(shutdownServices);
+}
+
+}  // namespace
+
+void shutdownServices() {
+    JavaSide::uninstall();
+    engine::HttpClient::getInstance()->shutdown();
+    engine::AudioEngine::getInstance()->end();
+    engine::MainThreadQueue::instance().close();
+}
 
 bool installDesktopServices(const DesktopServicesOptions& options) {
     bool ok = true;
@@ -38,8 +65,10 @@ bool installDesktopServices(const DesktopServicesOptions& options) {
         engine::AudioEngine::getInstance()->useMixerBackend();
         engine::Settings::instance().set(engine::setting::kOpenUrlInBrowser, "true");
     }
+    engine::AudioEngine::getInstance()->setCallLogLimit(kDesktopAudioCallLimit);
     JavaSide::install(JavaSide::Mode::Desktop);
     KitSimulator::instance().setMode(KitSimulator::Mode::Desktop);
+    stopServicesAtExit();
     return ok;
 }
 
@@ -53,6 +82,7 @@ void installTestServices(const std::string& dataFolder, uint64_t seed) {
     engine::Settings::instance().set(engine::setting::kOpenUrlInBrowser, "false");
     JavaSide::install(JavaSide::Mode::Recording);
     KitSimulator::instance().setMode(KitSimulator::Mode::Scripted);
+    stopServicesAtExit();
 }
 
 }  // namespace platform

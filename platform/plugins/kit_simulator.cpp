@@ -21,7 +21,9 @@ std::vector<KitSimulator::Call> KitSimulator::callsTo(const std::string& service
 
 void KitSimulator::record(const std::string& service, const std::string& operation,
                           const std::string& args) {
-    if (calls_.size() > 100000) calls_.erase(calls_.begin(), calls_.begin() + 50000);
+    // Desktop runs keep a short history; scripted tests read long flows back.
+    const size_t limit = desktop() ? 512 : 100000;
+    if (calls_.size() >= limit) calls_.erase(calls_.begin(), calls_.begin() + limit / 2);
     calls_.push_back({service, operation, args});
 }
 

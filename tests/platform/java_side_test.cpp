@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "engine/device.h"
 #include "engine/file_utils.h"
 #include "engine/jni.h"
+#include "engine/log.h"
 #include "engine/main_thread_queue.h"
 #include "temp_folder.h"
 
@@ -412,6 +414,28 @@ TEST_F(DesktopJavaSideTest, AlertsCloseByThemselvesAndRankIsSimulated) {
     EXPECT_EQ(callInt("getRank"), 1);
     EXPECT_GT(callLong("getCurrentTime"), 1700000000);
     EXPECT_FALSE(callText("getOSVersion").empty());
+}
+
+TEST_F(DesktopJavaSideTest, AShareThatCannotBeWrittenIsNotReportedAsASuccess) {
+    events.clear();
+    registerNatives({{"onShareSuccess", "()V", reinterpret_cast<void*>(&recordEvent<0>)}});
+    std::filesystem::create_directory(folder + "/share.txt");  // a folder in the file's place
+    engine::LogCapture log;
+    callVoid("showGameShareTwitter");
+    side->waitUntilIdle();
+    EXPECT_TRUE(log.contains("Share failed"));
+    EXPECT_TRUE(events.empty());
+}
+
+// A long desktop run keeps only the latest calls; tests (recording mode) keep long flows.
+TEST_F(DesktopJavaSideTest, CallHistoryStaysShortInDesktopRuns) {
+    for (int i = 0; i < 5000; ++i) callBool("isTablet");
+    EXPECT_LE(side->calls().size(), 512u);
+    EXPECT_GE(side->calls().size(), 256u);
+    EXPECT_EQ(side->calls().back().method, "isTablet");
+    JavaSide& recording = JavaSide::install(JavaSide::Mode::Recording);
+    for (int i = 0; i < 5000; ++i) callBool("isTablet");
+    EXPECT_EQ(recording.calls().size(), 5000u);
 }
 
 }  // namespace

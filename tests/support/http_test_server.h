@@ -26,6 +26,7 @@ public:
         int delayMs = 0;              // wait before answering
         bool dropConnection = false;  // close without answering
         long declaredLength = -1;     // Content-Length to claim (>= body: truncated)
+        int holdOpenMs = 0;           // keep the connection open after the reply (a stall)
     };
     struct Received {
         std::string method;
@@ -200,6 +201,9 @@ private:
             if (n <= 0) return;
             sent += static_cast<size_t>(n);
         }
+        auto hold = std::chrono::steady_clock::now() + std::chrono::milliseconds(reply.holdOpenMs);
+        while (std::chrono::steady_clock::now() < hold && !expired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
     int listenFd_ = -1;

@@ -71,6 +71,12 @@ public:
     const std::vector<Call>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }
     void setRecording(bool on) { recording_ = on; }
+    // How many calls are kept (the oldest half goes when full). Desktop runs keep a short list.
+    void setCallLogLimit(size_t limit) { callLogLimit_ = limit < 2 ? 2 : limit; }
+
+    // Shutdown: stops the sounds and closes the audio device (its thread ends); later calls go to
+    // the silent backend.
+    void end();
     const std::string& currentMusic() const { return currentMusic_; }
 
 private:
@@ -83,6 +89,7 @@ private:
     bool silent_ = false;
     bool recording_ = false;
     std::vector<Call> calls_;
+    size_t callLogLimit_ = 100000;
     std::set<std::string> reportedMissing_;
     std::string currentMusic_;
     bool musicPlaying_ = false;

@@ -37,6 +37,10 @@ public:
     const std::string& getTag() const { return tag_; }
     void setResponseCallback(Callback callback) { callback_ = std::move(callback); }
     const Callback& getResponseCallback() const { return callback_; }
+    // The largest answer this request accepts (0: the client's setting). A bigger one fails like
+    // any answer over the client's cap.
+    void setMaxResponseBytes(size_t bytes) { maxResponseBytes_ = bytes; }
+    size_t getMaxResponseBytes() const { return maxResponseBytes_; }
 
 private:
     std::string url_;
@@ -45,6 +49,7 @@ private:
     std::vector<std::string> headers_;
     std::string tag_;
     Callback callback_;
+    size_t maxResponseBytes_ = 0;
 };
 
 // The answer handed to a request's callback. succeeded: the transfer completed and the status is
@@ -52,6 +57,9 @@ private:
 class HttpResponse : public Ref {
 public:
     explicit HttpResponse(HttpRequest* request) : request_(request) {}
+    // An answer built by hand, as the client would deliver it (fuzz targets, tests).
+    static RefPtr<HttpResponse> createAnswer(HttpRequest* request, long code, bool succeeded,
+                                             std::string error, std::vector<char> body);
 
     HttpRequest* getHttpRequest() const { return request_.get(); }
     long getResponseCode() const { return code_; }
@@ -59,6 +67,9 @@ public:
     const char* getErrorBuffer() const { return error_.c_str(); }
     std::vector<char>* getResponseData() { return &body_; }
     std::string getResponseDataString() const { return std::string(body_.begin(), body_.end()); }
+    // The first bytes of the body for a log line: printable ASCII as it is, every other byte as
+    // \xHH, "..." and the whole size when cut. Bodies are never logged whole.
+    std::string bodyPreview(size_t maxBytes = 64) const;
     // Header lines as received (status line included).
     const std::vector<std::string>& getResponseHeaders() const { return headers_; }
 
@@ -94,6 +105,16 @@ public:
     // The next send's callback gets a null response.
     void failNextWithNoResponse() { nullResponseNext_ = true; }
 
+    // Shutdown: running transfers are abandoned without waiting for a pending name lookup, answers
+    // not yet delivered are dropped and every later send fails at once. Safe to call twice.
+    void shutdown();
+
+    // Test guard, process-wide: when on, a request for a host other than the loopback address
+    // (or a reserved name, which fails anyway) is refused before any lookup and counted.
+    static void setLoopbackOnly(bool on);
+    static int refusedNonLoopbackCount();
+    static std::string lastRefusedUrl();
+
     // Every request sent (url, method, headers, body), oldest first.
     struct SentRecord {
         std::string url;
@@ -111,6 +132,8 @@ public:
 private:
     HttpClient();
     void startTransfer(std::unique_ptr<Transfer> transfer);
+    // Why a request must not start (a reserved name, the loopback guard); "" when it may.
+    static std::string refusalFor(const std::string& url);
     void collectFinished();
     void deliver(Delivery delivery);
 

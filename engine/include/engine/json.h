@@ -40,8 +40,17 @@ private:
 // A parsed JSON text. Copies share the parsed tree, so a document can be kept for the process.
 class JsonDocument {
 public:
-    // nullopt on a parse error (logged with the given tag when it is not null).
-    static std::optional<JsonDocument> parse(std::string_view text, const char* logTag = nullptr);
+    // Arrays and objects nested deeper than this are refused before anything is built: a deep
+    // text would cost memory and recursion for nothing any answer needs.
+    static constexpr int kDefaultMaxDepth = 64;
+
+    // nullopt on a parse error or nesting deeper than maxDepth (logged with the given tag when it
+    // is not null).
+    static std::optional<JsonDocument> parse(std::string_view text, const char* logTag = nullptr,
+                                             int maxDepth = kDefaultMaxDepth);
+    // The deepest nesting of arrays and objects in text (strings skipped); stops counting once
+    // past limit.
+    static int nestingDepth(std::string_view text, int limit);
 
     JsonValue root() const { return JsonValue(tree_.get()); }
     bool isObject() const { return root().isObject(); }

@@ -1,26 +1,35 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
-#include <cstddef>
 #include <mutex>
 
 namespace engine {
 
 // Tasks posted from any thread, run on the main thread in the frame's task phase. A task posted
-// while the queue drains waits for the next frame.
+// while the queue drains waits for the next frame. The queue outlives every other static (it is
+// never destroyed), so a late post from a worker thread during exit is safe.
 class MainThreadQueue {
 public:
     static MainThreadQueue& instance();
 
+    // Dropped once the queue is closed.
     void post(std::function<void()> task);
     // Runs the tasks queued before the call, first in, first out. Returns how many ran.
     int drain();
     size_t pending() const;
 
+    // Shutdown: drops what is queued and every later post (what the tasks refer to is going away).
+    void close();
+    // Opens it again (tests that shut the services down and install them anew).
+    void reopen();
+    bool isClosed() const;
+
 private:
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> tasks_;
+    bool closed_ = false;
 };
 
 // Services that need a slot in the frame (HTTP pumping, armature playback) register here; the

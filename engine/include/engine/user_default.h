@@ -29,8 +29,12 @@ public:
     void deleteValueForKey(const char* key);
 
     // Commits every value to the file. False (with a log line) when the write failed; the values
-    // stay in memory and the previous file stays intact.
+    // stay in memory and the previous file stays intact. Also false when saving is off because
+    // the file could not be read (see savingRefused()).
     bool flush();
+    // Why saving is off ("" when it is on): the store file exists but could not be read, so it
+    // is never overwritten; play goes on with the values in memory.
+    const std::string& savingRefused() const { return savingRefused_; }
 
     // The store file; default: writable path + "store.txt". Setting it reloads from that file.
     void setFilePath(const std::string& path);
@@ -61,12 +65,18 @@ private:
     UserDefault() = default;
     void ensureLoaded();
     void load();
-    void setAsideDamagedFile(const std::string& why);
+    bool setAsideDamagedFile(const std::string& why);
+    bool keepDamagedCopy(const std::string& why, const std::string& contents);
+    void refuseSaving(const std::string& why);
+    bool resolveTarget();
     std::optional<RawValue> lookup(const char* key, Type wanted);
     void store(const char* key, Type type, std::string text);
 
     bool loaded_ = false;
     std::string path_;
+    std::string target_;  // the file written: path_, or the file a symbolic link there points to
+    std::string savingRefused_;
+    bool refusalLogged_ = false;
     std::map<std::string, RawValue> values_;
     int flushCount_ = 0;
 };

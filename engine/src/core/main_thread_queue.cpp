@@ -6,19 +6,41 @@
 namespace engine {
 
 MainThreadQueue& MainThreadQueue::instance() {
-    static MainThreadQueue queue;
-    return queue;
+    // Never destroyed: worker threads may still post while the exit handlers run.
+    static MainThreadQueue* queue = new MainThreadQueue();
+    return *queue;
 }
 
 void MainThreadQueue::post(std::function<void()> task) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;
     tasks_.push_back(std::move(task));
+}
+
+void MainThreadQueue::close() {
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+        dropped.swap(tasks_);
+    }
+}
+
+void MainThreadQueue::reopen() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = false;
+}
+
+bool MainThreadQueue::isClosed() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return closed_;
 }
 
 int MainThreadQueue::drain() {
     std::deque<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (closed_) return 0;
         batch.swap(tasks_);
     }
     int ran = 0;

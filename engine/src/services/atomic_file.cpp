@@ -1,17 +1,44 @@
 #include "atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace engine::detail {
 namespace {
 
 std::atomic<long long> writeFault{-1};
+std::atomic<int> readFault{0};
+std::atomic<unsigned> tempCounter{0};
+
+StepHook& stepHook() {
+    static StepHook hook;
+    return hook;
+}
+
+std::string fileName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "<name>.tmp-<pid>-<n>": the pid of its writer, or 0 when the name is not one of ours.
+pid_t tempWriter(const std::string& candidate, const std::string& name) {
+    const std::string prefix = name + ".tmp-";
+    if (candidate.rfind(prefix, 0) != 0) return 0;
+    const char* digits = candidate.c_str() + prefix.size();
+    char* end = nullptr;
+    long pid = std::strtol(digits, &end, 10);
+    if (end == digits || *end != '-' || pid <= 0) return 0;
+    return static_cast<pid_t>(pid);
+}
 
 std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -50,6 +77,11 @@ void syncFolder(const std::string& folder) {
 }  // namespace
 
 void setAtomicWriteFault(long long failAfterBytes) { writeFault = failAfterBytes; }
+void setStepHook(StepHook hook) { stepHook() = std::move(hook); }
+void reachStep(const char* step) {
+    if (stepHook()) stepHook()(step);
+}
+void setReadFault(int error) { readFault = error; }
 
 std::string parentFolder(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -69,8 +101,10 @@ bool makeFolders(const std::string& folder) {
 
 bool writeFileAtomically(const std::string& path, const void* data, size_t size,
                          std::string& error) {
-    std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Unique per writer: two writers never share (or remove) each other's temp file.
+    std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(tempCounter.fetch_add(1));
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = errnoText("open");
         return false;
@@ -84,6 +118,7 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
         error = errnoText("close");
         ok = false;
     }
+    if (ok) reachStep("temp written");
     if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
         error = errnoText("rename");
         ok = false;
@@ -93,11 +128,68 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
         return false;
     }
     syncFolder(parentFolder(path));
+    reachStep("renamed");
     return true;
+}
+
+void removeStaleTempFiles(const std::string& path) {
+    ::unlink((path + ".tmp").c_str());  // the name writers used before temp files were unique
+    const std::string folder = parentFolder(path);
+    const std::string name = fileName(path);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir)) {
+        pid_t writer = tempWriter(entry->d_name, name);
+        if (writer > 0 && writer != ::getpid() && ::kill(writer, 0) != 0 && errno == ESRCH)
+            stale.push_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const auto& s : stale) ::unlink(((folder.empty() ? "" : folder + "/") + s).c_str());
+}
+
+std::string findLinkedCopy(const std::string& path, const std::string& suffix) {
+    struct stat own {};
+    if (::stat(path.c_str(), &own) != 0 || own.st_nlink < 2) return "";
+    const std::string folder = parentFolder(path);
+    const std::string prefix = fileName(path) + suffix;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return "";
+    std::string found;
+    while (dirent* entry = ::readdir(dir)) {
+        if (std::string(entry->d_name).rfind(prefix, 0) != 0) continue;
+        std::string candidate = (folder.empty() ? "" : folder + "/") + entry->d_name;
+        struct stat st {};
+        if (::stat(candidate.c_str(), &st) == 0 && st.st_ino == own.st_ino &&
+            st.st_dev == own.st_dev) {
+            found = candidate;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+bool keepCopy(const std::string& from, const std::string& to, const std::string& contents,
+              std::string& error) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        syncFolder(parentFolder(to));
+        return true;
+    }
+    if (errno == EEXIST) {
+        error = errnoText("link");
+        return false;
+    }
+    return writeFileAtomically(to, contents.data(), contents.size(), error);
 }
 
 bool readWholeFile(const std::string& path, std::string& out, std::string& error) {
     out.clear();
+    if (int fault = readFault.load(); fault != 0) {
+        errno = fault;
+        error = errnoText("open");
+        return false;
+    }
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = errnoText("open");

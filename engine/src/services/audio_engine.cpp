@@ -13,7 +13,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kTag = "AudioEngine";
-constexpr size_t kCallLogLimit = 100000;
 
 class SilentBackend : public AudioBackend {
 public:
@@ -172,6 +171,15 @@ AudioEngine* AudioEngine::getInstance() {
 
 AudioEngine::~AudioEngine() = default;
 
+void AudioEngine::end() {
+    if (!backend_ || silent_) return;
+    backend_->stopAllEffects();
+    backend_->stopMusic(true);
+    backend_.reset();  // closes the device; the mixer's thread ends here
+    backend_ = std::make_unique<SilentBackend>();
+    silent_ = true;
+}
+
 void AudioEngine::useSilentBackend() {
     backend_ = std::make_unique<SilentBackend>();
     silent_ = true;
@@ -206,8 +214,8 @@ std::string AudioEngine::resolve(const std::string& path) {
 
 void AudioEngine::record(Call call) {
     if (!recording_) return;
-    if (calls_.size() >= kCallLogLimit)
-        calls_.erase(calls_.begin(), calls_.begin() + kCallLogLimit / 2);
+    if (calls_.size() >= callLogLimit_)
+        calls_.erase(calls_.begin(), calls_.begin() + callLogLimit_ / 2);
     calls_.push_back(std::move(call));
 }
 

@@ -129,6 +129,7 @@ bool openURL(const std::string& url) {
                     scheme.c_str());
         return false;
     }
+    if (opened().size() >= 256) opened().erase(opened().begin(), opened().begin() + 128);
     opened().push_back(url);
     if (urlHandler()) {
         urlHandler()(url);

@@ -3,8 +3,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <map>
+#include <mutex>
 
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
@@ -31,7 +34,91 @@ bool hasContentType(const std::vector<std::string>& headers) {
                        [](const std::string& h) { return startsWithNoCase(h, "content-type:"); });
 }
 
+// The URL's host as libcurl reads it, lower case, without a trailing dot; "" when it has none.
+std::string hostOf(const std::string& url) {
+    std::string host;
+    CURLU* u = curl_url();
+    if (!u) return host;
+    char* part = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK && part) {
+        host = part;
+        curl_free(part);
+    }
+    curl_url_cleanup(u);
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    return host;
+}
+
+bool endsWithLabel(const std::string& host, const std::string& label) {
+    if (host == label) return true;
+    return host.size() > label.size() &&
+           host.compare(host.size() - label.size() - 1, std::string::npos, "." + label) == 0;
+}
+
+// Names reserved never to exist (the placeholder hosts are under "example"): looking them up only
+// waits for the resolver to say so.
+bool reservedName(const std::string& host) {
+    return endsWithLabel(host, "example") || endsWithLabel(host, "invalid");
+}
+
+bool loopbackHost(const std::string& host) {
+    if (host == "localhost" || host == "[::1]") return true;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    char tail = 0;
+    return std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) == 4 && a == 127 &&
+           b < 256 && c < 256 && d < 256;
+}
+
+struct LoopbackGuard {
+    std::atomic<bool> on{false};
+    std::atomic<int> refused{0};
+    std::mutex mutex;
+    std::string lastUrl;
+};
+
+LoopbackGuard& loopbackGuard() {
+    static LoopbackGuard* guard = new LoopbackGuard();  // read by test listeners at exit
+    return *guard;
+}
+
 }  // namespace
+
+void HttpClient::setLoopbackOnly(bool on) { loopbackGuard().on = on; }
+int HttpClient::refusedNonLoopbackCount() { return loopbackGuard().refused; }
+std::string HttpClient::lastRefusedUrl() {
+    std::lock_guard<std::mutex> lock(loopbackGuard().mutex);
+    return loopbackGuard().lastUrl;
+}
+
+RefPtr<HttpResponse> HttpResponse::createAnswer(HttpRequest* request, long code, bool succeeded,
+                                                std::string error, std::vector<char> body) {
+    RefPtr<HttpResponse> response(new HttpResponse(request));
+    response->release();  // the RefPtr holds the only reference
+    response->code_ = code;
+    response->succeeded_ = succeeded;
+    response->error_ = std::move(error);
+    response->body_ = std::move(body);
+    return response;
+}
+
+std::string HttpResponse::bodyPreview(size_t maxBytes) const {
+    std::string out;
+    const size_t shown = std::min(maxBytes, body_.size());
+    for (size_t i = 0; i < shown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(body_[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    if (shown < body_.size()) out += "... (" + std::to_string(body_.size()) + " bytes)";
+    return out;
+}
 
 // What one send copied from its request, and the transfer's own state.
 struct HttpClient::Transfer {
@@ -46,6 +133,7 @@ struct HttpClient::Transfer {
     std::vector<char> received;
     std::vector<std::string> responseHeaders;
     size_t maxBody = 0;
+    size_t requestCap = 0;
     bool overCap = false;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -82,6 +170,7 @@ struct HttpClient::Impl {
     std::vector<Delivery> found;  // finished since the last delivery, delivered by the next pump
     std::vector<Delivery> failedAtSend;  // join `found` at the end of the next pump
     FrameHookId hook = 0;
+    bool shutDown = false;
 };
 
 namespace {
@@ -120,10 +209,21 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
 }
 
 HttpClient::~HttpClient() {
+    shutdown();
+    curl_multi_cleanup(impl_->multi);
+}
+
+void HttpClient::shutdown() {
+    if (impl_->shutDown) return;
+    impl_->shutDown = true;
     removeFrameHook(impl_->hook);
+    impl_->hook = 0;
+    // Every handle carries CURLOPT_QUICK_EXIT, so removing one leaves a pending lookup to finish
+    // on its own thread instead of waiting for it.
     for (auto& [easy, transfer] : impl_->running) curl_multi_remove_handle(impl_->multi, easy);
     impl_->running.clear();
-    curl_multi_cleanup(impl_->multi);
+    impl_->found.clear();
+    impl_->failedAtSend.clear();
 }
 
 void HttpClient::send(HttpRequest* request) {
@@ -135,6 +235,7 @@ void HttpClient::send(HttpRequest* request) {
     transfer->type = request->getRequestType();
     transfer->body.assign(request->getRequestData().begin(), request->getRequestData().end());
     transfer->headerLines = request->getHeaders();
+    transfer->requestCap = request->getMaxResponseBytes();
     if (transfer->type == HttpRequest::Type::POST && !transfer->body.empty() &&
         !hasContentType(transfer->headerLines))
         transfer->headerLines.push_back("Content-Type: application/x-www-form-urlencoded");
@@ -154,7 +255,27 @@ void HttpClient::send(HttpRequest* request) {
         impl_->failedAtSend.push_back(Delivery::failedAtSend(*transfer, "offline"));
         return;
     }
+    if (impl_->shutDown) return;  // nothing is delivered any more
+    if (std::string refusal = refusalFor(transfer->url); !refusal.empty()) {
+        platformLog(LogLevel::Info, kTag, "Request tagged \"%s\" failed: %s",
+                    transfer->request->getTag().c_str(), refusal.c_str());
+        impl_->failedAtSend.push_back(Delivery::failedAtSend(*transfer, std::move(refusal)));
+        return;
+    }
     startTransfer(std::move(transfer));
+}
+
+std::string HttpClient::refusalFor(const std::string& url) {
+    const std::string host = hostOf(url);
+    if (reservedName(host)) return "Could not resolve host: " + host + " (reserved name)";
+    LoopbackGuard& guard = loopbackGuard();
+    if (guard.on && !host.empty() && !loopbackHost(host)) {
+        ++guard.refused;
+        std::lock_guard<std::mutex> lock(guard.mutex);
+        guard.lastUrl = url;
+        return "non-loopback host " + host + " refused (loopback only)";
+    }
+    return "";
 }
 
 void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
@@ -163,6 +284,7 @@ void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
     double totalTimeout = settings.getDouble(setting::kHttpTotalTimeout, 30.0);
     t->maxBody = static_cast<size_t>(
         std::max<long long>(0, settings.getInt(setting::kHttpMaxBodyBytes, 8 << 20)));
+    if (t->requestCap > 0) t->maxBody = std::min(t->maxBody, t->requestCap);
 
     t->easy = curl_easy_init();
     if (!t->easy) {
@@ -176,6 +298,7 @@ void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(totalTimeout * 1000));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);

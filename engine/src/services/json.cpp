@@ -1,5 +1,6 @@
 #include "engine/json.h"
 
+#include <algorithm>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -63,7 +64,38 @@ std::string JsonValue::dump() const {
     return node_->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<JsonDocument> JsonDocument::parse(std::string_view text, const char* logTag) {
+int JsonDocument::nestingDepth(std::string_view text, int limit) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+std::optional<JsonDocument> JsonDocument::parse(std::string_view text, const char* logTag,
+                                                int maxDepth) {
+    if (nestingDepth(text, maxDepth) > maxDepth) {
+        if (logTag)
+            platformLog(LogLevel::Warn, logTag, "JSON nested deeper than %d levels, refused",
+                        maxDepth);
+        return std::nullopt;
+    }
     auto tree = std::make_shared<nlohmann::json>(
         nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false));
     if (tree->is_discarded()) {

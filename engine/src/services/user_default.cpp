@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -249,8 +250,26 @@ std::string UserDefault::serialize(const std::map<std::string, RawValue>& values
     return body + end;
 }
 
-UserDefault::ParseResult UserDefault::parse(const std::string& text) {
+namespace {
+
+// What editors do to a text file: a byte-order mark in front, CR LF line ends. Neither changes an
+// entry, so both are undone before reading.
+std::string normalizedText(const std::string& text) {
+    std::string out;
+    size_t start = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    out.reserve(text.size() - start);
+    for (size_t i = start; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+UserDefault::ParseResult UserDefault::parse(const std::string& fileText) {
     ParseResult result;
+    const std::string text = normalizedText(fileText);
     auto damage = [&](std::string why) {
         if (result.intact) result.problem = std::move(why);
         result.intact = false;
@@ -278,12 +297,16 @@ UserDefault::ParseResult UserDefault::parse(const std::string& text) {
         }
         if (line.empty() || line[0] == '#') continue;
         if (!headerSeen) {
-            if (line != kHeader) {
+            headerSeen = true;
+            if (line == kHeader) continue;
+            // A lost header line: the entries below it are still ours.
+            std::string key;
+            RawValue value;
+            if (!complete || !parseEntry(line, key, value)) {
                 damage("unknown header");
                 return result;
             }
-            headerSeen = true;
-            continue;
+            damage("no header");
         }
         if (line.rfind("end ", 0) == 0) {
             unsigned long count = 0;
@@ -341,17 +364,41 @@ void UserDefault::ensureLoaded() {
     load();
 }
 
-void UserDefault::load() {
+// A symbolic link at the store's path is read and replaced as the file it points to; a link to
+// nothing usable turns saving off.
+bool UserDefault::resolveTarget() {
     const std::string& path = getFilePath();
-    ::unlink((path + ".tmp").c_str());  // left by a flush that was cut off; the old file holds
+    target_ = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) {
+        refuseSaving("it is a symbolic link to nothing readable (" +
+                     std::string(std::strerror(errno)) + ")");
+        return false;
+    }
+    target_ = resolved;
+    std::free(resolved);
+    if (::stat(target_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        refuseSaving("it is a symbolic link to " + target_ + ", which is not a regular file");
+        return false;
+    }
+    return true;
+}
+
+void UserDefault::load() {
+    savingRefused_.clear();
+    refusalLogged_ = false;
+    if (!resolveTarget()) return;
+    const std::string& path = target_;
+    detail::removeStaleTempFiles(path);  // left by flushes that were cut off; the old file holds
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) {
             platformLog(LogLevel::Info, kTag, "No store file at %s yet; starting empty",
                         path.c_str());
         } else {
-            platformLog(LogLevel::Warn, kTag, "Cannot look at the store file %s (%s)", path.c_str(),
-                        std::strerror(errno));
+            refuseSaving("it cannot be looked at (" + std::string(std::strerror(errno)) + ")");
         }
         return;
     }
@@ -365,21 +412,23 @@ void UserDefault::load() {
         return;
     }
     if (!detail::readWholeFile(path, text, error)) {
-        setAsideDamagedFile("unreadable: " + error);
+        refuseSaving("it cannot be read (" + error + ")");
         return;
     }
     ParseResult parsed = parse(text);
     values_ = std::move(parsed.values);
     if (parsed.intact) return;
-    setAsideDamagedFile(parsed.problem);
-    // Commit what survived at once, so a crash before the next flush loses nothing more.
+    // The damaged file gets a second name first, then the recovered values replace it
+    // atomically: at every moment the store's name holds a file that loads.
+    if (!keepDamagedCopy(parsed.problem, text)) return;
     std::string data = serialize(values_);
     if (!detail::writeFileAtomically(path, data.data(), data.size(), error))
         platformLog(LogLevel::Warn, kTag, "Could not rewrite the store file (%s)", error.c_str());
 }
 
-void UserDefault::setAsideDamagedFile(const std::string& why) {
-    const std::string& path = getFilePath();
+namespace {
+
+std::string freeDamagedName(const std::string& path) {
     std::string aside;
     for (int n = 0; n < 1000; ++n) {
         aside = path + ".damaged-" + std::to_string(wallClockSeconds()) +
@@ -387,15 +436,46 @@ void UserDefault::setAsideDamagedFile(const std::string& why) {
         struct stat st {};
         if (::lstat(aside.c_str(), &st) != 0) break;
     }
+    return aside;
+}
+
+}  // namespace
+
+bool UserDefault::keepDamagedCopy(const std::string& why, const std::string& contents) {
+    const std::string& path = target_;
+    // A start killed right after keeping the copy left it linked to this very file.
+    std::string aside = detail::findLinkedCopy(path, ".damaged-");
+    std::string error;
+    if (aside.empty() && !detail::keepCopy(path, aside = freeDamagedName(path), contents, error)) {
+        refuseSaving("it is damaged (" + why + ") and no copy of it could be kept (" + error + ")");
+        return false;
+    }
+    detail::reachStep("damaged copy kept");
+    platformLog(LogLevel::Error, kTag,
+                "Store file %s is damaged (%s); kept as %s, %zu intact values recovered",
+                path.c_str(), why.c_str(), aside.c_str(), values_.size());
+    return true;
+}
+
+bool UserDefault::setAsideDamagedFile(const std::string& why) {
+    const std::string& path = target_;
+    const std::string aside = freeDamagedName(path);
     if (::rename(path.c_str(), aside.c_str()) == 0) {
         platformLog(LogLevel::Error, kTag,
                     "Store file %s is damaged (%s); kept as %s, %zu intact values recovered",
                     path.c_str(), why.c_str(), aside.c_str(), values_.size());
-    } else {
-        platformLog(LogLevel::Error, kTag,
-                    "Store file %s is damaged (%s) and could not be set aside (%s)", path.c_str(),
-                    why.c_str(), std::strerror(errno));
+        return true;
     }
+    refuseSaving("it is damaged (" + why + ") and could not be set aside (" +
+                 std::string(std::strerror(errno)) + ")");
+    return false;
+}
+
+void UserDefault::refuseSaving(const std::string& why) {
+    savingRefused_ = why;
+    platformLog(LogLevel::Error, kTag,
+                "Store file %s is left as it is: %s. Playing on without saving.",
+                getFilePath().c_str(), why.c_str());
 }
 
 std::optional<UserDefault::RawValue> UserDefault::lookup(const char* key, Type wanted) {
@@ -429,17 +509,18 @@ int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
     return out;
 }
 
+// "nan" and "inf" read back as numbers, but no caller can do arithmetic on them safely.
 float UserDefault::getFloatForKey(const char* key, float defaultValue) {
     auto v = lookup(key, Type::Float);
     float out = defaultValue;
-    if (v && !parseWholeNumber(v->text, out)) return defaultValue;
+    if (v && (!parseWholeNumber(v->text, out) || !std::isfinite(out))) return defaultValue;
     return out;
 }
 
 double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
     auto v = lookup(key, Type::Double);
     double out = defaultValue;
-    if (v && !parseWholeNumber(v->text, out)) return defaultValue;
+    if (v && (!parseWholeNumber(v->text, out) || !std::isfinite(out))) return defaultValue;
     return out;
 }
 
@@ -472,7 +553,15 @@ void UserDefault::deleteValueForKey(const char* key) {
 bool UserDefault::flush() {
     ensureLoaded();
     ++flushCount_;
-    const std::string& path = getFilePath();
+    if (!savingRefused_.empty()) {
+        // One clear line; the rest of the run's refusals stay quiet at debug level.
+        platformLog(refusalLogged_ ? LogLevel::Debug : LogLevel::Error, kTag,
+                    "Saving refused: the store file %s %s", getFilePath().c_str(),
+                    "could not be read at start and is never overwritten");
+        refusalLogged_ = true;
+        return false;
+    }
+    const std::string& path = target_.empty() ? getFilePath() : target_;
     detail::makeFolders(detail::parentFolder(path));
     std::string data = serialize(values_);
     std::string error;

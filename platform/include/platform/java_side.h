@@ -34,6 +34,8 @@ public:
     static JavaSide& install(Mode mode);
     // The installed side, or null.
     static JavaSide* current();
+    // Stops the Java thread (the task it runs finishes first) and removes the side.
+    static void uninstall();
     ~JavaSide();
 
     Mode mode() const { return mode_; }
@@ -115,7 +117,7 @@ private:
 
     Mode mode_;
     mutable std::mutex mutex_;
-    std::vector<Call> calls_;
+    std::vector<Call> calls_;  // bounded: desktop runs keep a short history, tests a long one
     std::string packageName_ = "com.quendrake.torvanelle";
     std::string packageVersion_ = "1.0.0";
     std::string osVersion_;

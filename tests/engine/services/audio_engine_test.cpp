@@ -105,4 +105,18 @@ TEST_F(AudioTest, MixerPlaysWithTheDummyDriverAndSurvivesBadFiles) {
     audio->useSilentBackend();
 }
 
+// Shutdown closes the device while sounds play (its thread ends); later calls are harmless.
+TEST_F(AudioTest, EndClosesThePlayingDeviceAndLaterCallsAreSilent) {
+    auto* audio = AudioEngine::getInstance();
+    ASSERT_TRUE(audio->useMixerBackend());
+    audio->playEffect("sounds/SFX/a.wav", true, 1.0f, 0.0f, 1.0f);
+    audio->playBackgroundMusic("sounds/SFX/a.wav", true);
+    audio->end();
+    EXPECT_TRUE(audio->isSilent());
+    audio->playEffect("sounds/SFX/a.wav");
+    audio->stopBackgroundMusic(true);
+    audio->end();  // twice is fine
+    audio->useSilentBackend();
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/base64.h"
 #include "engine/json.h"
+#include "engine/log.h"
 
 namespace {
 
@@ -75,6 +76,25 @@ TEST(Json, DocumentCopiesShareTheTreeAfterTheOriginalIsGone) {
         kept = doc;
     }
     EXPECT_EQ((*kept)["k"].getString(), "v");
+}
+
+TEST(Json, NestingIsRefusedPastTheLimitBeforeAnythingIsBuilt) {
+    using engine::JsonDocument;
+    auto nested = [](int depth) {
+        return std::string(static_cast<size_t>(depth), '[') +
+               std::string(static_cast<size_t>(depth), ']');
+    };
+    EXPECT_TRUE(JsonDocument::parse(nested(4), nullptr, 4));
+    EXPECT_FALSE(JsonDocument::parse(nested(5), nullptr, 4));
+    EXPECT_TRUE(JsonDocument::parse(nested(JsonDocument::kDefaultMaxDepth)));
+    EXPECT_FALSE(JsonDocument::parse(nested(JsonDocument::kDefaultMaxDepth + 1)));
+    // Eight million brackets: refused at once, nothing allocated per level.
+    EXPECT_FALSE(JsonDocument::parse(std::string(8 << 20, '[')));
+    // Brackets inside strings (escaped quotes included) do not count.
+    EXPECT_TRUE(JsonDocument::parse(R"({"a": "[[[[[\"[[[[[", "b": [1]})", nullptr, 2));
+    engine::LogCapture log;
+    EXPECT_FALSE(JsonDocument::parse(nested(3), "Tag", 2));
+    EXPECT_TRUE(log.contains("JSON nested deeper than 2 levels"));
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <thread>
 
 #include "engine/json.h"
+#include "engine/log.h"
 #include "engine/settings.h"
 #include "frame_stepper.h"
 #include "http_test_server.h"
+#include "network_guard.h"
 
 namespace {
 
@@ -199,6 +202,77 @@ TEST_F(HttpTest, NoAnswerObjectSwitchGivesANullResponse) {
     Outcome* out = send("http://127.0.0.1:1/");
     ASSERT_TRUE(waitFor(out));
     EXPECT_TRUE(out->nullResponse);
+}
+
+// The placeholder default hosts are reserved names: they fail in the next frame, with the usual
+// failure line, without a lookup (a lookup would take seconds without a network).
+TEST_F(HttpTest, ReservedNamesFailAtOnceWithoutALookup) {
+    for (const char* url :
+         {"http://api.quendrake.example/vorma/post/post_android.php",
+          "https://TIME.QUENDRAKE.EXAMPLE./x", "http://example/", "http://host.invalid:8080/"}) {
+        engine::LogCapture log;
+        const auto start = std::chrono::steady_clock::now();
+        Outcome* out = send(url);
+        ASSERT_TRUE(waitFor(out)) << url;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        EXPECT_FALSE(out->succeeded);
+        EXPECT_NE(out->error.find("reserved name"), std::string::npos) << out->error;
+        EXPECT_TRUE(log.contains("Request tagged \"TAG\" failed: Could not resolve host"));
+    }
+    EXPECT_EQ(HttpClient::getInstance()->sentRequests().back().url, "http://host.invalid:8080/");
+}
+
+// The guard the suite runs under: a host other than loopback is refused before any lookup and
+// counted, and the listener fails the test that asked for it.
+TEST_F(HttpTest, NonLoopbackHostsAreRefusedInTheSuite) {
+    const int before = HttpClient::refusedNonLoopbackCount();
+    Outcome* out = send("http://192.0.2.7/");  // a documentation address
+    ASSERT_TRUE(waitFor(out));
+    EXPECT_FALSE(out->succeeded);
+    EXPECT_NE(out->error.find("loopback only"), std::string::npos);
+    EXPECT_EQ(HttpClient::refusedNonLoopbackCount(), before + 1);
+    EXPECT_EQ(HttpClient::lastRefusedUrl(), "http://192.0.2.7/");
+    NetworkGuard::acknowledge();  // meant
+    HttpTestServer server;
+    server.route("/ok", {200, {}, "fine"});
+    Outcome* local = send(server.url("/ok"));
+    ASSERT_TRUE(waitFor(local));
+    EXPECT_TRUE(local->succeeded);
+    EXPECT_EQ(HttpClient::refusedNonLoopbackCount(), before + 1);
+}
+
+TEST_F(HttpTest, ARequestCapsItsOwnAnswerBelowTheClientCap) {
+    HttpTestServer server;
+    server.route("/big", {200, {}, std::string(5000, 'b')});
+    auto* request = HttpRequest::create();
+    request->setUrl(server.url("/big"));
+    request->setMaxResponseBytes(4096);
+    Outcome outcome;
+    request->setResponseCallback([&](HttpClient*, HttpResponse* response) {
+        outcome.called = true;
+        outcome.succeeded = response->isSucceed();
+        outcome.error = response->getErrorBuffer();
+    });
+    HttpClient::getInstance()->send(request);
+    ASSERT_TRUE(waitFor(&outcome));
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_EQ(outcome.error, "response body larger than 4096 bytes");
+}
+
+TEST_F(HttpTest, BodyPreviewIsShortAndEscaped) {
+    HttpTestServer server;
+    server.route("/odd", {200, {}, std::string("ab\x01\n\\c") + std::string(100, 'z')});
+    std::string preview;
+    auto* request = HttpRequest::create();
+    request->setUrl(server.url("/odd"));
+    Outcome outcome;
+    request->setResponseCallback([&](HttpClient*, HttpResponse* response) {
+        outcome.called = true;
+        preview = response->bodyPreview(10);
+    });
+    HttpClient::getInstance()->send(request);
+    ASSERT_TRUE(waitFor(&outcome));
+    EXPECT_EQ(preview, "ab\\x01\\x0A\\x5Cczzzz... (106 bytes)");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "GameEngine/DataEncryptor.h"
 #include "GameEngine/DataManager.h"
 #include "engine/log.h"
@@ -179,6 +181,65 @@ TEST_F(DataManagerTest, ValuesSurviveARelaunch) {
     data->saveData("KEY_GIFT_FLAG", 0, true);
     store->reload();
     EXPECT_EQ(0, data->loadData("KEY_GIFT_FLAG", 1, true));
+}
+
+// The cipher key ships with the binary, so a saved number can be anything: loads clamp it to the
+// key's meaningful range, so no sum on it can overflow.
+struct ClampCase {
+    const char* key;
+    int stored;
+    int loaded;
+};
+
+TEST_F(DataManagerTest, ExtremeSavedNumbersAreClampedAtLoad) {
+    const ClampCase cases[] = {
+        {"KEY_TOTAL_ESTONE", INT_MAX, 999999999},
+        {"KEY_TOTAL_ESTONE", INT_MIN, 0},
+        {"KEY_TOTAL_ESTONE", 1234, 1234},
+        {"KEY_DEFAULT_POWER", INT_MIN, 1},
+        {"KEY_DEFAULT_POWER", INT_MAX, 1000000},
+        {"KEY_DEFAULT_POWER", 560, 560},
+        {"KEY_POWER_LEVEL", INT_MAX, 12},
+        {"KEY_HP_LEVEL", -7, 2},
+        {"KEY_ITEM_QUANTITY_SHIELD", INT_MAX, 9999},
+        {"KEY_ANDROID_GLOBAL_RANK", INT_MAX, 1000000},
+        {"HEART_COUNT", INT_MIN, -1},
+        {"KEY_SOMETHING_ELSE", INT_MIN, INT_MIN},
+    };
+    for (const ClampCase& c : cases) {
+        data->saveData(c.key, c.stored, true);
+        engine::LogCapture log;
+        EXPECT_EQ(data->loadData(c.key, 0, true), c.loaded) << c.key << " " << c.stored;
+        EXPECT_EQ(log.contains("outside"), c.loaded != c.stored) << c.key;
+        store->setIntegerForKey(c.key, c.stored);  // the plain form is clamped alike
+        EXPECT_EQ(data->loadData(c.key, 0, false), c.loaded) << c.key << " plain";
+    }
+}
+
+TEST_F(DataManagerTest, ATextThatIsNoNumberStillLoadsAsMinusOne) {
+    data->saveData("HEART_COUNT", "lots", true);
+    EXPECT_EQ(data->loadData("HEART_COUNT", 5, true), -1);
+    data->saveData("KEY_TOTAL_ESTONE", "x", true);
+    EXPECT_EQ(data->loadData("KEY_TOTAL_ESTONE", 0, true), -1);  // its users clamp to 0
+}
+
+TEST_F(DataManagerTest, SumsOnSavedNumbersSaturate) {
+    EXPECT_EQ(DataManager::saturatingAdd(INT_MAX, 1), INT_MAX);
+    EXPECT_EQ(DataManager::saturatingAdd(INT_MIN, -1), INT_MIN);
+    EXPECT_EQ(DataManager::saturatingAdd(999999999, 999999999), 1999999998);
+    EXPECT_EQ(DataManager::saturatingAdd(-5, 3), -2);
+}
+
+TEST_F(DataManagerTest, NonFiniteNumbersLoadTheirDefaults) {
+    for (const char* text : {"nan", "inf", "-inf", "1e999"}) {
+        data->saveData("F", std::string(text), true);
+        EXPECT_EQ(data->loadData("F", 0.5f, true), 0.5f) << text;
+        EXPECT_EQ(data->loadData("F", 0.25, true), 0.25) << text;
+    }
+    store->seedRawValue("PLAIN_F", UserDefault::Type::Float, "nan");
+    EXPECT_EQ(data->loadData("PLAIN_F", 0.5f, false), 0.5f);
+    store->seedRawValue("PLAIN_D", UserDefault::Type::Double, "inf");
+    EXPECT_EQ(data->loadData("PLAIN_D", 0.25, false), 0.25);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/sdl_renderer.h"
 #include "engine/texture_cache.h"
 #include "engine/window_mapping.h"
+#include "frame_times.h"
 
 using namespace engine;
 
@@ -262,6 +263,7 @@ void writeScreenshot(SdlRenderer& renderer, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    argc = startFrameTimesFromFlag(argc, argv);
     LaunchOptions& options = launchOptions();
     std::string error;
     if (!parseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

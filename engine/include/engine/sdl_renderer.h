@@ -34,6 +34,9 @@ public:
                      Size quadSize, Color4B modulate, BlendMode blend) override;
     void fillRect(const AffineTransform& world, Size size, Color4B color, BlendMode blend) override;
 
+    void prepareTexture(const Texture& texture) override {
+        if (renderer_) sdlTextureFor(texture);
+    }
     RefPtr<Texture> createTargetTexture(int width, int height) override;
     bool pushTarget(Texture& target) override;
     void popTarget() override;
@@ -86,6 +89,8 @@ private:
     void bindTop();
     const TargetEntry& top() const { return targets_.back(); }
     void toPixels(const AffineTransform& world, Size size, float* xy) const;
+    // The quad lies wholly off the current target.
+    bool outsideTarget(const AffineTransform& world, Size size) const;
     void drawUpright(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
                      Size quadSize, Color4B modulate);
     bool drawTurned(SDL_Texture* texture, const Rect& source, const AffineTransform& world,

@@ -27,6 +27,12 @@ SDL_BlendMode sdlBlend(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+// Adding black, or drawing nothing at all, changes no pixel.
+bool drawsNothing(Color4B modulate, BlendMode blend) {
+    return modulate.a == 0 ||
+           (blend == BlendMode::Additive && modulate.r == 0 && modulate.g == 0 && modulate.b == 0);
+}
+
 // The software blitters' fast paths are written for this layout.
 constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_ARGB8888;
 
@@ -248,14 +254,34 @@ SDL_Texture* SdlRenderer::sdlTextureFor(const Texture& texture) {
     return nullptr;
 }
 
+bool SdlRenderer::outsideTarget(const AffineTransform& world, Size size) const {
+    float xy[8];
+    toPixels(world, size, xy);
+    float minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, xy[i * 2]);
+        maxX = std::max(maxX, xy[i * 2]);
+        minY = std::min(minY, xy[i * 2 + 1]);
+        maxY = std::max(maxY, xy[i * 2 + 1]);
+    }
+    // A pixel of slack: the blitters round edges.
+    const TargetEntry& t = top();
+    return maxX < -1 || maxY < -1 || minX > float(t.width) + 1 || minY > float(t.height) + 1;
+}
+
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
                               const AffineTransform& world, Size quadSize, Color4B modulate,
                               BlendMode blend) {
-    if (!renderer_ || targets_.empty() || top().discard || modulate.a == 0) return;
+    if (!renderer_ || targets_.empty() || top().discard || drawsNothing(modulate, blend)) return;
+    if (outsideTarget(world, quadSize)) return;
     SDL_Texture* sdlTexture = sdlTextureFor(texture);
     int texW = texture.pixelWidth(), texH = texture.pixelHeight();
     if (!sdlTexture || texW <= 0 || texH <= 0) return;
-    SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
+    // An opaque picture at full opacity covers what is under it: a plain copy does the same.
+    auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(&texture);
+    const bool copy = blend == BlendMode::Alpha && modulate.a == 255 && surfaceTexture &&
+                      surfaceTexture->opaque();
+    SDL_SetTextureBlendMode(sdlTexture, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     if (world.b == 0 && world.c == 0) {
         drawUpright(sdlTexture, source, world, quadSize, modulate);
         return;
@@ -338,7 +364,8 @@ bool SdlRenderer::drawTurned(SDL_Texture* texture, const Rect& source, const Aff
 
 void SdlRenderer::fillRect(const AffineTransform& world, Size size, Color4B color,
                            BlendMode blend) {
-    if (!renderer_ || targets_.empty() || top().discard || color.a == 0) return;
+    if (!renderer_ || targets_.empty() || top().discard || drawsNothing(color, blend)) return;
+    if (outsideTarget(world, size)) return;
     float xy[8];
     toPixels(world, size, xy);
     SDL_Vertex vertices[4];

@@ -9,6 +9,19 @@
 
 namespace engine {
 
+namespace {
+
+bool allOpaque(const SDL_Surface* surface) {
+    for (int row = 0; row < surface->h; ++row) {
+        const auto* p = static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch;
+        for (int x = 0; x < surface->w; ++x)
+            if (p[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 RefPtr<Texture> SurfaceTexture::adopt(SDL_Surface* surface, bool placeholder) {
     if (!surface) return {};
     if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -20,6 +33,7 @@ RefPtr<Texture> SurfaceTexture::adopt(SDL_Surface* surface, bool placeholder) {
     auto* texture = new SurfaceTexture();
     texture->surface_ = surface;
     texture->placeholder_ = placeholder;
+    texture->opaque_ = allOpaque(surface);
     RefPtr<Texture> handle(texture);
     texture->release();  // the handle holds the only reference
     return handle;

@@ -20,6 +20,8 @@ public:
     int pixelHeight() const override { return surface_ ? surface_->h : 0; }
     SDL_Surface* surface() const { return surface_; }
     bool placeholder() const { return placeholder_; }
+    // Every pixel fully opaque: drawn at full opacity it needs no blending.
+    bool opaque() const { return opaque_; }
 
     SDL_Texture* uploadFor(SDL_Renderer* renderer, uint64_t rendererId);
 
@@ -29,6 +31,7 @@ private:
     SDL_Texture* uploaded_ = nullptr;
     uint64_t uploadedFor_ = 0;
     bool placeholder_ = false;
+    bool opaque_ = false;
 };
 
 // A drawable target that belongs to one renderer.

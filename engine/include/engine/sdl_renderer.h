@@ -15,6 +15,8 @@ struct SDL_Surface;
 
 namespace engine {
 
+class SurfaceTexture;
+
 // SDL2 renderer. Two forms: off-screen (a software surface; no display needed) and windowed
 // (a GPU renderer when there is one, else software). Both draw the frame into a canvas of
 // whole design points; the windowed form then scales the canvas into the window, letterboxed.
@@ -93,6 +95,8 @@ private:
     bool outsideTarget(const AffineTransform& world, Size size) const;
     void drawUpright(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
                      Size quadSize, Color4B modulate);
+    bool drawAroundInterior(const SurfaceTexture& picture, SDL_Texture* texture, const Rect& source,
+                            const AffineTransform& world, Size quadSize, Color4B modulate);
     bool drawTurned(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
                     Size quadSize, Color4B modulate);
     RefPtr<Texture> layerTexture(int width, int height);

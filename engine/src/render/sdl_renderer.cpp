@@ -281,6 +281,9 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
     auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(&texture);
     const bool copy = blend == BlendMode::Alpha && modulate.a == 255 && surfaceTexture &&
                       surfaceTexture->opaque();
+    if (!copy && blend == BlendMode::Alpha && surfaceTexture &&
+        drawAroundInterior(*surfaceTexture, sdlTexture, source, world, quadSize, modulate))
+        return;
     SDL_SetTextureBlendMode(sdlTexture, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     if (world.b == 0 && world.c == 0) {
         drawUpright(sdlTexture, source, world, quadSize, modulate);
@@ -299,6 +302,39 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
         vertices[i].tex_coord = uv[i];
     }
     SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, kQuadIndices, 6);
+}
+
+// A whole picture drawn 1:1 at whole pixels, untinted: its opaque interior is copied and only
+// the rim is blended. Same pixels as one blended draw, since blending an opaque pixel copies it.
+bool SdlRenderer::drawAroundInterior(const SurfaceTexture& picture, SDL_Texture* texture,
+                                     const Rect& source, const AffineTransform& world,
+                                     Size quadSize, Color4B modulate) {
+    const SDL_Rect& in = picture.opaqueInterior();
+    if (in.w <= 0 || modulate.r != 255 || modulate.g != 255 || modulate.b != 255 ||
+        modulate.a != 255)
+        return false;
+    const int w = picture.pixelWidth(), h = picture.pixelHeight();
+    if (world.a != 1 || world.d != 1 || world.b != 0 || world.c != 0 || source.minX() != 0 ||
+        source.minY() != 0 || source.size.width != float(w) || source.size.height != float(h) ||
+        quadSize.width != float(w) || quadSize.height != float(h))
+        return false;
+    const TargetEntry& t = top();
+    const float x0 = world.tx - t.originX;
+    const float y0 = float(t.height) - (float(h) + world.ty - t.originY);
+    if (x0 != std::floor(x0) || y0 != std::floor(y0)) return false;
+    const int dx = int(x0), dy = int(y0);
+    auto copyPart = [&](SDL_Rect part, SDL_BlendMode mode) {
+        if (part.w <= 0 || part.h <= 0) return;
+        SDL_Rect dst{dx + part.x, dy + part.y, part.w, part.h};
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_RenderCopy(renderer_, texture, &part, &dst);
+    };
+    copyPart({0, 0, w, in.y}, SDL_BLENDMODE_BLEND);
+    copyPart({0, in.y + in.h, w, h - in.y - in.h}, SDL_BLENDMODE_BLEND);
+    copyPart({0, in.y, in.x, in.h}, SDL_BLENDMODE_BLEND);
+    copyPart({in.x + in.w, in.y, w - in.x - in.w, in.h}, SDL_BLENDMODE_BLEND);
+    copyPart(in, SDL_BLENDMODE_NONE);
+    return true;
 }
 
 // Unrotated quads go through the plain copy, which the software renderer blits far faster

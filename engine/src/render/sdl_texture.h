@@ -22,6 +22,9 @@ public:
     bool placeholder() const { return placeholder_; }
     // Every pixel fully opaque: drawn at full opacity it needs no blending.
     bool opaque() const { return opaque_; }
+    // A fully opaque inner rectangle (pixels, top row first; empty when it has none worth a
+    // copy): panels are opaque but for their rims.
+    const SDL_Rect& opaqueInterior() const { return interior_; }
 
     SDL_Texture* uploadFor(SDL_Renderer* renderer, uint64_t rendererId);
 
@@ -32,6 +35,7 @@ private:
     uint64_t uploadedFor_ = 0;
     bool placeholder_ = false;
     bool opaque_ = false;
+    SDL_Rect interior_{0, 0, 0, 0};
 };
 
 // A drawable target that belongs to one renderer.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,16 @@ constexpr double kSlowMs = 8.3;
 
 struct FrameEntry {
     double ms;
+    double cpuMs;  // this thread's processor time: what the frame cost without waiting its turn
     bool battle;
     std::string marks;
 };
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // Times frames from the start of one frame's task phase to the start of the next one's.
 class FrameTimeLog {
@@ -44,19 +52,21 @@ private:
 
     void onFrameStart() {
         const Clock::time_point now = Clock::now();
+        const double cpu = threadCpuMs();
         const bool battle = battleShown();
         if (started_) {
             std::string marks;
             if (battle && !lastBattle_) marks = "battle start";
             for (const std::string& mark : engine::takeFrameMarks())
                 marks += (marks.empty() ? "" : "; ") + mark;
-            frames_.push_back(
-                {std::chrono::duration<double, std::milli>(now - last_).count(), battle, marks});
+            frames_.push_back({std::chrono::duration<double, std::milli>(now - last_).count(),
+                               cpu - lastCpu_, battle, marks});
         } else {
             engine::takeFrameMarks();  // launch-time loading belongs to no frame
         }
         started_ = true;
         last_ = now;
+        lastCpu_ = cpu;
         lastBattle_ = battle;
     }
 
@@ -67,6 +77,16 @@ private:
         return values[std::min(index, values.size() - 1)];
     }
 
+    static void summarise(FILE* file, const char* clock, const std::vector<double>& ms) {
+        const auto slow = std::count_if(ms.begin(), ms.end(), [](double v) { return v > kSlowMs; });
+        std::fprintf(file,
+                     "# battle frames %zu, %s: median %.3f ms, p99 %.3f ms, max %.3f ms, over "
+                     "%.1f ms %ld\n",
+                     ms.size(), clock, percentile(ms, 0.5), percentile(ms, 0.99),
+                     ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()), kSlowMs,
+                     long(slow));
+    }
+
     void write() const {
         FILE* file = std::fopen(path_.c_str(), "w");
         if (!file) {
@@ -74,21 +94,18 @@ private:
                                 path_.c_str());
             return;
         }
-        std::vector<double> battle;
-        for (const FrameEntry& f : frames_)
-            if (f.battle) battle.push_back(f.ms);
-        const auto slow =
-            std::count_if(battle.begin(), battle.end(), [](double ms) { return ms > kSlowMs; });
-        std::fprintf(file,
-                     "# battle frames %zu: median %.3f ms, p99 %.3f ms, max %.3f ms, over %.1f "
-                     "ms %ld\n",
-                     battle.size(), percentile(battle, 0.5), percentile(battle, 0.99),
-                     battle.empty() ? 0.0 : *std::max_element(battle.begin(), battle.end()),
-                     kSlowMs, long(slow));
-        std::fprintf(file, "# frame ms battle marks\n");
+        std::vector<double> wall, cpu;
+        for (const FrameEntry& f : frames_) {
+            if (!f.battle) continue;
+            wall.push_back(f.ms);
+            cpu.push_back(f.cpuMs);
+        }
+        summarise(file, "wall", wall);
+        summarise(file, "cpu", cpu);
+        std::fprintf(file, "# frame wall-ms cpu-ms battle marks\n");
         for (size_t i = 0; i < frames_.size(); ++i) {
             const FrameEntry& f = frames_[i];
-            std::fprintf(file, "%zu %.3f %d%s%s\n", i, f.ms, f.battle ? 1 : 0,
+            std::fprintf(file, "%zu %.3f %.3f %d%s%s\n", i, f.ms, f.cpuMs, f.battle ? 1 : 0,
                          f.marks.empty() ? "" : " ", f.marks.c_str());
         }
         std::fclose(file);
@@ -97,6 +114,7 @@ private:
     std::string path_;
     std::vector<FrameEntry> frames_;
     Clock::time_point last_;
+    double lastCpu_ = 0;
     bool started_ = false;
     bool lastBattle_ = false;
 };

@@ -132,6 +132,7 @@ TEST_F(PathCacheTest, AFileWrittenLaterIsFoundAndNewSearchPathsCount) {
     files->setSearchPaths({});
 
     // Remembered: the answer holds until purged, without asking the file system again.
+    EXPECT_EQ(files->fullPathForFilename("late.txt"), (root / "late.txt").string());
     std::filesystem::remove(root / "late.txt");
     EXPECT_EQ(files->fullPathForFilename("late.txt"), (root / "late.txt").string());
     files->purgeCachedEntries();

@@ -26,7 +26,7 @@ public:
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
     // An absolute name as it is (when it exists), else the first existing file under the root
-    // and then under each search path. Empty when not found. Answers for relative names are
+    // and then under each search path. Empty when not found. Found paths of relative names are
     // remembered (sounds and pictures are asked for again and again) until the root or the
     // search paths change, a file is written through this class, or purgeCachedEntries.
     std::string fullPathForFilename(const std::string& filename) const;

@@ -68,6 +68,8 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
         if (auto it = fullPaths_.find(filename); it != fullPaths_.end()) return it->second;
     }
     std::string full = searchFullPath(filename);
+    // Misses are asked again: a file may be put in place later (a download, a repaired pack).
+    if (full.empty()) return full;
     std::lock_guard<std::mutex> lock(cacheMutex_);
     fullPaths_.emplace(filename, full);
     return full;

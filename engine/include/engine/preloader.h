@@ -19,6 +19,8 @@ public:
     void addPicture(const std::string& name);
     // Queues an export file (into the armature store), then the pictures its parts use.
     void addArmatureFile(const std::string& path);
+    // Queues a label font at one size (the font file and its fallbacks are opened per size).
+    void addFont(const std::string& fontFile, float fontSize);
 
     // Loads queued items until `budgetSeconds` have passed, at least one. True when none is
     // left.
@@ -31,13 +33,14 @@ public:
 
 private:
     struct Item {
-        bool armature;
+        enum class Kind { Picture, Armature, Font } kind;
         std::string name;
+        float size = 0;
     };
     void load(const Item& item);
 
     std::deque<Item> queue_;
-    std::set<std::string> seen_;  // "p:" pictures and "a:" export files ever queued
+    std::set<std::string> seen_;  // "p:" pictures, "a:" export files, "f:" fonts ever queued
     FrameHookId hook_ = 0;
     bool hooked_ = false;
     double budget_ = 0;

@@ -15,6 +15,8 @@ class Texture : public Ref {
 public:
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
+    // Pixels that never change after creation (decoded pictures); render targets do change.
+    virtual bool isImmutable() const { return false; }
     Size contentSize() const { return {float(pixelWidth()), float(pixelHeight())}; }
 };
 
@@ -59,6 +61,16 @@ public:
     virtual void beginMaskedLayer(const Rect& bounds) {}
     virtual void beginMask() {}
     virtual void endMaskedLayer(float alphaThreshold, bool inverted) {}
+    // endMaskedLayer that also hands back the finished layer and where it went (the current
+    // target's coordinates), to be put back again by drawKeptLayer. False when it kept nothing.
+    virtual bool endMaskedLayerKept(float alphaThreshold, bool inverted, RefPtr<Texture>& kept,
+                                    Rect& placed) {
+        endMaskedLayer(alphaThreshold, inverted);
+        return false;
+    }
+    // Puts back a layer endMaskedLayerKept handed back, with the same pixels as then. False when
+    // it cannot (a layer of another renderer).
+    virtual bool drawKeptLayer(const Texture& kept, const Rect& placed) { return false; }
 };
 
 }  // namespace engine

@@ -48,6 +48,9 @@ public:
     void beginMaskedLayer(const Rect& bounds) override;
     void beginMask() override;
     void endMaskedLayer(float alphaThreshold, bool inverted) override;
+    bool endMaskedLayerKept(float alphaThreshold, bool inverted, RefPtr<Texture>& kept,
+                            Rect& placed) override;
+    bool drawKeptLayer(const Texture& kept, const Rect& placed) override;
 
     // The last finished frame (the canvas), for snapshots and tests.
     Image snapshot();
@@ -99,6 +102,8 @@ private:
                             const AffineTransform& world, Size quadSize, Color4B modulate);
     bool drawTurned(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
                     Size quadSize, Color4B modulate);
+    bool finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<Texture>* kept,
+                           Rect* placed);
     RefPtr<Texture> layerTexture(int width, int height);
     void releaseLayerTexture(const RefPtr<Texture>& texture);
 

@@ -1,11 +1,13 @@
 #include "engine/preloader.h"
 
 #include <chrono>
+#include <string>
 
 #include "engine/armature_data.h"
 #include "engine/director.h"
 #include "engine/renderer.h"
 #include "engine/texture_cache.h"
+#include "text_raster.h"
 
 namespace engine {
 
@@ -16,16 +18,26 @@ Preloader& Preloader::getInstance() {
 
 void Preloader::addPicture(const std::string& name) {
     if (name.empty() || !seen_.insert("p:" + name).second) return;
-    queue_.push_back({false, name});
+    queue_.push_back({Item::Kind::Picture, name});
 }
 
 void Preloader::addArmatureFile(const std::string& path) {
     if (path.empty() || !seen_.insert("a:" + path).second) return;
-    queue_.push_back({true, path});
+    queue_.push_back({Item::Kind::Armature, path});
+}
+
+void Preloader::addFont(const std::string& fontFile, float fontSize) {
+    if (fontSize <= 0 || !seen_.insert("f:" + fontFile + "@" + std::to_string(fontSize)).second)
+        return;
+    queue_.push_back({Item::Kind::Font, fontFile, fontSize});
 }
 
 void Preloader::load(const Item& item) {
-    if (!item.armature) {
+    if (item.kind == Item::Kind::Font) {
+        preloadFont(item.name, item.size);
+        return;
+    }
+    if (item.kind == Item::Kind::Picture) {
         Texture* texture = TextureCache::getInstance().addImage(item.name);
         // The renderer's copy too, so the first draw converts nothing.
         if (Renderer* renderer = Director::getInstance()->getRenderer())

@@ -548,9 +548,32 @@ void SdlRenderer::beginMask() {
 }
 
 void SdlRenderer::endMaskedLayer(float alphaThreshold, bool inverted) {
+    finishMaskedLayer(alphaThreshold, inverted, nullptr, nullptr);
+}
+
+bool SdlRenderer::endMaskedLayerKept(float alphaThreshold, bool inverted, RefPtr<Texture>& kept,
+                                     Rect& placed) {
+    return finishMaskedLayer(alphaThreshold, inverted, &kept, &placed);
+}
+
+bool SdlRenderer::drawKeptLayer(const Texture& kept, const Rect& placed) {
+    auto* layer = dynamic_cast<const TargetTexture*>(&kept);
+    if (!renderer_ || targets_.empty() || !layer || layer->rendererId() != id_) return false;
+    if (top().discard) return true;
+    const TargetEntry& t = top();
+    const int w = layer->pixelWidth(), h = layer->pixelHeight();
+    SDL_Rect src{0, 0, w, h};
+    SDL_Rect dst{int(std::lround(placed.minX() - t.originX)),
+                 int(std::lround(float(t.height) - (placed.minY() - t.originY) - float(h))), w, h};
+    SDL_RenderCopy(renderer_, layer->texture(), &src, &dst);
+    return true;
+}
+
+bool SdlRenderer::finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<Texture>* kept,
+                                    Rect* placed) {
     if (layers_.empty()) {
         platformLog(LogLevel::Warn, "render", "endMaskedLayer without a layer");
-        return;
+        return false;
     }
     LayerEntry layer = layers_.back();
     layers_.pop_back();
@@ -567,7 +590,7 @@ void SdlRenderer::endMaskedLayer(float alphaThreshold, bool inverted) {
     releaseLayerTexture(layer.content);
     releaseLayerTexture(layer.mask);
     bindTop();
-    if (!ok) return;
+    if (!ok) return false;
 
     const float limit = std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f;
     for (size_t i = 0; i + 3 < content.size(); i += 4) {
@@ -582,13 +605,27 @@ void SdlRenderer::endMaskedLayer(float alphaThreshold, bool inverted) {
         compositeH_ = std::max(compositeH_, h);
         composite_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                        SDL_TEXTUREACCESS_STREAMING, compositeW_, compositeH_);
-        if (!composite_) return;
+        if (!composite_) return false;
     }
     SDL_Rect src{0, 0, w, h};
     SDL_UpdateTexture(composite_, &src, content.data(), w * 4);
     SDL_SetTextureBlendMode(composite_, SDL_BLENDMODE_BLEND);
     SDL_Rect dst{int(layer.pixelRect.minX()), int(layer.pixelRect.minY()), w, h};
     SDL_RenderCopy(renderer_, composite_, &src, &dst);
+    if (!kept) return false;
+    // The same pixel layout as the composite, so putting it back blends the same way.
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!copy) return false;
+    SDL_UpdateTexture(copy, nullptr, content.data(), w * 4);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    *kept = RefPtr<Texture>(new TargetTexture(copy, w, h, id_));
+    (*kept)->release();
+    const TargetEntry& t = top();
+    *placed =
+        Rect(t.originX + layer.pixelRect.minX(),
+             t.originY + float(t.height) - layer.pixelRect.minY() - float(h), float(w), float(h));
+    return true;
 }
 
 Image SdlRenderer::snapshot() {

@@ -18,6 +18,7 @@ public:
 
     int pixelWidth() const override { return surface_ ? surface_->w : 0; }
     int pixelHeight() const override { return surface_ ? surface_->h : 0; }
+    bool isImmutable() const override { return true; }
     SDL_Surface* surface() const { return surface_; }
     bool placeholder() const { return placeholder_; }
     // Every pixel fully opaque: drawn at full opacity it needs no blending.
@@ -38,7 +39,7 @@ private:
     SDL_Rect interior_{0, 0, 0, 0};
 };
 
-// A drawable target that belongs to one renderer.
+// A drawable target that belongs to one renderer (also a kept masked layer's picture).
 class TargetTexture : public Texture {
 public:
     TargetTexture(SDL_Texture* texture, int width, int height, uint64_t rendererId)

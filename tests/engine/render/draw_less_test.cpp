@@ -6,9 +6,11 @@
 #include <fstream>
 
 #include "engine/armature_data.h"
+#include "engine/clipping_node.h"
 #include "engine/file_utils.h"
 #include "engine/preloader.h"
 #include "engine/sdl_renderer.h"
+#include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "render_fixture.h"
 
@@ -114,6 +116,69 @@ TEST_F(DrawLessTest, DrawsThatChangeNothingLeaveTheFrame) {
             for (int x = 0; x < shot.width; x += 7)
                 ASSERT_EQ(shot.pixel(x, y), (Color4B{0, 0, 200, 255})) << c.what;
     }
+}
+
+// A clipping node puts back its earlier masked result while its draws repeat; any change to
+// what it would draw shows at once.
+class KeptLayerTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        renderer = SdlRenderer::createOffscreen(80, 140);
+        Sprite* back = Sprite::create(picture("UI/back.png", 80, 140, {0, 0, 255, 255}));
+        back->setAnchorPoint(Vec2(0, 0));
+        scene->addChild(back);
+        stencil = Sprite::create(picture("UI/mask.png", 40, 100));
+        stencil->setAnchorPoint(Vec2(0, 0));
+        clip = ClippingNode::create(stencil);
+        shade = Sprite::create(picture("UI/shade.png", 40, 100, {255, 0, 0, 128}));
+        shade->setAnchorPoint(Vec2(0, 0));
+        clip->addChild(shade);
+        clip->setPosition(Vec2(10, 10));
+        scene->addChild(clip);
+    }
+    Image draw() {
+        Director::getInstance()->drawScene(*renderer);
+        return renderer->snapshot();
+    }
+    std::unique_ptr<SdlRenderer> renderer;
+    Sprite* stencil = nullptr;
+    Sprite* shade = nullptr;
+    ClippingNode* clip = nullptr;
+};
+
+TEST_F(KeptLayerTest, RepeatedDrawsGiveTheSamePixelsAndChangesShowAtOnce) {
+    const Image first = draw();
+    const Color4B shaded = first.pixelAtPoint(30, 50);
+    EXPECT_NE(shaded, (Color4B{0, 0, 255, 255}));
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(draw().rgba, first.rgba) << frame;
+
+    shade->setColor(Color3B{0, 255, 0});
+    Image tinted = draw();
+    EXPECT_NE(tinted.pixelAtPoint(30, 50), shaded);
+    EXPECT_EQ(draw().rgba, tinted.rgba);
+
+    stencil->setPositionY(60);  // only the top 40 points of the shade show now
+    Image moved = draw();
+    EXPECT_EQ(moved.pixelAtPoint(30, 50), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(moved.pixelAtPoint(30, 100), tinted.pixelAtPoint(30, 100));
+    EXPECT_EQ(draw().rgba, moved.rgba);
+
+    clip->setPosition(Vec2(30, 10));  // moves the kept result with it
+    Image shifted = draw();
+    EXPECT_EQ(shifted.pixelAtPoint(15, 100), (Color4B{0, 0, 255, 255}));
+    EXPECT_EQ(shifted.pixelAtPoint(50, 100), tinted.pixelAtPoint(30, 100));
+    EXPECT_EQ(draw().rgba, shifted.rgba);
+}
+
+TEST_F(KeptLayerTest, AnotherRendererGetsItsOwnLayer) {
+    const Image first = draw();
+    draw();
+    draw();  // kept for the first renderer
+    auto other = SdlRenderer::createOffscreen(80, 140);
+    Director::getInstance()->drawScene(*other);
+    EXPECT_EQ(other->snapshot().rgba, first.rgba);
+    EXPECT_EQ(draw().rgba, first.rgba);
 }
 
 class PathCacheTest : public RenderFixture {};

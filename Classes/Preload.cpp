@@ -45,10 +45,7 @@ void battleInBackground() {
     engine::Preloader::getInstance().loadInFrames(kSliceSeconds);
 }
 
-void beforeBattle() {
-    queueBattle();
-    engine::Preloader::getInstance().loadAll();
-}
+void beforeBattle() { engine::Preloader::getInstance().loadAll(); }
 
 void beforeWave() { engine::Preloader::getInstance().loadAll(); }
 

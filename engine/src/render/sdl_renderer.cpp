@@ -278,14 +278,16 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
     int texW = texture.pixelWidth(), texH = texture.pixelHeight();
     if (!sdlTexture || texW <= 0 || texH <= 0) return;
     // An opaque picture at full opacity covers what is under it: a plain copy does the same.
+    // Only upright: a turned copy's edge pixels are blended, not copied.
     auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(&texture);
-    const bool copy = blend == BlendMode::Alpha && modulate.a == 255 && surfaceTexture &&
+    const bool upright = world.b == 0 && world.c == 0;
+    const bool copy = upright && blend == BlendMode::Alpha && modulate.a == 255 && surfaceTexture &&
                       surfaceTexture->opaque();
     if (!copy && blend == BlendMode::Alpha && surfaceTexture &&
         drawAroundInterior(*surfaceTexture, sdlTexture, source, world, quadSize, modulate))
         return;
     SDL_SetTextureBlendMode(sdlTexture, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
-    if (world.b == 0 && world.c == 0) {
+    if (upright) {
         drawUpright(sdlTexture, source, world, quadSize, modulate);
         return;
     }

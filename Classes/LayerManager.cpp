@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "GameData.h"
 #include "LightUpManager.h"
+#include "Preload.h"
 #include "enemy/Enemy.h"
 #include "enemy/EnemyManager.h"
 #include "engine/node.h"
@@ -194,6 +195,7 @@ void LayerManager::sceneShowUpgradeMenu() {
 }
 
 void LayerManager::sceneNewWaveStart(int mode) {
+    Preload::beforeWave();
     if (scene()) scene()->newWaveStart(mode);
 }
 

@@ -87,6 +87,11 @@ const std::array kFlags = {
              o.screenshot = v;
              return needsPath("--screenshot", v, e);
          }},
+    Flag{"--frame-times", "FILE", "write a per-frame time log at exit",
+         [](const std::string& v, LaunchOptions& o, std::string& e) {
+             o.frameTimesFile = v;
+             return needsPath("--frame-times", v, e);
+         }},
     Flag{"--frame-size", "WxH", "device frame in pixels (default 640x960; sides 240-4096, 3:1)",
          [](const std::string& v, LaunchOptions& o, std::string& e) {
              return parseFrameSize(v, o.frameSize, e);

@@ -29,6 +29,7 @@ struct LaunchOptions {
     std::string inputFile;         // replayed input events
     std::string recordFile;        // every input event of the session, in the input format
     std::string settingsFile;      // "key = value" overrides; empty: $TORVANELLE_SETTINGS
+    std::string frameTimesFile;    // per-frame time log, written at exit
     engine::Size frameSize{640, 960};  // device pixels
 };
 

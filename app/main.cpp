@@ -24,6 +24,7 @@
 #include "engine/sdl_renderer.h"
 #include "engine/texture_cache.h"
 #include "engine/window_mapping.h"
+#include "frame_times.h"
 #include "host_input.h"
 #include "launch_options.h"
 
@@ -262,6 +263,7 @@ int main(int argc, char** argv) {
         std::fputs(launchUsage().c_str(), stdout);
         return 0;
     }
+    if (!options.frameTimesFile.empty()) startFrameTimes(options.frameTimesFile);
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -28,6 +28,7 @@ std::string packDir() {
 #include "engine/random.h"
 #include "engine/sdl_renderer.h"
 #include "hero/HpManager.h"
+#include "raw_sdl_sprites.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -99,6 +100,9 @@ void BM_BattleFrameFullWaveDrawn(benchmark::State& state) {
     game.report(state);
 }
 BENCHMARK(BM_BattleFrameFullWaveDrawn)->Unit(benchmark::kMicrosecond);
+
+// For scale, in the same run: plain SDL drawing 1,000 sprites (engine_render_bench's yardstick).
+BENCHMARK(rawsdl::BM_RawSdlSprites)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 // Scene-core cost per node and frame: drawing traversal and action stepping.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <vector>
+
 #include "engine/action_manager.h"
 #include "engine/actions.h"
 #include "engine/director.h"
@@ -89,6 +92,37 @@ void BM_Teardown(benchmark::State& state) {
     perNode(state, count);
 }
 
+// The yardstick: the per-node work of a frame (a back-and-forth step, the node's transform and
+// its product with the parent's) as a plain loop over an array, no scene graph.
+void BM_PlainLoop(benchmark::State& state) {
+    const int count = int(state.range(0));
+    struct Item {
+        float x, y, degrees, clock, direction;
+        AffineTransform world;
+    };
+    std::vector<Item> items(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        items[size_t(i)] = {float(i % 640), float(i % 960), float(i % 360), 0, 1, {}};
+    const AffineTransform parent = AffineTransform::translation(3, 4);
+    constexpr float dt = 1.0f / 60;
+    for (auto _ : state) {
+        for (Item& it : items) {
+            it.clock += dt;
+            if (it.clock >= 0.5f) it.clock -= 0.5f, it.direction = -it.direction;
+            it.x += it.direction * 10 * dt / 0.5f;
+            const float radians = it.degrees * float(M_PI) / 180;
+            const float c = std::cos(radians), s = std::sin(radians);
+            const AffineTransform local{
+                c, -s, s, c, it.x - 16 * c - 16 * s, it.y + 16 * s - 16 * c};
+            it.world = parent.concat(local);
+        }
+        benchmark::DoNotOptimize(items.data());
+        benchmark::ClobberMemory();
+    }
+    perNode(state, count);
+}
+
+BENCHMARK(BM_PlainLoop)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Visit)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_ActionStep)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000);

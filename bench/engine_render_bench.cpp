@@ -11,6 +11,7 @@
 #include "engine/sdl_renderer.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
+#include "raw_sdl_sprites.h"
 
 using namespace engine;
 
@@ -97,6 +98,7 @@ void BM_LabelRasterise(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(rawsdl::BM_RawSdlSprites)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesUpright)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesTurned)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClippedGauges)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -17,6 +17,7 @@
 #include "ItemManager.h"
 #include "LayerManager.h"
 #include "LightUpManager.h"
+#include "Preload.h"
 #include "WaveBoostManager.h"
 #include "enemy/Enemy.h"
 #include "enemy/EnemyLinks.h"
@@ -164,6 +165,7 @@ bool GameScene::init() {
     if (!Layer::init()) {
         return false;
     }
+    Preload::beforeBattle();
     touchListener = engine::EventListenerTouchAllAtOnce::create();
     touchListener->onTouchesBegan = [this](const auto& touches, engine::Event* event) {
         onTouchesBegan(touches, event);

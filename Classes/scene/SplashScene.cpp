@@ -1,6 +1,7 @@
 #include "scene/SplashScene.h"
 
 #include "Game.h"
+#include "Preload.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/scene.h"
@@ -19,6 +20,7 @@ SplashScene* SplashScene::create() { return engine::createRef<SplashScene>(); }
 bool SplashScene::init() {
     if (!Layer::init()) return false;
     setName("SplashLayer");
+    Preload::battleInBackground();
     if (engine::Sprite* picture = engine::Sprite::create("splash.png")) {
         picture->setName("splash");
         picture->setPosition(Game::SCREEN_CENTER);

@@ -83,6 +83,8 @@ public:
 
     // Armatures keep the data they were made from alive, so removing a file is safe at any time.
     std::shared_ptr<const ArmatureData> getArmatureData(const std::string& armatureName) const;
+    // The data loaded from `path`; null when that file is not loaded.
+    std::shared_ptr<const ArmatureData> getFileData(const std::string& path) const;
     size_t fileCount() const { return files_.size(); }
 
 private:

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/node.h"
+#include "engine/renderer.h"
 
 namespace engine {
 
@@ -38,8 +41,37 @@ protected:
     ClippingNode();
     ~ClippingNode() override;
 
+public:
+    // One draw of the content or the stencil, as the renderer was asked for it.
+    struct DrawCall {
+        RefPtr<Texture> texture;  // null: a filled rectangle
+        Rect source;
+        float world[6];
+        Size size;
+        Color4B color;
+        BlendMode blend;
+        bool operator==(const DrawCall& other) const;
+    };
+    // Everything that decides the masked result of one frame.
+    struct LayerInputs {
+        const Renderer* renderer = nullptr;
+        Size target;
+        Rect bounds;
+        float threshold = 0;
+        bool inverted = false;
+        std::vector<DrawCall> content;
+        std::vector<DrawCall> mask;
+        bool operator==(const LayerInputs& other) const = default;
+    };
+
 private:
+    void drawLayer(Renderer& renderer, const LayerInputs& inputs, bool keep);
+
     RefPtr<Node> stencil_;
+    // The last frame's inputs and, once they repeated, the masked result they gave.
+    LayerInputs last_;
+    RefPtr<Texture> kept_;
+    Rect keptPlace_;
     bool inverted_ = false;
     float alphaThreshold_ = 0;
 };

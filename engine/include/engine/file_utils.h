@@ -1,6 +1,8 @@
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/bytes.h"
@@ -24,8 +26,11 @@ public:
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
 
     // An absolute name as it is (when it exists), else the first existing file under the root
-    // and then under each search path. Empty when not found.
+    // and then under each search path. Empty when not found. Found paths of relative names are
+    // remembered (sounds and pictures are asked for again and again) until the root or the
+    // search paths change, a file is written through this class, or purgeCachedEntries.
     std::string fullPathForFilename(const std::string& filename) const;
+    void purgeCachedEntries() { forgetFullPaths(); }
 
     bool isFileExist(const std::string& path) const;
     // Read through fullPathForFilename; empty when missing or unreadable (with a log line).
@@ -47,9 +52,13 @@ public:
 
 private:
     FileUtils();
+    std::string searchFullPath(const std::string& filename) const;
+    void forgetFullPaths() const;
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    mutable std::mutex cacheMutex_;
+    mutable std::unordered_map<std::string, std::string> fullPaths_;
 };
 
 }  // namespace engine

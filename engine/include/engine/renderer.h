@@ -15,6 +15,8 @@ class Texture : public Ref {
 public:
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
+    // Pixels that never change after creation (decoded pictures); render targets do change.
+    virtual bool isImmutable() const { return false; }
     Size contentSize() const { return {float(pixelWidth()), float(pixelHeight())}; }
 };
 
@@ -29,10 +31,16 @@ public:
     virtual void beginFrame(Color4B clear) = 0;
     virtual void endFrame() = 0;
 
-    // Draws `source` (in texture pixels, y down as stored) onto the quad (0,0)-(quadSize) of `world`.
-    virtual void drawTexture(const Texture& texture, const Rect& source, const AffineTransform& world,
-                             Size quadSize, Color4B modulate, BlendMode blend) = 0;
-    virtual void fillRect(const AffineTransform& world, Size size, Color4B color, BlendMode blend) = 0;
+    // Draws `source` (in texture pixels, y down as stored) onto the quad (0,0)-(quadSize) of
+    // `world`.
+    virtual void drawTexture(const Texture& texture, const Rect& source,
+                             const AffineTransform& world, Size quadSize, Color4B modulate,
+                             BlendMode blend) = 0;
+    virtual void fillRect(const AffineTransform& world, Size size, Color4B color,
+                          BlendMode blend) = 0;
+
+    // Makes the renderer's own copy of a picture now rather than at its first draw.
+    virtual void prepareTexture(const Texture& texture) {}
 
     // Off-screen targets. The defaults say "unsupported": a renderer without them keeps drawing
     // onto its current target and reads nothing back.
@@ -53,6 +61,16 @@ public:
     virtual void beginMaskedLayer(const Rect& bounds) {}
     virtual void beginMask() {}
     virtual void endMaskedLayer(float alphaThreshold, bool inverted) {}
+    // endMaskedLayer that also hands back the finished layer and where it went (the current
+    // target's coordinates), to be put back again by drawKeptLayer. False when it kept nothing.
+    virtual bool endMaskedLayerKept(float alphaThreshold, bool inverted, RefPtr<Texture>& kept,
+                                    Rect& placed) {
+        endMaskedLayer(alphaThreshold, inverted);
+        return false;
+    }
+    // Puts back a layer endMaskedLayerKept handed back, with the same pixels as then. False when
+    // it cannot (a layer of another renderer).
+    virtual bool drawKeptLayer(const Texture& kept, const Rect& placed) { return false; }
 };
 
 }  // namespace engine

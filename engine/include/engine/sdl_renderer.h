@@ -15,6 +15,8 @@ struct SDL_Surface;
 
 namespace engine {
 
+class SurfaceTexture;
+
 // SDL2 renderer. Two forms: off-screen (a software surface; no display needed) and windowed
 // (a GPU renderer when there is one, else software). Both draw the frame into a canvas of
 // whole design points; the windowed form then scales the canvas into the window, letterboxed.
@@ -34,6 +36,9 @@ public:
                      Size quadSize, Color4B modulate, BlendMode blend) override;
     void fillRect(const AffineTransform& world, Size size, Color4B color, BlendMode blend) override;
 
+    void prepareTexture(const Texture& texture) override {
+        if (renderer_) sdlTextureFor(texture);
+    }
     RefPtr<Texture> createTargetTexture(int width, int height) override;
     bool pushTarget(Texture& target) override;
     void popTarget() override;
@@ -43,6 +48,9 @@ public:
     void beginMaskedLayer(const Rect& bounds) override;
     void beginMask() override;
     void endMaskedLayer(float alphaThreshold, bool inverted) override;
+    bool endMaskedLayerKept(float alphaThreshold, bool inverted, RefPtr<Texture>& kept,
+                            Rect& placed) override;
+    bool drawKeptLayer(const Texture& kept, const Rect& placed) override;
 
     // The last finished frame (the canvas), for snapshots and tests.
     Image snapshot();
@@ -86,10 +94,16 @@ private:
     void bindTop();
     const TargetEntry& top() const { return targets_.back(); }
     void toPixels(const AffineTransform& world, Size size, float* xy) const;
+    // The quad lies wholly off the current target.
+    bool outsideTarget(const AffineTransform& world, Size size) const;
     void drawUpright(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
                      Size quadSize, Color4B modulate);
+    bool drawAroundInterior(const SurfaceTexture& picture, SDL_Texture* texture, const Rect& source,
+                            const AffineTransform& world, Size quadSize, Color4B modulate);
     bool drawTurned(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
                     Size quadSize, Color4B modulate);
+    bool finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<Texture>* kept,
+                           Rect* placed);
     RefPtr<Texture> layerTexture(int width, int height);
     void releaseLayerTexture(const RefPtr<Texture>& texture);
 

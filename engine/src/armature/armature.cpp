@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/armature_manifest.h"
+#include "engine/frame_marks.h"
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
 #include "engine/texture_cache.h"
@@ -164,10 +165,21 @@ Armature* Armature::create(const std::string& name) {
     return armature;
 }
 
+namespace {
+
+// A kind's first appearance, for frame-time logs.
+void markFirstUse(const std::string& name) {
+    static std::set<std::string> used;
+    if (used.insert(name).second) addFrameMark("first armature " + name);
+}
+
+}  // namespace
+
 bool Armature::init(const std::string& name) {
     ensureFrameHook();
     liveArmatures().push_back(this);
     name_ = name;
+    markFirstUse(name);
     data_ = ArmatureDataManager::getInstance()->getArmatureData(name);
     if (!data_)
         platformLog(LogLevel::Warn, kTag, "Unknown armature \"%s\": using an empty placeholder",

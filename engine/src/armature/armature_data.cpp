@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/file_utils.h"
+#include "engine/frame_marks.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/text_scan.h"
@@ -209,6 +210,7 @@ ArmatureDataManager* ArmatureDataManager::getInstance() {
 void ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
     if (files_.count(path)) return;
     std::string full = resolveResource(path);
+    if (!full.empty()) addFrameMark("read " + path);
     std::string text = full.empty() ? "" : FileUtils::getInstance()->getStringFromFile(full);
     if (text.empty()) {
         if (failed_.insert(path).second)
@@ -240,6 +242,12 @@ void ArmatureDataManager::removeArmatureFileInfo(const std::string& path) {
     auto named = byName_.find(it->second->name);
     if (named != byName_.end() && named->second == it->second) byName_.erase(named);
     files_.erase(it);
+}
+
+std::shared_ptr<const ArmatureData> ArmatureDataManager::getFileData(
+    const std::string& path) const {
+    auto it = files_.find(path);
+    return it == files_.end() ? nullptr : it->second;
 }
 
 bool ArmatureDataManager::isFileLoaded(const std::string& path) const {

@@ -19,6 +19,66 @@ Rect boundsOf(const AffineTransform& t, const Size& size) {
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
+// Takes down the draws of a visit instead of drawing them. Anything but plain draws (a nested
+// layer, a render target) makes the visit unrepeatable: `failed` is set and it is visited again
+// with the real renderer.
+class DrawRecorder : public Renderer {
+public:
+    explicit DrawRecorder(Renderer& real) : real_(real) {}
+
+    Size targetSize() const override { return real_.targetSize(); }
+    void beginFrame(Color4B) override { failed = true; }
+    void endFrame() override { failed = true; }
+    void drawTexture(const Texture& texture, const Rect& source, const AffineTransform& world,
+                     Size quadSize, Color4B modulate, BlendMode blend) override {
+        if (!texture.isImmutable()) failed = true;
+        calls->push_back({RefPtr<Texture>(const_cast<Texture*>(&texture)),
+                          source,
+                          {world.a, world.b, world.c, world.d, world.tx, world.ty},
+                          quadSize,
+                          modulate,
+                          blend});
+    }
+    void fillRect(const AffineTransform& world, Size size, Color4B color,
+                  BlendMode blend) override {
+        calls->push_back({RefPtr<Texture>(),
+                          Rect(),
+                          {world.a, world.b, world.c, world.d, world.tx, world.ty},
+                          size,
+                          color,
+                          blend});
+    }
+    void prepareTexture(const Texture& texture) override { real_.prepareTexture(texture); }
+    RefPtr<Texture> createTargetTexture(int, int) override {
+        failed = true;
+        return {};
+    }
+    bool pushTarget(Texture&) override { return failed = true, false; }
+    void popTarget() override { failed = true; }
+    void clearTarget(Color4B) override { failed = true; }
+    bool readPixels(std::vector<uint8_t>&, int&, int&) override { return failed = true, false; }
+    void beginMaskedLayer(const Rect&) override { failed = true; }
+    void beginMask() override { failed = true; }
+    void endMaskedLayer(float, bool) override { failed = true; }
+
+    std::vector<ClippingNode::DrawCall>* calls = nullptr;
+    bool failed = false;
+
+private:
+    Renderer& real_;
+};
+
+void replay(Renderer& renderer, const std::vector<ClippingNode::DrawCall>& calls) {
+    for (const ClippingNode::DrawCall& c : calls) {
+        const AffineTransform world{c.world[0], c.world[1], c.world[2],
+                                    c.world[3], c.world[4], c.world[5]};
+        if (c.texture)
+            renderer.drawTexture(*c.texture, c.source, world, c.size, c.color, c.blend);
+        else
+            renderer.fillRect(world, c.size, c.color, c.blend);
+    }
+}
+
 float overlapArea(const Rect& a, const Rect& b) {
     float w = std::min(a.maxX(), b.maxX()) - std::max(a.minX(), b.minX());
     float h = std::min(a.maxY(), b.maxY()) - std::max(a.minY(), b.minY());
@@ -26,6 +86,12 @@ float overlapArea(const Rect& a, const Rect& b) {
 }
 
 }  // namespace
+
+bool ClippingNode::DrawCall::operator==(const DrawCall& other) const {
+    return texture.get() == other.texture.get() && source == other.source &&
+           std::equal(world, world + 6, other.world) && size == other.size &&
+           color == other.color && blend == other.blend;
+}
 
 ClippingNode::ClippingNode() = default;
 ClippingNode::~ClippingNode() = default;
@@ -102,11 +168,49 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentWorld,
     Rect bounds =
         boundsOf(world.concat(stencil_->getNodeToParentTransform()), stencil_->getContentSize());
     if (inverted_) bounds = Rect(-1e6f, -1e6f, 2e6f, 2e6f);
-    renderer.beginMaskedLayer(bounds);
-    Node::visit(renderer, parentWorld, parentDisplayedOpacity, parentDisplayedColor);
+
+    // Reading a layer back is the dear part: while the same draws would make it, the masked
+    // result of an earlier frame is put back instead.
+    LayerInputs inputs;
+    inputs.renderer = &renderer;
+    inputs.target = renderer.targetSize();
+    inputs.bounds = bounds;
+    inputs.threshold = alphaThreshold_;
+    inputs.inverted = inverted_;
+    DrawRecorder recorder(renderer);
+    recorder.calls = &inputs.content;
+    Node::visit(recorder, parentWorld, parentDisplayedOpacity, parentDisplayedColor);
+    recorder.calls = &inputs.mask;
+    if (!recorder.failed) stencil_->visit(recorder, world, 255, Color3B::WHITE);
+    if (recorder.failed) {
+        last_ = LayerInputs();
+        kept_.reset();
+        renderer.beginMaskedLayer(bounds);
+        Node::visit(renderer, parentWorld, parentDisplayedOpacity, parentDisplayedColor);
+        renderer.beginMask();
+        stencil_->visit(renderer, world, 255, Color3B::WHITE);
+        renderer.endMaskedLayer(alphaThreshold_, inverted_);
+        return;
+    }
+    const bool repeated = inputs == last_;
+    if (repeated && kept_ && renderer.drawKeptLayer(*kept_, keptPlace_)) return;
+    kept_.reset();
+    // Kept only once the inputs repeat: content that changes every frame pays nothing extra.
+    drawLayer(renderer, inputs, repeated);
+    last_ = std::move(inputs);
+}
+
+void ClippingNode::drawLayer(Renderer& renderer, const LayerInputs& inputs, bool keep) {
+    renderer.beginMaskedLayer(inputs.bounds);
+    replay(renderer, inputs.content);
     renderer.beginMask();
-    stencil_->visit(renderer, world, 255, Color3B::WHITE);
-    renderer.endMaskedLayer(alphaThreshold_, inverted_);
+    replay(renderer, inputs.mask);
+    if (keep) {
+        if (!renderer.endMaskedLayerKept(inputs.threshold, inputs.inverted, kept_, keptPlace_))
+            kept_.reset();
+    } else {
+        renderer.endMaskedLayer(inputs.threshold, inputs.inverted);
+    }
 }
 
 }  // namespace engine

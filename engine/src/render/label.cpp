@@ -49,33 +49,40 @@ void Label::setString(const std::string& text) {
     relayout();
 }
 
+// Setters that change nothing keep the rendered text: re-rendering costs a rasterisation.
 void Label::setFontFile(const std::string& fontFile) {
+    if (fontFile == fontFile_) return;
     fontFile_ = fontFile;
     relayout();
 }
 
 void Label::setFontSize(float size) {
+    if (size == fontSize_) return;
     fontSize_ = size;
     relayout();
 }
 
 void Label::setDimensions(float width, float height) {
+    if (width == box_.width && height == box_.height) return;
     box_ = Size(width, height);
     relayout();
 }
 
 void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    if (h == hAlign_ && v == vAlign_) return;
     hAlign_ = h;
     vAlign_ = v;
     glyphsDirty_ = true;
 }
 
 void Label::setHorizontalAlignment(TextHAlignment h) {
+    if (h == hAlign_) return;
     hAlign_ = h;
     glyphsDirty_ = true;
 }
 
 void Label::setVerticalAlignment(TextVAlignment v) {
+    if (v == vAlign_) return;
     vAlign_ = v;
     glyphsDirty_ = true;
 }

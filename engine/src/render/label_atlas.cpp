@@ -28,6 +28,7 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
 }
 
 void LabelAtlas::setString(const std::string& text) {
+    if (text == text_ && !shown_.empty()) return;  // a score set every frame
     text_ = text;
     shown_.clear();
     const int columns = atlas_ ? atlas_->pixelWidth() / itemW_ : 0;

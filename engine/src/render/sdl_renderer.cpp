@@ -27,6 +27,12 @@ SDL_BlendMode sdlBlend(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+// Adding black, or drawing nothing at all, changes no pixel.
+bool drawsNothing(Color4B modulate, BlendMode blend) {
+    return modulate.a == 0 ||
+           (blend == BlendMode::Additive && modulate.r == 0 && modulate.g == 0 && modulate.b == 0);
+}
+
 // The software blitters' fast paths are written for this layout.
 constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_ARGB8888;
 
@@ -248,15 +254,40 @@ SDL_Texture* SdlRenderer::sdlTextureFor(const Texture& texture) {
     return nullptr;
 }
 
+bool SdlRenderer::outsideTarget(const AffineTransform& world, Size size) const {
+    float xy[8];
+    toPixels(world, size, xy);
+    float minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, xy[i * 2]);
+        maxX = std::max(maxX, xy[i * 2]);
+        minY = std::min(minY, xy[i * 2 + 1]);
+        maxY = std::max(maxY, xy[i * 2 + 1]);
+    }
+    // A pixel of slack: the blitters round edges.
+    const TargetEntry& t = top();
+    return maxX < -1 || maxY < -1 || minX > float(t.width) + 1 || minY > float(t.height) + 1;
+}
+
 void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
                               const AffineTransform& world, Size quadSize, Color4B modulate,
                               BlendMode blend) {
-    if (!renderer_ || targets_.empty() || top().discard || modulate.a == 0) return;
+    if (!renderer_ || targets_.empty() || top().discard || drawsNothing(modulate, blend)) return;
+    if (outsideTarget(world, quadSize)) return;
     SDL_Texture* sdlTexture = sdlTextureFor(texture);
     int texW = texture.pixelWidth(), texH = texture.pixelHeight();
     if (!sdlTexture || texW <= 0 || texH <= 0) return;
-    SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
-    if (world.b == 0 && world.c == 0) {
+    // An opaque picture at full opacity covers what is under it: a plain copy does the same.
+    // Only upright: a turned copy's edge pixels are blended, not copied.
+    auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(&texture);
+    const bool upright = world.b == 0 && world.c == 0;
+    const bool copy = upright && blend == BlendMode::Alpha && modulate.a == 255 && surfaceTexture &&
+                      surfaceTexture->opaque();
+    if (!copy && blend == BlendMode::Alpha && surfaceTexture &&
+        drawAroundInterior(*surfaceTexture, sdlTexture, source, world, quadSize, modulate))
+        return;
+    SDL_SetTextureBlendMode(sdlTexture, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
+    if (upright) {
         drawUpright(sdlTexture, source, world, quadSize, modulate);
         return;
     }
@@ -273,6 +304,39 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
         vertices[i].tex_coord = uv[i];
     }
     SDL_RenderGeometry(renderer_, sdlTexture, vertices, 4, kQuadIndices, 6);
+}
+
+// A whole picture drawn 1:1 at whole pixels, untinted: its opaque interior is copied and only
+// the rim is blended. Same pixels as one blended draw, since blending an opaque pixel copies it.
+bool SdlRenderer::drawAroundInterior(const SurfaceTexture& picture, SDL_Texture* texture,
+                                     const Rect& source, const AffineTransform& world,
+                                     Size quadSize, Color4B modulate) {
+    const SDL_Rect& in = picture.opaqueInterior();
+    if (in.w <= 0 || modulate.r != 255 || modulate.g != 255 || modulate.b != 255 ||
+        modulate.a != 255)
+        return false;
+    const int w = picture.pixelWidth(), h = picture.pixelHeight();
+    if (world.a != 1 || world.d != 1 || world.b != 0 || world.c != 0 || source.minX() != 0 ||
+        source.minY() != 0 || source.size.width != float(w) || source.size.height != float(h) ||
+        quadSize.width != float(w) || quadSize.height != float(h))
+        return false;
+    const TargetEntry& t = top();
+    const float x0 = world.tx - t.originX;
+    const float y0 = float(t.height) - (float(h) + world.ty - t.originY);
+    if (x0 != std::floor(x0) || y0 != std::floor(y0)) return false;
+    const int dx = int(x0), dy = int(y0);
+    auto copyPart = [&](SDL_Rect part, SDL_BlendMode mode) {
+        if (part.w <= 0 || part.h <= 0) return;
+        SDL_Rect dst{dx + part.x, dy + part.y, part.w, part.h};
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_RenderCopy(renderer_, texture, &part, &dst);
+    };
+    copyPart({0, 0, w, in.y}, SDL_BLENDMODE_BLEND);
+    copyPart({0, in.y + in.h, w, h - in.y - in.h}, SDL_BLENDMODE_BLEND);
+    copyPart({0, in.y, in.x, in.h}, SDL_BLENDMODE_BLEND);
+    copyPart({in.x + in.w, in.y, w - in.x - in.w, in.h}, SDL_BLENDMODE_BLEND);
+    copyPart(in, SDL_BLENDMODE_NONE);
+    return true;
 }
 
 // Unrotated quads go through the plain copy, which the software renderer blits far faster
@@ -338,7 +402,8 @@ bool SdlRenderer::drawTurned(SDL_Texture* texture, const Rect& source, const Aff
 
 void SdlRenderer::fillRect(const AffineTransform& world, Size size, Color4B color,
                            BlendMode blend) {
-    if (!renderer_ || targets_.empty() || top().discard || color.a == 0) return;
+    if (!renderer_ || targets_.empty() || top().discard || drawsNothing(color, blend)) return;
+    if (outsideTarget(world, size)) return;
     float xy[8];
     toPixels(world, size, xy);
     SDL_Vertex vertices[4];
@@ -485,9 +550,32 @@ void SdlRenderer::beginMask() {
 }
 
 void SdlRenderer::endMaskedLayer(float alphaThreshold, bool inverted) {
+    finishMaskedLayer(alphaThreshold, inverted, nullptr, nullptr);
+}
+
+bool SdlRenderer::endMaskedLayerKept(float alphaThreshold, bool inverted, RefPtr<Texture>& kept,
+                                     Rect& placed) {
+    return finishMaskedLayer(alphaThreshold, inverted, &kept, &placed);
+}
+
+bool SdlRenderer::drawKeptLayer(const Texture& kept, const Rect& placed) {
+    auto* layer = dynamic_cast<const TargetTexture*>(&kept);
+    if (!renderer_ || targets_.empty() || !layer || layer->rendererId() != id_) return false;
+    if (top().discard) return true;
+    const TargetEntry& t = top();
+    const int w = layer->pixelWidth(), h = layer->pixelHeight();
+    SDL_Rect src{0, 0, w, h};
+    SDL_Rect dst{int(std::lround(placed.minX() - t.originX)),
+                 int(std::lround(float(t.height) - (placed.minY() - t.originY) - float(h))), w, h};
+    SDL_RenderCopy(renderer_, layer->texture(), &src, &dst);
+    return true;
+}
+
+bool SdlRenderer::finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<Texture>* kept,
+                                    Rect* placed) {
     if (layers_.empty()) {
         platformLog(LogLevel::Warn, "render", "endMaskedLayer without a layer");
-        return;
+        return false;
     }
     LayerEntry layer = layers_.back();
     layers_.pop_back();
@@ -504,7 +592,7 @@ void SdlRenderer::endMaskedLayer(float alphaThreshold, bool inverted) {
     releaseLayerTexture(layer.content);
     releaseLayerTexture(layer.mask);
     bindTop();
-    if (!ok) return;
+    if (!ok) return false;
 
     const float limit = std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f;
     for (size_t i = 0; i + 3 < content.size(); i += 4) {
@@ -519,13 +607,27 @@ void SdlRenderer::endMaskedLayer(float alphaThreshold, bool inverted) {
         compositeH_ = std::max(compositeH_, h);
         composite_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                        SDL_TEXTUREACCESS_STREAMING, compositeW_, compositeH_);
-        if (!composite_) return;
+        if (!composite_) return false;
     }
     SDL_Rect src{0, 0, w, h};
     SDL_UpdateTexture(composite_, &src, content.data(), w * 4);
     SDL_SetTextureBlendMode(composite_, SDL_BLENDMODE_BLEND);
     SDL_Rect dst{int(layer.pixelRect.minX()), int(layer.pixelRect.minY()), w, h};
     SDL_RenderCopy(renderer_, composite_, &src, &dst);
+    if (!kept) return false;
+    // The same pixel layout as the composite, so putting it back blends the same way.
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!copy) return false;
+    SDL_UpdateTexture(copy, nullptr, content.data(), w * 4);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    *kept = RefPtr<Texture>(new TargetTexture(copy, w, h, id_));
+    (*kept)->release();
+    const TargetEntry& t = top();
+    *placed =
+        Rect(t.originX + layer.pixelRect.minX(),
+             t.originY + float(t.height) - layer.pixelRect.minY() - float(h), float(w), float(h));
+    return true;
 }
 
 Image SdlRenderer::snapshot() {

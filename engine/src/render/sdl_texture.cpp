@@ -9,6 +9,45 @@
 
 namespace engine {
 
+namespace {
+
+bool allOpaque(const SDL_Surface* surface) {
+    for (int row = 0; row < surface->h; ++row) {
+        const auto* p = static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch;
+        for (int x = 0; x < surface->w; ++x)
+            if (p[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+uint8_t alphaAt(const SDL_Surface* surface, int x, int y) {
+    return static_cast<const uint8_t*>(surface->pixels)[y * surface->pitch + x * 4 + 3];
+}
+
+// Grown from the middle: the opaque run across the middle row, then every row above and below
+// that is opaque over the whole run.
+SDL_Rect findOpaqueInterior(const SDL_Surface* surface) {
+    constexpr int kWorthwhile = 64 * 64;
+    const int w = surface->w, h = surface->h, mid = h / 2;
+    if (w * h < kWorthwhile || alphaAt(surface, w / 2, mid) != 255) return {0, 0, 0, 0};
+    int left = w / 2, right = w / 2 + 1;
+    while (left > 0 && alphaAt(surface, left - 1, mid) == 255) --left;
+    while (right < w && alphaAt(surface, right, mid) == 255) ++right;
+    auto rowOpaque = [&](int y) {
+        for (int x = left; x < right; ++x)
+            if (alphaAt(surface, x, y) != 255) return false;
+        return true;
+    };
+    int top = mid, bottom = mid + 1;
+    while (top > 0 && rowOpaque(top - 1)) --top;
+    while (bottom < h && rowOpaque(bottom)) ++bottom;
+    SDL_Rect interior{left, top, right - left, bottom - top};
+    if (interior.w * interior.h < kWorthwhile) return {0, 0, 0, 0};
+    return interior;
+}
+
+}  // namespace
+
 RefPtr<Texture> SurfaceTexture::adopt(SDL_Surface* surface, bool placeholder) {
     if (!surface) return {};
     if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -20,6 +59,8 @@ RefPtr<Texture> SurfaceTexture::adopt(SDL_Surface* surface, bool placeholder) {
     auto* texture = new SurfaceTexture();
     texture->surface_ = surface;
     texture->placeholder_ = placeholder;
+    texture->opaque_ = allOpaque(surface);
+    if (!texture->opaque_) texture->interior_ = findOpaqueInterior(surface);
     RefPtr<Texture> handle(texture);
     texture->release();  // the handle holds the only reference
     return handle;

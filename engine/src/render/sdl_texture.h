@@ -18,8 +18,14 @@ public:
 
     int pixelWidth() const override { return surface_ ? surface_->w : 0; }
     int pixelHeight() const override { return surface_ ? surface_->h : 0; }
+    bool isImmutable() const override { return true; }
     SDL_Surface* surface() const { return surface_; }
     bool placeholder() const { return placeholder_; }
+    // Every pixel fully opaque: drawn at full opacity it needs no blending.
+    bool opaque() const { return opaque_; }
+    // A fully opaque inner rectangle (pixels, top row first; empty when it has none worth a
+    // copy): panels are opaque but for their rims.
+    const SDL_Rect& opaqueInterior() const { return interior_; }
 
     SDL_Texture* uploadFor(SDL_Renderer* renderer, uint64_t rendererId);
 
@@ -29,9 +35,11 @@ private:
     SDL_Texture* uploaded_ = nullptr;
     uint64_t uploadedFor_ = 0;
     bool placeholder_ = false;
+    bool opaque_ = false;
+    SDL_Rect interior_{0, 0, 0, 0};
 };
 
-// A drawable target that belongs to one renderer.
+// A drawable target that belongs to one renderer (also a kept masked layer's picture).
 class TargetTexture : public Texture {
 public:
     TargetTexture(SDL_Texture* texture, int width, int height, uint64_t rendererId)

@@ -154,22 +154,48 @@ std::string fontPathFor(const std::string& fontFile) {
     return path;
 }
 
-RefPtr<Texture> rasterizeText(const TextLayout& layout, const std::string& fontFile, float fontSize,
-                              TextHAlignment hAlign, TextVAlignment vAlign) {
-    int width = int(std::ceil(layout.contentSize.width));
-    int height = int(std::ceil(layout.contentSize.height));
-    if (width <= 0 || height <= 0 || fontSize <= 0) return {};
-    const int points = std::max(1, int(std::lround(fontSize)));
+namespace {
+
+// The system fallbacks present, looked for once: a label re-rendered every frame asks no more.
+const std::vector<std::string>& presentFallbacks() {
+    static const std::vector<std::string> present = [] {
+        std::vector<std::string> found;
+        for (const char* fallback : kFallbackFonts)
+            if (fileExists(fallback)) found.emplace_back(fallback);
+        return found;
+    }();
+    return present;
+}
+
+// The named font first, then the fallbacks, each at `points`.
+std::vector<TTF_Font*> fontsFor(const std::string& fontFile, int points) {
     std::vector<TTF_Font*> fonts;
     std::string path = fontPathFor(fontFile);
     if (!path.empty()) {
         if (TTF_Font* font = fontCache().get(path, points)) fonts.push_back(font);
     }
-    for (const char* fallback : kFallbackFonts) {
-        if (fallback != path && fileExists(fallback)) {
+    for (const std::string& fallback : presentFallbacks()) {
+        if (fallback != path) {
             if (TTF_Font* font = fontCache().get(fallback, points)) fonts.push_back(font);
         }
     }
+    return fonts;
+}
+
+int pointsFor(float fontSize) { return std::max(1, int(std::lround(fontSize))); }
+
+}  // namespace
+
+void preloadFont(const std::string& fontFile, float fontSize) {
+    if (fontSize > 0) fontsFor(fontFile, pointsFor(fontSize));
+}
+
+RefPtr<Texture> rasterizeText(const TextLayout& layout, const std::string& fontFile, float fontSize,
+                              TextHAlignment hAlign, TextVAlignment vAlign) {
+    int width = int(std::ceil(layout.contentSize.width));
+    int height = int(std::ceil(layout.contentSize.height));
+    if (width <= 0 || height <= 0 || fontSize <= 0) return {};
+    std::vector<TTF_Font*> fonts = fontsFor(fontFile, pointsFor(fontSize));
     if (fonts.empty()) return {};
 
     SDL_Surface* canvas =

@@ -17,4 +17,7 @@ RefPtr<Texture> rasterizeText(const TextLayout& layout, const std::string& fontF
 // The font file that would be used (empty when none); missing files are logged once.
 std::string fontPathFor(const std::string& fontFile);
 
+// Opens the font and its fallbacks at that size now, so the first text in it opens no file.
+void preloadFont(const std::string& fontFile, float fontSize);
+
 }  // namespace engine

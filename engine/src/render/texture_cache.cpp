@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/armature_manifest.h"
+#include "engine/frame_marks.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "sdl_texture.h"
@@ -31,6 +32,7 @@ bool inWritableFolder(const std::string& path) {
 }
 
 RefPtr<Texture> decode(const std::string& path) {
+    addFrameMark("decoded " + path);
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (!surface) return {};
     return SurfaceTexture::adopt(surface);

@@ -45,15 +45,37 @@ FileUtils* FileUtils::getInstance() {
 
 FileUtils::FileUtils() = default;
 
-void FileUtils::setResourceRoot(const std::string& folder) { resourceRoot_ = folder; }
+void FileUtils::setResourceRoot(const std::string& folder) {
+    resourceRoot_ = folder;
+    purgeCachedEntries();
+}
 
-void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(path); }
+void FileUtils::addSearchPath(const std::string& path) {
+    searchPaths_.push_back(path);
+    purgeCachedEntries();
+}
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_ = paths;
+    purgeCachedEntries();
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     if (filename.empty()) return "";
     if (isAbsolute(filename)) return isRegularFile(filename) ? filename : "";
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex_);
+        if (auto it = fullPaths_.find(filename); it != fullPaths_.end()) return it->second;
+    }
+    std::string full = searchFullPath(filename);
+    // Misses are asked again: a file may be put in place later (a download, a repaired pack).
+    if (full.empty()) return full;
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    fullPaths_.emplace(filename, full);
+    return full;
+}
+
+std::string FileUtils::searchFullPath(const std::string& filename) const {
     std::string candidate = joinPath(resourceRoot_, filename);
     if (isRegularFile(candidate)) return candidate;
     for (const auto& search : searchPaths_) {
@@ -89,11 +111,20 @@ Bytes FileUtils::getDataFromFile(const std::string& filename) const {
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) const {
-    return writeBytes(path, text.data(), text.size());
+    const bool ok = writeBytes(path, text.data(), text.size());
+    forgetFullPaths();  // the new file may answer a name that had none
+    return ok;
 }
 
 bool FileUtils::writeDataToFile(const Bytes& data, const std::string& path) const {
-    return writeBytes(path, data.data(), data.size());
+    const bool ok = writeBytes(path, data.data(), data.size());
+    forgetFullPaths();
+    return ok;
+}
+
+void FileUtils::forgetFullPaths() const {
+    std::lock_guard<std::mutex> lock(cacheMutex_);
+    fullPaths_.clear();
 }
 
 std::string FileUtils::defaultDataFolder() {

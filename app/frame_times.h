@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+// Per-frame time log for the desktop host ("--frame-times FILE").
+
+// Starts timing every frame; the log is written to `path` when the process ends. Only the first
+// call counts.
+void startFrameTimes(const std::string& path);

@@ -70,8 +70,9 @@ TEST(LaunchOptionsParse, HelpListsEveryFlagOnItsOwnLine) {
     EXPECT_TRUE(options.help);
 
     const std::vector<std::string> flags = {
-        "--help",       "--headless", "--frames", "--seed",   "--data-dir", "--screenshot",
-        "--frame-size", "--language", "--input",  "--record", "--settings", "--engine-demo"};
+        "--help",       "--headless",    "--frames",     "--seed",     "--data-dir",
+        "--screenshot", "--frame-times", "--frame-size", "--language", "--input",
+        "--record",     "--settings",    "--engine-demo"};
     std::istringstream usage(launchUsage());
     std::vector<std::string> lines;
     for (std::string line; std::getline(usage, line);) lines.push_back(line);
@@ -148,14 +149,15 @@ TEST(LaunchOptionsParse, NumbersAreStrict) {
 }
 
 TEST(LaunchOptionsParse, EveryValueFlagNeedsItsValue) {
-    for (const char* flag : {"--frames", "--seed", "--data-dir", "--screenshot", "--frame-size",
-                             "--language", "--input", "--record", "--settings"}) {
+    for (const char* flag : {"--frames", "--seed", "--data-dir", "--screenshot", "--frame-times",
+                             "--frame-size", "--language", "--input", "--record", "--settings"}) {
         LaunchOptions options;
         std::string error;
         EXPECT_FALSE(parseLaunchOptions({flag}, options, error)) << flag;
         EXPECT_NE(error.find("needs a value"), std::string::npos) << error;
     }
-    for (const char* flag : {"--data-dir", "--screenshot", "--input", "--record", "--settings"}) {
+    for (const char* flag :
+         {"--data-dir", "--screenshot", "--frame-times", "--input", "--record", "--settings"}) {
         LaunchOptions options;
         std::string error;
         EXPECT_FALSE(parseLaunchOptions({flag, ""}, options, error)) << flag;

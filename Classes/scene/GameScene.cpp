@@ -66,38 +66,6 @@ GameScene::~GameScene() {
         touchListener = nullptr;
     }
     unlinkBattle();
-    delete layerManager;
-    layerManager = nullptr;
-    delete lightUpManager;
-    lightUpManager = nullptr;
-    delete bulletManager;
-    bulletManager = nullptr;
-    delete hpManager;
-    hpManager = nullptr;
-    delete waveBoostManager;
-    waveBoostManager = nullptr;
-    delete itemManager;
-    itemManager = nullptr;
-    if (upgradeMenu != nullptr) {
-        upgradeMenu->removeSelf();
-        delete upgradeMenu;
-        upgradeMenu = nullptr;
-    }
-    if (pauseMenu != nullptr) {
-        pauseMenu->removeSelf();
-        delete pauseMenu;
-        pauseMenu = nullptr;
-    }
-    if (continueMenu != nullptr) {
-        continueMenu->removeSelf();
-        delete continueMenu;
-        continueMenu = nullptr;
-    }
-    if (resultMenu != nullptr) {
-        resultMenu->removeSelf();
-        delete resultMenu;
-        resultMenu = nullptr;
-    }
     // Only our own registrations are cleared: a newer screen may already have registered.
     Game* game = Game::getInstance();
     if (game->getGameCenterListener() == this) {
@@ -135,8 +103,8 @@ bool GameScene::init() {
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         touchListener, this);
 
-    lightUpManager = new LightUpManager();
-    waveBoostManager = new WaveBoostManager();
+    lightUpManager = std::make_unique<LightUpManager>();
+    waveBoostManager = std::make_unique<WaveBoostManager>();
     initGUI();
     initLayer();
     initGame();

@@ -33,9 +33,9 @@ void GameScene::stopTimedSequences() {
     }
     turnOffWarningLine();
     const float right = Game::SCREEN_SIZE.x;
-    waveBanner->setPositionX(-500);
-    readySprite->setPositionX(-500);
-    warningText->setPositionX(-500);
+    waveBanner->setPositionX(kOffstageX);
+    readySprite->setPositionX(kOffstageX);
+    warningText->setPositionX(kOffstageX);
     warningBack->setPositionX(-right);
     // A boss entrance cut short must not leave the battle locked.
     controlLockedForBoss = false;

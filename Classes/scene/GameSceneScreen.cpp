@@ -36,58 +36,92 @@ engine::Sprite* additive(engine::Sprite* sprite) {
 
 bool isShortScreen() { return Game::SCREEN_SIZE.y < 1136; }
 
+// The bottom edge of the upper frame, where the counters below it hang.
+float bottomOf(const engine::Sprite* upperFrame) {
+    return upperFrame->getPositionY() - upperFrame->getContentSize().height / 2;
+}
+
 }  // namespace
 
 void GameScene::initGUI() {
-    const Game* game = Game::getInstance();
-    const engine::Vec2 centre = Game::SCREEN_CENTER;
-    const float top = Game::SCREEN_SIZE.y;
-    const float right = Game::SCREEN_SIZE.x;
-    const bool shortScreen = isShortScreen();
-    const bool japanese = Game::isJapaneseDevice();
+    buildLayers();
+    engine::Sprite* lowerFrame = buildLowerFrame();
+    engine::Sprite* background = buildBackground(lowerFrame);
+    engine::Sprite* upperFrame = buildUpperFrame();
+    buildHpBar(upperFrame);
+    buildEstoneCounter(upperFrame);
+    buildBoostDisplay(upperFrame);
+    buildDirectionButtons();
+    buildSuperButton();
+    buildUpperButtons(upperFrame);
+    buildBackgroundFlash(background);
+    buildScoreAndWaveLabels(upperFrame);
+    buildBanners();
+    buildInkSplatters();
+    if (isShortScreen()) {
+        fitShortScreen();
+    }
+}
 
+void GameScene::buildLayers() {
     auto makeLayer = [this](int z) {
         engine::Layer* layer = engine::Layer::create();
         layer->setPosition(0, 0);
         addChild(layer, z);
         return layer;
     };
-    controlLayer = makeLayer(2000);
-    upperFrameLayer = makeLayer(1600);
-    lowerFrameLayer = makeLayer(1500);
-    backgroundLayer = makeLayer(1400);
-    gameLayer = makeLayer(1450);
-    menuLayer = makeLayer(1650);
+    controlLayer = makeLayer(kControlZ);
+    upperFrameLayer = makeLayer(kUpperFrameZ);
+    lowerFrameLayer = makeLayer(kLowerFrameZ);
+    backgroundLayer = makeLayer(kBackgroundZ);
+    gameLayer = makeLayer(kGameZ);
+    menuLayer = makeLayer(kMenuZ);
+}
 
+engine::Sprite* GameScene::buildLowerFrame() {
     engine::Sprite* lowerFrame = engine::Sprite::create("UI/frame_lower.png");
     const engine::Size lower = lowerFrame->getContentSize();
-    lowerFrame->setPosition(centre.x, lower.height / 2);
+    lowerFrame->setPosition(Game::SCREEN_CENTER.x, lower.height / 2);
     lowerFrameLayer->addChild(lowerFrame);
     engine::Sprite* dPad = engine::Sprite::create("UI/btn_d_pad.png");
     dPad->setPosition(lower.width / 2, lower.height / 2 + 40);
     lowerFrame->addChild(dPad);
+    return lowerFrame;
+}
 
+engine::Sprite* GameScene::buildBackground(const engine::Sprite* lowerFrame) {
     engine::Sprite* background = engine::Sprite::create("BG/background.jpg");
     background->setAnchorPoint(engine::Vec2(0.5f, 0));
-    background->setPosition(centre.x, lowerFrame->getPositionY() + lower.height / 2 - 50);
+    background->setPosition(
+        Game::SCREEN_CENTER.x,
+        lowerFrame->getPositionY() + lowerFrame->getContentSize().height / 2 - 50);
     backgroundLayer->addChild(background);
+    return background;
+}
 
+engine::Sprite* GameScene::buildUpperFrame() {
     engine::Sprite* upperFrame = engine::Sprite::create("UI/frame_upper.png");
-    const engine::Size upper = upperFrame->getContentSize();
-    upperFrame->setPosition(centre.x, top - upper.height / 2);
+    upperFrame->setPosition(Game::SCREEN_CENTER.x,
+                            Game::SCREEN_SIZE.y - upperFrame->getContentSize().height / 2);
     upperFrameLayer->addChild(upperFrame);
+    return upperFrame;
+}
 
-    hpManager = new HpManager();
-    upperFrame->addChild(
-        hpManager->init(upper.width / 2 - 200, upper.height / 2 - (shortScreen ? 50.0f : 40.0f)));
+void GameScene::buildHpBar(engine::Sprite* upperFrame) {
+    const engine::Size upper = upperFrame->getContentSize();
+    hpManager = std::make_unique<HpManager>();
+    upperFrame->addChild(hpManager->init(upper.width / 2 - 200,
+                                         upper.height / 2 - (isShortScreen() ? 50.0f : 40.0f)));
     hpManager->initHp(1);
+}
 
-    const float upperBottom = upperFrame->getPositionY() - upper.height / 2;
+void GameScene::buildEstoneCounter(const engine::Sprite* upperFrame) {
+    const Game* game = Game::getInstance();
     estoneIcon = engine::Sprite::create("UI/estone_effect.png");
     const engine::Size icon = estoneIcon->getContentSize();
-    estoneIcon->setPosition(icon.width / 2 + 20,
-                            upperBottom - icon.height / 2 + 10 + (shortScreen ? 40.0f : 0.0f));
-    addChild(estoneIcon, 1472);
+    estoneIcon->setPosition(icon.width / 2 + 20, bottomOf(upperFrame) - icon.height / 2 + 10 +
+                                                     (isShortScreen() ? 40.0f : 0.0f));
+    addChild(estoneIcon, kCounterZ);
     estoneCount = std::max(0, loadInt("KEY_TOTAL_ESTONE", 0));
     estoneLabel = engine::Label::createWithTTF("x" + std::to_string(estoneCount), game->fontPath,
                                                24, engine::Size(), engine::TextHAlignment::LEFT,
@@ -96,24 +130,30 @@ void GameScene::initGUI() {
     estoneLabel->setPosition(icon.width - 5, icon.height / 2);
     estoneLabel->setColor(game->textColor);
     estoneIcon->addChild(estoneLabel);
+}
 
+void GameScene::buildBoostDisplay(const engine::Sprite* upperFrame) {
+    const Game* game = Game::getInstance();
     boostFrame = engine::Sprite::create("UI/frame_5wb_display.png");
     boostFrame->setAnchorPoint(engine::Vec2(1, 0.5f));
-    boostFrame->setPosition(right - 10, upperBottom - boostFrame->getContentSize().height +
-                                            (shortScreen ? 40.0f : 0.0f));
+    boostFrame->setPosition(Game::SCREEN_SIZE.x - 10, bottomOf(upperFrame) -
+                                                          boostFrame->getContentSize().height +
+                                                          (isShortScreen() ? 40.0f : 0.0f));
     boostFrame->setVisible(false);
-    addChild(boostFrame, 1472);
-    boostLabel = engine::Label::createWithTTF("000", game->fontPath, japanese ? 18.0f : 22.0f);
+    addChild(boostFrame, kCounterZ);
+    boostLabel = engine::Label::createWithTTF("000", game->fontPath,
+                                              Game::isJapaneseDevice() ? 18.0f : 22.0f);
     boostLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
     boostLabel->setPosition(10, boostFrame->getContentSize().height / 2 + 5);
     boostLabel->setColor(game->yellowColor);
     boostFrame->addChild(boostLabel);
+}
 
-    const engine::Vec2 buttonAt[5] = {{centre.x - 220, 180},
-                                      {centre.x - 150, 310},
-                                      {centre.x, 370},
-                                      {centre.x + 140, 310},
-                                      {centre.x + 220, 180}};
+void GameScene::buildDirectionButtons() {
+    const float cx = Game::SCREEN_CENTER.x;
+    // Lanes 0-4, left to right; the offsets are from the screen's centre line.
+    const engine::Vec2 buttonAt[5] = {
+        {cx - 220, 180}, {cx - 150, 310}, {cx, 370}, {cx + 140, 310}, {cx + 220, 180}};
     for (int i = 0; i < 5; ++i) {
         directionButtons[i] =
             engine::Sprite::create("2_Game/btn_direction" + std::to_string(i + 1) + ".png");
@@ -121,14 +161,16 @@ void GameScene::initGUI() {
         directionButtons[i]->setOpacity(0);
         controlLayer->addChild(directionButtons[i]);
     }
+}
 
+void GameScene::buildSuperButton() {
     superButton =
         engine::MenuItemImage::create("UI/btn_super_attack.png", "UI/btn_super_attack.png",
                                       [this](engine::Ref* sender) { superBtnCallback(sender); });
     superButton->setName("SuperButton");
     engine::Menu* superMenu = engine::Menu::create({superButton});
     superMenu->setPosition(0, 0);
-    superButton->setPosition(centre.x, 200);
+    superButton->setPosition(Game::SCREEN_CENTER.x, 200);
     lowerFrameLayer->addChild(superMenu, 1);
     const engine::Size superSize = superButton->getContentSize();
     superButtonGlow = additive(engine::Sprite::create("UI/btn_super_attack_glow.png"));
@@ -145,7 +187,10 @@ void GameScene::initGUI() {
     superGaugeClip->addChild(superGaugeShade);
     superGaugeClip->setPosition(superSize.width / 2, superSize.height / 2);
     superButton->addChild(superGaugeClip);
+}
 
+void GameScene::buildUpperButtons(engine::Sprite* upperFrame) {
+    const engine::Size upper = upperFrame->getContentSize();
     pauseButton =
         engine::MenuItemImage::create("UI/btn_pause.png", "UI/btn_pause_press.png",
                                       [this](engine::Ref* sender) { pauseBtnCallback(sender); });
@@ -159,7 +204,9 @@ void GameScene::initGUI() {
     engine::Menu* upperMenu = engine::Menu::create({pauseButton, restartButton});
     upperMenu->setPosition(0, 0);
     upperFrame->addChild(upperMenu, 5);
+}
 
+void GameScene::buildBackgroundFlash(engine::Sprite* background) {
     const engine::Size bgSize = background->getContentSize();
     backgroundGlow = additive(engine::Sprite::create("BG/background_glow.jpg"));
     backgroundGlow->setAnchorPoint(engine::Vec2(0.5f, 0));
@@ -171,13 +218,17 @@ void GameScene::initGUI() {
     backgroundShade->setPosition(bgSize.width / 2, 0);
     backgroundShade->setOpacity(0);
     background->addChild(backgroundShade, 3);
+}
 
+void GameScene::buildScoreAndWaveLabels(engine::Sprite* upperFrame) {
+    const Game* game = Game::getInstance();
+    const engine::Size upper = upperFrame->getContentSize();
     scoreLabel = engine::Label::createWithTTF("000", game->fontPath, 32);
     scoreLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
     scoreLabel->setPosition(upper.width / 2 - 295, upper.height / 2 + 10);
     scoreLabel->setColor(game->textColor);
     upperFrame->addChild(scoreLabel);
-    engine::Label* waveCaption = engine::Label::createWithTTF("WAVE", game->fontPath, 48);
+    waveCaption = engine::Label::createWithTTF("WAVE", game->fontPath, 48);
     waveCaption->setAnchorPoint(engine::Vec2(0.5f, 0));
     waveCaption->setPosition(upper.width / 2, upper.height / 2);
     waveCaption->setColor(game->yellowColor);
@@ -187,21 +238,24 @@ void GameScene::initGUI() {
     waveLabel->setPosition(upper.width / 2, upper.height / 2);
     waveLabel->setColor(game->yellowColor);
     upperFrame->addChild(waveLabel);
+}
 
+void GameScene::buildBanners() {
+    const float right = Game::SCREEN_SIZE.x;
     waveBanner = engine::Sprite::create("UI/wave text/wave.png");
-    waveBanner->setPosition(-500, kBannerY);
-    addChild(waveBanner, 2200);
+    waveBanner->setPosition(kOffstageX, kBannerY);
+    addChild(waveBanner, kBannerZ);
     readySprite = engine::Sprite::create("UI/ready.png");
-    readySprite->setPosition(-500, waveBanner->getPositionY());
-    addChild(readySprite, 2200);
-    warningText = engine::Sprite::create(japanese ? "UI/warning_sign_text_jp.png"
-                                                  : "UI/warning_sign_text.png");
-    warningText->setPosition(-500, waveBanner->getPositionY());
-    addChild(warningText, 2202);
+    readySprite->setPosition(kOffstageX, waveBanner->getPositionY());
+    addChild(readySprite, kBannerZ);
+    warningText = engine::Sprite::create(Game::isJapaneseDevice() ? "UI/warning_sign_text_jp.png"
+                                                                  : "UI/warning_sign_text.png");
+    warningText->setPosition(kOffstageX, waveBanner->getPositionY());
+    addChild(warningText, kWarningTextZ);
     warningBack = engine::Sprite::create("UI/warning_sign_back.png");
     warningBack->setPosition(-right, waveBanner->getPositionY());
     warningBack->setScale(right, 1);
-    addChild(warningBack, 2200);
+    addChild(warningBack, kBannerZ);
     const float textY = warningText->getPositionY();
     const float textH = warningText->getContentSize().height;
     for (int i = 0; i < 2; ++i) {
@@ -209,61 +263,65 @@ void GameScene::initGUI() {
         const engine::Size stripe = warningStripesUpper[i]->getContentSize();
         warningStripesUpper[i]->setPosition(-stripe.width / 2,
                                             textY + textH / 2 + stripe.height / 2 + 10);
-        addChild(warningStripesUpper[i], 2200);
+        addChild(warningStripesUpper[i], kBannerZ);
     }
     for (int i = 0; i < 2; ++i) {
         warningStripesLower[i] = engine::Sprite::create("UI/warning_sign_stripe.png");
         const engine::Size stripe = warningStripesLower[i]->getContentSize();
         warningStripesLower[i]->setPosition(right + stripe.width / 2,
                                             textY - textH / 2 - stripe.height / 2 - 10);
-        addChild(warningStripesLower[i], 2200);
+        addChild(warningStripesLower[i], kBannerZ);
     }
     waveNumberLabel = engine::LabelAtlas::create("1", "UI/wave text/wave_no.png", 78, 64, '0');
     waveNumberLabel->setAnchorPoint(engine::Vec2(0, 1));
     waveNumberLabel->setPosition(waveBanner->getContentSize().width + 10,
                                  waveBanner->getContentSize().height);
     waveBanner->addChild(waveNumberLabel);
+}
+
+void GameScene::buildInkSplatters() {
     for (int i = 0; i < 3; ++i) {
         inkSplatters[i] = engine::Sprite::create("Enemy/ene08_ani/screen_splatter0" +
                                                  std::to_string(i + 1) + ".png");
-        inkSplatters[i]->setPosition(centre);
+        inkSplatters[i]->setPosition(Game::SCREEN_CENTER);
         inkSplatters[i]->setVisible(false);
-        addChild(inkSplatters[i], 1550);
+        addChild(inkSplatters[i], kInkZ);
     }
+}
 
-    if (shortScreen) {
-        for (engine::Node* node : std::initializer_list<engine::Node*>{waveLabel, waveCaption,
-                                                                       scoreLabel, pauseButton}) {
-            node->setPositionY(node->getPositionY() - 10);
-        }
-        gameLayer->setPosition(0, -10);
-        lowerFrameLayer->setPosition(0, -20);
-        upperFrameLayer->setPosition(0, 40);
+// Screens shorter than 1136 points move the frames together and the labels up.
+void GameScene::fitShortScreen() {
+    for (engine::Node* node :
+         std::initializer_list<engine::Node*>{waveLabel, waveCaption, scoreLabel, pauseButton}) {
+        node->setPositionY(node->getPositionY() - 10);
     }
+    gameLayer->setPosition(0, -10);
+    lowerFrameLayer->setPosition(0, -20);
+    upperFrameLayer->setPosition(0, 40);
 }
 
 void GameScene::initLayer() {
     const engine::Vec2 centre = Game::SCREEN_CENTER;
-    bulletManager = new BulletManager();
-    gameLayer->addChild(bulletManager->init(centre.x, 475), 300);
-    itemManager = new ItemManager();
+    bulletManager = std::make_unique<BulletManager>();
+    gameLayer->addChild(bulletManager->init(centre.x, 475), kBulletZ);
+    itemManager = std::make_unique<ItemManager>();
     lowerFrameLayer->addChild(itemManager->init(0, 0));
-    layerManager = new LayerManager();
+    layerManager = std::make_unique<LayerManager>();
     gameLayer->addChild(layerManager->init());
     layerManager->setScene(this);
     layerManager->createHero(1);
     layerManager->createEnemyManager();
 
-    upgradeMenu = new UpgradeMenu();
+    upgradeMenu.reset(new UpgradeMenu());
     menuLayer->addChild(upgradeMenu->init(centre.x, centre.y));
     upgradeMenu->hideMenu();
-    pauseMenu = new PauseMenu();
+    pauseMenu.reset(new PauseMenu());
     menuLayer->addChild(pauseMenu->init(centre.x, centre.y));
     pauseMenu->hideMenu();
-    resultMenu = new ResultMenu();
+    resultMenu.reset(new ResultMenu());
     menuLayer->addChild(resultMenu->init(centre.x, centre.y));
     resultMenu->hideMenu();
-    continueMenu = new ContinueMenu();
+    continueMenu.reset(new ContinueMenu());
     menuLayer->addChild(continueMenu->init(centre.x, centre.y));
     continueMenu->hideMenu();
 }

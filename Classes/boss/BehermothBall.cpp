@@ -12,8 +12,6 @@ namespace {
 
 constexpr const char* kArmatureName = "boss03_ani";
 
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
-
 }  // namespace
 
 BehermothBall::BehermothBall() {
@@ -109,20 +107,6 @@ void BehermothBall::moveToEnemy() {
     flightPhase = 2;
 }
 
-bool BehermothBall::hit(int damageTaken, bool critical) {
-    if (untargetable || enemyState != STATE_CHARGE) {
-        return false;
-    }
-    playHitEffect(enemyType, critical, 0, -50);
-    if (hp - damageTaken < 1) {
-        hp = 0;
-        moveToEnemy();
-    } else {
-        hp -= damageTaken;
-    }
-    return true;
-}
-
 void BehermothBall::die() {
     dead = true;
     playAnimation("light_ball_explode");
@@ -130,22 +114,15 @@ void BehermothBall::die() {
     stateTimer = seconds(explodeFrames);
 }
 
-void BehermothBall::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void BehermothBall::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
-
 void BehermothBall::setZOrder(int z) {
     if (rootNode) {
         rootNode->setLocalZOrder(z);
     }
+}
+
+// --- Reactions to shots, shade and pause -----------------------------------------------------
+
+void BehermothBall::onShotDown(bool critical) {
+    playHitEffect(enemyType, critical, 0, -50);
+    moveToEnemy();
 }

@@ -24,11 +24,11 @@ constexpr const char* kInsertPicture = "Enemy/boss03_ani/boss03_insert.png";
 constexpr const char* kTitlePicture = "Enemy/boss03_ani/boss03_title.png";
 constexpr float kCollisionY = 181;
 
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
-
 }  // namespace
 
 BehermothHead::BehermothHead() {
+    shadeStyle.frameOffset = 0;
+    shadeStyle.flagOnlyWhenShown = false;
     enemyId = kId;
     armatureNo = 3;
     loadStats(kId);
@@ -287,17 +287,6 @@ void BehermothHead::endStun() {
     }
 }
 
-bool BehermothHead::hit(int damageTaken, bool critical) {
-    if (hp - damageTaken > 0) {
-        hp -= damageTaken;
-        playHitEffect(enemyType, critical, 0, kCollisionY);
-    } else {
-        hp = 0;
-        die();
-    }
-    return true;
-}
-
 void BehermothHead::die() {
     if (enemyState == STATE_DIE) {
         return;
@@ -350,60 +339,27 @@ void BehermothHead::removeWhiteFlash() {
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void BehermothHead::turnOnShade() {
-    if (enemyState != STATE_APPEAR && shadeArmature && mainArmature) {
-        shadeArmature->setVisible(true);
-        shadeArmature->getAnimation()->stop();
-        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-        shadeArmature->getAnimation()->gotoAndPlay(
-            mainArmature->getAnimation()->getCurrentFrameIndex());
-    }
-    shadeOn = true;
-}
-
-void BehermothHead::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void BehermothHead::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    // The death's bursts and fade stop with it.
-    if (rootNode) {
-        rootNode->pause();
-    }
-    if (whiteFlash) {
-        whiteFlash->pause();
-    }
-    animationPaused = true;
-}
-
-void BehermothHead::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    if (rootNode) {
-        rootNode->resume();
-    }
-    if (whiteFlash) {
-        whiteFlash->resume();
-    }
-    animationPaused = false;
-}
-
 void BehermothHead::setZOrder(int z) {
     if (rootNode) {
         rootNode->setLocalZOrder(enemyState == STATE_DIE ? kDyingZOrder : z);
+    }
+}
+
+// --- Reactions to shots, shade and pause -----------------------------------------------------
+
+void BehermothHead::onHurt(int, bool critical) {
+    playHitEffect(enemyType, critical, 0, kCollisionY);
+}
+
+void BehermothHead::pauseExtras(bool paused) {
+    for (engine::Node* node : {rootNode, static_cast<engine::Node*>(whiteFlash)}) {
+        if (!node) {
+            continue;
+        }
+        if (paused) {
+            node->pause();
+        } else {
+            node->resume();
+        }
     }
 }

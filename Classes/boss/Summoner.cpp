@@ -34,8 +34,6 @@ constexpr int kTitleZOrder = 50000;
 // Orb slots sit this much higher on the lanes above the ground.
 constexpr float kLaneLift[] = {0, 50, 60, 50, 0};
 
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
-
 void playSound(const char* path) {
     if (AudioManager* audio = AudioManager::getInstance()) {
         audio->playSfx(path);
@@ -86,6 +84,8 @@ void slideIn(engine::Node* holder, const char* file, float startX, float toXFrom
 }  // namespace
 
 Summoner::Summoner() {
+    shadeStyle.frameOffset = 0;
+    shadeStyle.flagOnlyWhenShown = false;
     enemyId = kId;
     armatureNo = 1;
     // Boss HP is never halved by the wave boost.
@@ -114,11 +114,7 @@ Summoner::~Summoner() {
 void Summoner::createMe() {
     createBodyArmatures(kArmatureName);
 
-    shadowArmature = engine::Armature::create(kArmatureName);
-    shadowArmature->setPosition(engine::Vec2(0, 0));
-    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
-    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+    createShadow(kArmatureName);
 
     createCollisionBox(myEnemyBossCollisionSize[0]);
 
@@ -456,30 +452,6 @@ void Summoner::showShield() {
     effectOn(mainArmature, engine::Vec2(0, 20), "boss_shield", kShieldSeconds);
 }
 
-bool Summoner::hit(int damageTaken, bool critical) {
-    if (untargetable && enemyState != STATE_STUN) {
-        showShield();
-        playHitEffect(1, critical, 0, 0);
-        return false;
-    }
-    if (hp - damageTaken >= 1) {
-        hp -= damageTaken;
-        if (hp <= 2) {
-            if (LayerManager* layers = LayerManager::getInstance()) {
-                layers->spawnAWaveForBoss(kId);
-            }
-        }
-        playHitEffect(enemyType, critical, 0, 0);
-        startTimedState(STATE_HIT, "hit", seconds(hitFrames));
-        // One damaging shot per stun.
-        untargetable = true;
-        return true;
-    }
-    hp = 0;
-    die();
-    return true;
-}
-
 void Summoner::die() {
     dead = true;
     startTimedState(STATE_DIE, "die", seconds(dieFrames) + 2.0f);
@@ -497,51 +469,6 @@ void Summoner::showShieldForSuper() {
 // --- Presentation
 // ---------------------------------------------------------------------------------
 
-void Summoner::turnOnShade() {
-    if (enemyState != STATE_DIE && enemyState != STATE_APPEAR && shadeArmature && mainArmature) {
-        shadeArmature->setVisible(true);
-        shadeArmature->getAnimation()->stop();
-        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-        shadeArmature->getAnimation()->gotoAndPlay(
-            std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex()));
-    }
-    shadeOn = true;
-}
-
-void Summoner::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void Summoner::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-    if (rootNode) {
-        rootNode->pause();
-    }
-}
-
-void Summoner::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-    if (rootNode) {
-        rootNode->resume();
-    }
-}
-
 void Summoner::setZOrder(int z) {
     if (!rootNode) {
         return;
@@ -552,5 +479,39 @@ void Summoner::setZOrder(int z) {
         rootNode->setLocalZOrder(kDyingZOrder);
     } else {
         rootNode->setLocalZOrder(z);
+    }
+}
+
+// --- Reactions to shots, shade and pause -----------------------------------------------------
+
+bool Summoner::refusesShot(int, bool critical) {
+    if (!untargetable || enemyState == STATE_STUN) {
+        return false;
+    }
+    showShield();
+    playHitEffect(1, critical, 0, 0);
+    return true;
+}
+
+void Summoner::onHurt(int, bool critical) {
+    if (hp <= 2) {
+        if (LayerManager* layers = LayerManager::getInstance()) {
+            layers->spawnAWaveForBoss(kId);
+        }
+    }
+    playHitEffect(enemyType, critical, 0, 0);
+    startTimedState(STATE_HIT, "hit", seconds(hitFrames));
+    // One damaging shot per stun.
+    untargetable = true;
+}
+
+void Summoner::pauseExtras(bool paused) {
+    if (!rootNode) {
+        return;
+    }
+    if (paused) {
+        rootNode->pause();
+    } else {
+        rootNode->resume();
     }
 }

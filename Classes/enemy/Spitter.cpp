@@ -6,6 +6,7 @@
 #include "GameData.h"
 #include "GameEngine/AudioManager.h"
 #include "WaveBoostManager.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "engine/armature.h"
@@ -16,15 +17,13 @@
 
 namespace {
 
-constexpr int kSpitterId = 10;
 constexpr const char* kArmatureName = "ene08_ani";
 constexpr const char* kWindUpSound = "sounds/SFX/ene08_die.mp3";
-
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
 
 }  // namespace
 
 Spitter::Spitter() {
+    shadeStyle.flagOnlyWhenShown = false;
     enemyId = kSpitterId;
     armatureNo = 8;
     loadStats(kSpitterId);
@@ -39,11 +38,7 @@ Spitter::~Spitter() { remove(); }
 void Spitter::createMe() {
     createBodyArmatures(kArmatureName);
 
-    shadowArmature = engine::Armature::create(kArmatureName);
-    shadowArmature->setPosition(engine::Vec2(0, 0));
-    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
-    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+    createShadow(kArmatureName);
 
     createCollisionBox(myEnemyCollisionSize[kSpitterId - 1]);
 
@@ -156,21 +151,6 @@ void Spitter::attackFinish() {
     bursting = false;
 }
 
-bool Spitter::hit(int damageTaken, bool critical) {
-    if (enemyState != STATE_RUN) {
-        return false;
-    }
-    if (hp - damageTaken >= 1) {
-        hp -= damageTaken;
-        playHitEffect(enemyType, critical, 0, 0);
-        return true;
-    }
-    // Shot down: it bursts on the spot.
-    hp = 0;
-    attackStart();
-    return true;
-}
-
 void Spitter::die() { dead = true; }
 
 void Spitter::kill() {
@@ -202,47 +182,6 @@ engine::Vec2 Spitter::getWaveMovementPoint(engine::Vec2 p, double a, engine::Vec
 
 // --- Presentation
 // ----------------------------------------------------------------------------------
-
-void Spitter::turnOnShade() {
-    // Only the flying body has a shade variant.
-    if (enemyState == STATE_RUN && shadeArmature && mainArmature) {
-        shadeArmature->setVisible(true);
-        shadeArmature->getAnimation()->stop();
-        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-        // In step with the body; frame 0 has no frame before it.
-        const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
-        shadeArmature->getAnimation()->gotoAndPlay(frame);
-    }
-    shadeOn = true;
-}
-
-void Spitter::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void Spitter::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void Spitter::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
 
 void Spitter::setZOrder(int z) {
     if (!rootNode) {

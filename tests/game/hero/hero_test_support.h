@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "WaveBoostManager.h"
 #include "engine/armature.h"
 #include "engine/random.h"
+#include "frames_until.h"
 #include "hero/HpManager.h"
 #include "hero/Veskaro.h"
 
@@ -88,14 +90,9 @@ protected:
         hero->process(kDt);
     }
     // Frames until `done` holds (checked after each frame), at most `limit`.
-    template <class F>
-    int framesUntil(F done, int limit = 2000) {
-        int frames = 0;
-        while (!done() && frames < limit) {
-            frame();
-            ++frames;
-        }
-        return frames;
+    int framesUntil(const std::function<bool()>& done, int limit = 2000) {
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     std::string playing(engine::Armature* layer) const {
         return layer->getAnimation()->getCurrentMovementID();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/menu_item.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
+#include "frames_until.h"
 #include "hero/HpManager.h"
 #include "hero/Veskaro.h"
 #include "scene/ContinueMenu.h"
@@ -58,14 +60,9 @@ public:
     static void step(int frames) {
         for (int i = 0; i < frames; ++i) engine::test::step(kBattleDt);
     }
-    template <class Done>
-    int stepUntil(Done done, int maxFrames) {
-        int frames = 0;
-        while (!done() && frames < maxFrames) {
-            engine::test::step(kBattleDt);
-            ++frames;
-        }
-        return frames;
+    static int stepUntil(const std::function<bool()>& done, int maxFrames) {
+        return test_support::framesUntil(
+            done, [] { engine::test::step(kBattleDt); }, maxFrames);
     }
 
     // Steps through the wave intro until play begins.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <functional>
-#include <cstddef>
 #include <mutex>
 
 namespace engine {

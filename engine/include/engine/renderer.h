@@ -29,10 +29,13 @@ public:
     virtual void beginFrame(Color4B clear) = 0;
     virtual void endFrame() = 0;
 
-    // Draws `source` (in texture pixels, y down as stored) onto the quad (0,0)-(quadSize) of `world`.
-    virtual void drawTexture(const Texture& texture, const Rect& source, const AffineTransform& world,
-                             Size quadSize, Color4B modulate, BlendMode blend) = 0;
-    virtual void fillRect(const AffineTransform& world, Size size, Color4B color, BlendMode blend) = 0;
+    // Draws `source` (in texture pixels, y down as stored) onto the quad (0,0)-(quadSize) of
+    // `world`.
+    virtual void drawTexture(const Texture& texture, const Rect& source,
+                             const AffineTransform& world, Size quadSize, Color4B modulate,
+                             BlendMode blend) = 0;
+    virtual void fillRect(const AffineTransform& world, Size size, Color4B color,
+                          BlendMode blend) = 0;
 
     // Off-screen targets. The defaults say "unsupported": a renderer without them keeps drawing
     // onto its current target and reads nothing back.

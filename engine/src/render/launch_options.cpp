@@ -34,7 +34,8 @@ LaunchOptions& launchOptions() {
 
 std::string launchUsage() {
     return "usage: torvanelle [--headless] [--frames N] [--seed S] [--data-dir DIR] "
-           "[--screenshot FILE] [--frame-size WxH] [--language ja|en] [--input FILE] [--engine-demo]";
+           "[--screenshot FILE] [--frame-size WxH] [--language ja|en] [--input FILE] "
+           "[--engine-demo]";
 }
 
 bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out,

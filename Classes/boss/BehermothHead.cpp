@@ -15,7 +15,6 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "hero/Hero.h"
-#include "scene/GameScene.h"
 
 namespace {
 
@@ -32,9 +31,7 @@ BehermothHead::BehermothHead() {
     enemyId = kId;
     armatureNo = 3;
     loadStats(kId);
-    if (const GameScene* scene = GameScene::getInstance()) {
-        bossCounter = scene->bossLevel;
-    }
+    bossCounter = EnemyLinks::get().battleBossLevel(bossCounter);
     hp = std::min(hp + 10 * bossCounter, kHpCap);
     speed = 0;
     bossPart = true;
@@ -81,14 +78,9 @@ void BehermothHead::createMe() {
 // --- Entrance ------------------------------------------------------------------------------------
 
 void BehermothHead::setBattleHeld(bool held) {
-    if (GameScene* scene = GameScene::getInstance()) {
-        if (held) {
-            scene->lockPlayerControlForBoss();
-        } else {
-            scene->unlockPlayerControlForBoss();
-        }
-        scene->pauseEnabled = !held;
-    }
+    const EnemyLinks& battle = EnemyLinks::get();
+    battle.setPlayerControlLocked(held);
+    battle.setPauseEnabled(!held);
 }
 
 void BehermothHead::appear() {
@@ -97,8 +89,7 @@ void BehermothHead::appear() {
 }
 
 void BehermothHead::showBossTitle() {
-    GameScene* scene = GameScene::getInstance();
-    engine::Node* titleLayer = scene ? scene->getLayerForBossTitle() : nullptr;
+    engine::Node* titleLayer = EnemyLinks::get().titleLayer();
     if (!titleLayer) {
         // No battle to show it on: the round starts at once.
         startRound();
@@ -107,7 +98,7 @@ void BehermothHead::showBossTitle() {
     const engine::Vec2 k = Game::SCREEN_CENTER;
     const engine::Vec2 s = Game::SCREEN_SIZE;
     engine::Node* holder = engine::Node::create();
-    holder->setName(GameScene::kBossTitleName);
+    holder->setName(kBossTitleName);
     holder->setPosition(engine::Vec2(0, 0));
     titleLayer->addChild(holder, kTitleZOrder);
 

@@ -18,7 +18,6 @@
 #include "engine/node.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
-#include "scene/GameScene.h"
 
 namespace {
 
@@ -47,16 +46,9 @@ void effectOn(engine::Node* parent, engine::Vec2 at, const char* name, float sec
     }
 }
 
-int battleBossLevel() {
-    const GameScene* scene = GameScene::getInstance();
-    return scene ? scene->bossLevel : 1;
-}
+int battleBossLevel() { return EnemyLinks::get().battleBossLevel(1); }
 
-void setPauseEnabled(bool on) {
-    if (GameScene* scene = GameScene::getInstance()) {
-        scene->pauseEnabled = on;
-    }
-}
+void setPauseEnabled(bool on) { EnemyLinks::get().setPauseEnabled(on); }
 
 void setItemTimersHeld(bool held) {
     if (ItemManager* items = ItemManager::getInstance()) {
@@ -119,9 +111,7 @@ void Summoner::createMe() {
     createCollisionBox(myEnemyBossCollisionSize[0]);
 
     gotoNewLocation(true);
-    if (GameScene* scene = GameScene::getInstance()) {
-        scene->lockPlayerControlForBoss();
-    }
+    EnemyLinks::get().setPlayerControlLocked(true);
     untargetable = true;
 }
 
@@ -166,10 +156,9 @@ void Summoner::appear() {
 }
 
 void Summoner::showBossTitle() {
-    GameScene* scene = GameScene::getInstance();
-    engine::Node* layer = scene ? scene->getLayerForBossTitle() : nullptr;
+    engine::Node* layer = EnemyLinks::get().titleLayer();
     engine::Node* holder = engine::Node::create();
-    holder->setName(GameScene::kBossTitleName);
+    holder->setName(kBossTitleName);
     holder->setPosition(engine::Vec2(0, 0));
     titleHolder = holder;
     if (layer) {
@@ -198,9 +187,7 @@ void Summoner::showBossTitle() {
 }
 
 void Summoner::startRound() {
-    if (GameScene* scene = GameScene::getInstance()) {
-        scene->unlockPlayerControlForBoss();
-    }
+    EnemyLinks::get().setPlayerControlLocked(false);
     setPauseEnabled(true);
     setItemTimersHeld(false);
     if (titleHolder) {

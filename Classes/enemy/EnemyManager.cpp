@@ -31,7 +31,6 @@
 #include "ItemManager.h"
 #include "enemy/BombHopper.h"
 #include "enemy/Hopper.h"
-#include "scene/GameScene.h"
 // Nether pair.
 #include "enemy/NetherAttack.h"
 #include "enemy/NetherMove.h"
@@ -134,9 +133,7 @@ void refereeRollingBombBlast(Enemy* e, Hero* hero) {
     }
     bomb->explode(true);
     if (!heroProtected(hero)) {
-        if (GameScene* scene = GameScene::getInstance()) {
-            scene->setDazeMode(true);
-        }
+        EnemyLinks::get().daze();
     }
 }
 

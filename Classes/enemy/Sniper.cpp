@@ -16,7 +16,6 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "hero/Hero.h"
-#include "scene/GameScene.h"
 
 namespace {
 
@@ -186,9 +185,7 @@ void Sniper::attackHit() {
     flashTimer = kFlashSeconds;
     flashRunning = true;
     setLightUp(true);
-    if (GameScene* battle = GameScene::getInstance()) {
-        battle->showEffect();
-    }
+    EnemyLinks::get().flash();
     if (effectArmature) {
         effectArmature->getAnimation()->stop();
         // A game over faded the glow out; a shot after the continue shows it again.

@@ -13,7 +13,6 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "hero/Hero.h"
-#include "scene/GameScene.h"
 
 namespace {
 
@@ -163,9 +162,7 @@ void Spitter::explode(bool inked) {
     attackLanded = inked;
     if (inked) {
         removeTimer = seconds(inkFrames);
-        if (GameScene* battle = GameScene::getInstance()) {
-            battle->showInk();
-        }
+        EnemyLinks::get().ink();
     } else {
         removeTimer = seconds(attackHitFrames);
     }

@@ -54,6 +54,7 @@ GameScene* GameScene::getInstance() { return _instance; }
 GameScene::GameScene() {
     setName("GameScene");
     _instance = this;
+    linkScreenEffects();
     Game* game = Game::getInstance();
     game->setGameCenterListener(this);
     game->setSocialShareListener(this);
@@ -124,6 +125,18 @@ void GameScene::linkBattle() {
     battle.isHeroDying = [this] { return heroDying; };
 }
 
+// What attacks and bosses show or hold on the screen needs no manager: linked from construction.
+void GameScene::linkScreenEffects() {
+    EnemyLinks& enemies = EnemyLinks::get();
+    enemies.flashScreen = [this] { showEffect(); };
+    enemies.showInk = [this] { showInk(); };
+    enemies.dazeHero = [this] { setDazeMode(true); };
+    enemies.bossLevel = [this] { return bossLevel; };
+    enemies.lockPlayerControl = [this](bool locked) { controlLockedForBoss = locked; };
+    enemies.enablePause = [this](bool enabled) { pauseEnabled = enabled; };
+    enemies.bossTitleLayer = [this] { return getLayerForBossTitle(); };
+}
+
 void GameScene::unlinkBattle() {
     if (_instance != this) {
         return;
@@ -132,6 +145,13 @@ void GameScene::unlinkBattle() {
     enemies.hero = nullptr;
     enemies.addScore = nullptr;
     enemies.countKill = nullptr;
+    enemies.flashScreen = nullptr;
+    enemies.showInk = nullptr;
+    enemies.dazeHero = nullptr;
+    enemies.bossLevel = nullptr;
+    enemies.lockPlayerControl = nullptr;
+    enemies.enablePause = nullptr;
+    enemies.bossTitleLayer = nullptr;
     BattleLinks& battle = BattleLinks::get();
     battle.isWaveRunning = nullptr;
     battle.isHeroDying = nullptr;

@@ -7,6 +7,7 @@
 #include "AdsVideoListener.h"
 #include "GameCenterListener.h"
 #include "SocialShareListener.h"
+#include "enemy/EnemyLinks.h"
 #include "engine/geometry.h"
 #include "engine/layer.h"
 
@@ -56,7 +57,7 @@ public:
     static constexpr int kBlinkActionTag = 0x51a2;
     static constexpr int kShakeActionTag = 0x51a3;
     // Children of the boss-title layer with this name are a boss's cut-in; a restart removes them.
-    static constexpr const char* kBossTitleName = "BossTitle";
+    static constexpr const char* kBossTitleName = ::kBossTitleName;
 
     static engine::Scene* scene();
     static GameScene* create();
@@ -298,6 +299,7 @@ private:
     void dropDazeEffect();
     void playBattleMusic(const std::string& track);
     void linkBattle();
+    void linkScreenEffects();
     void unlinkBattle();
 
     static GameScene* _instance;

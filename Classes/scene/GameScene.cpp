@@ -28,8 +28,7 @@ using namespace game_scene;
 
 GameScene* GameScene::_instance = nullptr;
 
-// ---------------------------------------------------------------------------------------------
-// Construction and destruction
+// --- Construction and destruction ----------------------------------------------------------------
 
 engine::Scene* GameScene::scene() {
     engine::Scene* s = engine::Scene::create();
@@ -168,8 +167,7 @@ void GameScene::onEnter() {
     }
 }
 
-// ---------------------------------------------------------------------------------------------
-// Listeners
+// --- Listeners -----------------------------------------------------------------------------------
 
 void GameScene::onGameCenterConnectionStatusChanged(int status) {
     if (status == 1002) {

@@ -280,6 +280,10 @@ private:
     void buildBanners();
     void buildInkSplatters();
     void fitShortScreen();
+    // Wave-start signs, in the order newWaveStart may show them.
+    void showWarningSign();
+    void showReadySign();
+    void showWaveBanner(float bannerDelay, float playDelay);
 
     engine::Label* waveCaption = nullptr;
 

@@ -6,6 +6,7 @@
 #include "GameEngine/AudioManager.h"
 #include "ItemManager.h"
 #include "LayerManager.h"
+#include "LayerManagerWaves.h"
 #include "LightUpManager.h"
 #include "WaveBoostManager.h"
 #include "enemy/EnemyManager.h"
@@ -101,7 +102,7 @@ void GameScene::gameRestart() {
     itemManager->hideTips(0);
     itemManager->hideTips(1);
     updateLabel();
-    newWaveStart(1);
+    newWaveStart(kWaveStartReady);
     superButtonGlow->setVisible(false);
     placeGaugeMask();
     resumeGame();
@@ -116,6 +117,15 @@ void GameScene::playBattleMusic(const std::string& track) {
     AudioManager::getInstance()->playBgm(track);
 }
 
+namespace {
+
+engine::Action* tagged(engine::Action* action) {
+    action->setTag(GameScene::kIntroActionTag);
+    return action;
+}
+
+}  // namespace
+
 void GameScene::newWaveStart(int mode) {
     const int boost = waveBoostManager->getActiveBoostID();
     if (boost == 3) {
@@ -125,83 +135,98 @@ void GameScene::newWaveStart(int mode) {
     }
     waveNumberLabel->setString(std::to_string(wave));
 
-    float d1 = 0.1f;
-    float d2 = 1.2f;
-    if (mode == 1) {
-        d1 = 1.0f;
-        d2 = 2.1f;
-    } else if (mode == 2) {
-        d1 = 3.5f;
-        d2 = 5.0f;
+    // When the wave banner comes in and when play starts, after any sign before it.
+    float bannerDelay = 0.1f;
+    float playDelay = 1.2f;
+    if (mode == kWaveStartReady) {
+        bannerDelay = 1.0f;
+        playDelay = 2.1f;
+    } else if (mode == kWaveStartWarning) {
+        bannerDelay = 3.5f;
+        playDelay = 5.0f;
     }
+    if (mode == kWaveStartWarning) {
+        showWarningSign();
+    }
+    if (mode == kWaveStartReady) {
+        showReadySign();
+    }
+    showWaveBanner(bannerDelay, playDelay);
+
+    holding = false;
+    itemManager->slotsLocked = false;
+    estoneCount = std::max(0, loadInt("KEY_TOTAL_ESTONE", 0));
+}
+
+// The boss warning: text and band slide through, the stripes run and everything blinks.
+void GameScene::showWarningSign() {
     const float cx = Game::SCREEN_CENTER.x;
     const float W = Game::SCREEN_SIZE.x;
+    // The text enters and leaves by the ready sign's width.
     const float wR = readySprite->getContentSize().width;
     const float yR = readySprite->getPositionY();
-    auto tagged = [](engine::Action* action) {
-        action->setTag(kIntroActionTag);
-        return action;
-    };
+    warningText->stopAllActions();
+    warningText->setPosition(-wR / 2, yR);
+    warningText->runAction(tagged(engine::Sequence::create(
+        engine::MoveTo::create(0.2f, engine::Vec2(cx, yR)), engine::DelayTime::create(3.0f),
+        engine::MoveTo::create(0.2f, engine::Vec2(W + wR / 2, yR)))));
+    warningBack->stopAllActions();
+    warningBack->setPosition(-W, warningBack->getPositionY());
+    warningBack->runAction(tagged(engine::Sequence::create(
+        engine::MoveTo::create(0.2f, engine::Vec2(cx, yR)), engine::DelayTime::create(3.0f),
+        engine::MoveTo::create(0.2f, engine::Vec2(1.5f * W, yR)))));
+    runAction(tagged(
+        engine::Sequence::create(engine::DelayTime::create(3.4f),
+                                 engine::CallFunc::create([this] { turnOffWarningLine(); }))));
+    for (int k = 0; k < 2; ++k) {
+        const float ws = warningStripesUpper[k]->getContentSize().width;
+        const float fk = static_cast<float>(k);
+        warningStripesUpper[k]->setPositionX(-ws / 2 - ws * fk + 5 * fk);
+        warningStripesLower[k]->setPositionX(W + ws / 2 + ws * fk - 5 * fk);
+    }
+    for (engine::Node* node :
+         {static_cast<engine::Node*>(warningStripesUpper[0]),
+          static_cast<engine::Node*>(warningStripesUpper[1]),
+          static_cast<engine::Node*>(warningStripesLower[0]),
+          static_cast<engine::Node*>(warningStripesLower[1]),
+          static_cast<engine::Node*>(warningBack), static_cast<engine::Node*>(warningText)}) {
+        // One blink per node: a new warning replaces the last one's.
+        node->stopAllActionsByTag(kBlinkActionTag);
+        node->setOpacity(255);
+        engine::Action* blink = engine::RepeatForever::create(engine::Sequence::create(
+            engine::FadeTo::create(0.4f, 100), engine::FadeTo::create(0.4f, 255)));
+        blink->setTag(kBlinkActionTag);
+        node->runAction(blink);
+    }
+    warningRunning = true;
+    bossLevel += 1;
+}
 
-    if (mode == 2) {
-        warningText->stopAllActions();
-        warningText->setPosition(-wR / 2, yR);
-        warningText->runAction(tagged(engine::Sequence::create(
-            engine::MoveTo::create(0.2f, engine::Vec2(cx, yR)), engine::DelayTime::create(3.0f),
-            engine::MoveTo::create(0.2f, engine::Vec2(W + wR / 2, yR)))));
-        warningBack->stopAllActions();
-        warningBack->setPosition(-W, warningBack->getPositionY());
-        warningBack->runAction(tagged(engine::Sequence::create(
-            engine::MoveTo::create(0.2f, engine::Vec2(cx, yR)), engine::DelayTime::create(3.0f),
-            engine::MoveTo::create(0.2f, engine::Vec2(1.5f * W, yR)))));
-        runAction(tagged(
-            engine::Sequence::create(engine::DelayTime::create(3.4f),
-                                     engine::CallFunc::create([this] { turnOffWarningLine(); }))));
-        for (int k = 0; k < 2; ++k) {
-            const float ws = warningStripesUpper[k]->getContentSize().width;
-            const float fk = static_cast<float>(k);
-            warningStripesUpper[k]->setPositionX(-ws / 2 - ws * fk + 5 * fk);
-            warningStripesLower[k]->setPositionX(W + ws / 2 + ws * fk - 5 * fk);
-        }
-        for (engine::Node* node :
-             {static_cast<engine::Node*>(warningStripesUpper[0]),
-              static_cast<engine::Node*>(warningStripesUpper[1]),
-              static_cast<engine::Node*>(warningStripesLower[0]),
-              static_cast<engine::Node*>(warningStripesLower[1]),
-              static_cast<engine::Node*>(warningBack), static_cast<engine::Node*>(warningText)}) {
-            // One blink per node: a new warning replaces the last one's.
-            node->stopAllActionsByTag(kBlinkActionTag);
-            node->setOpacity(255);
-            engine::Action* blink = engine::RepeatForever::create(engine::Sequence::create(
-                engine::FadeTo::create(0.4f, 100), engine::FadeTo::create(0.4f, 255)));
-            blink->setTag(kBlinkActionTag);
-            node->runAction(blink);
-        }
-        warningRunning = true;
-        bossLevel += 1;
-    }
-    if (mode == 1) {
-        readySprite->stopAllActions();
-        readySprite->setPosition(-wR / 2, yR);
-        readySprite->runAction(tagged(engine::Sequence::create(
-            engine::MoveTo::create(0.2f, engine::Vec2(cx, yR)), engine::DelayTime::create(0.5f),
-            engine::MoveTo::create(0.2f, engine::Vec2(W + wR / 2, yR)))));
-    }
+void GameScene::showReadySign() {
+    const float wR = readySprite->getContentSize().width;
+    const float yR = readySprite->getPositionY();
+    readySprite->stopAllActions();
+    readySprite->setPosition(-wR / 2, yR);
+    readySprite->runAction(tagged(engine::Sequence::create(
+        engine::MoveTo::create(0.2f, engine::Vec2(Game::SCREEN_CENTER.x, yR)),
+        engine::DelayTime::create(0.5f),
+        engine::MoveTo::create(0.2f, engine::Vec2(Game::SCREEN_SIZE.x + wR / 2, yR)))));
+}
+
+// The "WAVE n" banner slides through after `bannerDelay`; play starts after `playDelay`.
+void GameScene::showWaveBanner(float bannerDelay, float playDelay) {
     const float wN = waveNumberLabel->getContentSize().width;
     const float wB = waveBanner->getContentSize().width;
     const float yB = waveBanner->getPositionY();
     waveBanner->stopAllActions();
     waveBanner->setPosition(-wB / 2 - wN - 50, yB);
     waveBanner->runAction(tagged(engine::Sequence::create(
-        engine::DelayTime::create(d1), engine::MoveTo::create(0.2f, engine::Vec2(cx - wN / 2, yB)),
+        engine::DelayTime::create(bannerDelay),
+        engine::MoveTo::create(0.2f, engine::Vec2(Game::SCREEN_CENTER.x - wN / 2, yB)),
         engine::DelayTime::create(0.5f),
-        engine::MoveTo::create(0.2f, engine::Vec2(W + wB / 2, yB)))));
-    runAction(tagged(engine::Sequence::create(engine::DelayTime::create(d2),
+        engine::MoveTo::create(0.2f, engine::Vec2(Game::SCREEN_SIZE.x + wB / 2, yB)))));
+    runAction(tagged(engine::Sequence::create(engine::DelayTime::create(playDelay),
                                               engine::CallFunc::create([this] { gameStart(); }))));
-
-    holding = false;
-    itemManager->slotsLocked = false;
-    estoneCount = std::max(0, loadInt("KEY_TOTAL_ESTONE", 0));
 }
 
 void GameScene::gameStart() { waveRunning = true; }

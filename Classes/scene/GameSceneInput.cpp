@@ -157,8 +157,7 @@ void GameScene::onTouchesCancelled(const std::vector<engine::Touch*>& touches,
 
 void GameScene::onKeyReleased(engine::KeyCode, engine::Event*) {}
 
-// ---------------------------------------------------------------------------------------------
-// Hit resolution and lane geometry
+// --- Hit resolution and lane geometry ------------------------------------------------------------
 
 void GameScene::attack(int lane) {
     if (lane < 0 || lane > 4 || layerManager == nullptr || layerManager->hero == nullptr ||

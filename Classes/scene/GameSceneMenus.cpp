@@ -9,6 +9,7 @@
 #include "GameEngine/LocalizedString.h"
 #include "ItemManager.h"
 #include "LayerManager.h"
+#include "LayerManagerWaves.h"
 #include "WaveBoostManager.h"
 #include "enemy/EnemyManager.h"
 #include "engine/log.h"
@@ -111,7 +112,7 @@ void GameScene::showUpgradeMenu() {
 }
 
 void GameScene::hideUpgradeMenu() {
-    newWaveStart(1);
+    newWaveStart(kWaveStartReady);
     upgradeMenu->hideMenu();
     itemManager->slotsLocked = false;
     Game::getInstance()->battleRunning = 1;

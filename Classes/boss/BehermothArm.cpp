@@ -365,7 +365,7 @@ void BehermothArm::setZOrder(int z) {
     }
 }
 
-// --- Reactions to shots, shade and pause -----------------------------------------------------
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
 
 bool BehermothArm::refusesShot(int, bool critical) {
     if (!untargetable) {

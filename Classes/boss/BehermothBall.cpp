@@ -120,7 +120,7 @@ void BehermothBall::setZOrder(int z) {
     }
 }
 
-// --- Reactions to shots, shade and pause -----------------------------------------------------
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
 
 void BehermothBall::onShotDown(bool critical) {
     playHitEffect(enemyType, critical, 0, -50);

@@ -336,7 +336,7 @@ void BehermothHead::setZOrder(int z) {
     }
 }
 
-// --- Reactions to shots, shade and pause -----------------------------------------------------
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
 
 void BehermothHead::onHurt(int, bool critical) {
     playHitEffect(enemyType, critical, 0, kCollisionY);

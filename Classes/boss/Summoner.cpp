@@ -199,8 +199,7 @@ void Summoner::startRound() {
     idle();
 }
 
-// --- Per frame
-// ------------------------------------------------------------------------------------
+// --- Per frame -----------------------------------------------------------------------------------
 
 void Summoner::process(float dt) {
     if (animationPaused) {
@@ -301,8 +300,7 @@ void Summoner::endTimedState() {
     }
 }
 
-// --- States
-// ---------------------------------------------------------------------------------------
+// --- States --------------------------------------------------------------------------------------
 
 void Summoner::startTimedState(int state, const char* animation, float secondsLeft) {
     enemyState = state;
@@ -453,8 +451,7 @@ void Summoner::showShieldForSuper() {
     playHitEffect(1, false, 0, 0);
 }
 
-// --- Presentation
-// ---------------------------------------------------------------------------------
+// --- Presentation --------------------------------------------------------------------------------
 
 void Summoner::setZOrder(int z) {
     if (!rootNode) {
@@ -469,7 +466,7 @@ void Summoner::setZOrder(int z) {
     }
 }
 
-// --- Reactions to shots, shade and pause -----------------------------------------------------
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
 
 bool Summoner::refusesShot(int, bool critical) {
     if (!untargetable || enemyState == STATE_STUN) {

@@ -354,7 +354,7 @@ void Assassin::setZOrder(int z) {
     }
 }
 
-// --- Reactions to shots, shade and pause -----------------------------------------------------
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
 
 bool Assassin::shadeShowsNow() const { return !isTeleport(enemyState); }
 

@@ -136,7 +136,7 @@ void BombHopper::setZOrder(int z) {
     }
 }
 
-// --- Reactions to shots, shade and pause -----------------------------------------------------
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
 
 void BombHopper::onShotDown(bool) {
     killedByHero = true;

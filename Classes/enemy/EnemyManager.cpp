@@ -52,7 +52,7 @@ int drawFrom(std::initializer_list<int> lanes) {
     return *(lanes.begin() + pick);
 }
 
-// --- Orb pairs: two cracked orbs of one pair are destroyed together. A partner already dying
+// --- Orb pairs: two cracked orbs of one pair are destroyed together. A partner already dying -----
 // is left alone, so a lone orb cannot be destroyed through it.
 void refereeOrbPair(Enemy* e, const std::vector<Enemy*>& enemies) {
     if (!isSummonerOrb(e) || e->dead || !orbBroken(e)) {
@@ -68,7 +68,7 @@ void refereeOrbPair(Enemy* e, const std::vector<Enemy*>& enemies) {
     }
 }
 
-// --- Spitter burst: once its burst has run, the burst inks the screen when it is near an
+// --- Spitter burst: once its burst has run, the burst inks the screen when it is near an ---------
 // unprotected hero.
 void refereeSpitterBurst(Enemy* e, const Hero* hero) {
     if (e->enemyId != kSpitterId) {
@@ -94,11 +94,11 @@ void refereeSpitterBurst(Enemy* e, const Hero* hero) {
     // waiting for a verdict that never comes.
     spitter->explode(!protectedHero && !e->attackLanded);
 }
-// --- End Spitter burst
+// --- End Spitter burst ---------------------------------------------------------------------------
 
 }  // namespace
 
-// --- Rolling bomb blast ------------------------------------------------------------------------
+// --- Rolling bomb blast --------------------------------------------------------------------------
 
 namespace {
 
@@ -137,7 +137,8 @@ void refereeRollingBombBlast(Enemy* e, Hero* hero) {
     }
 }
 
-// --- Falling bomb's blast: hurts the hero near it and every enemy its box meets, once per bomb.
+// --- Falling bomb's blast ------------------------------------------------------------------------
+// It hurts the hero near it and every enemy its box meets, once per bomb.
 void applyBombBlast(Bomb* bomb, Hero* hero, const std::vector<Enemy*>& enemies) {
     if (bomb->blastApplied) {
         return;
@@ -205,7 +206,7 @@ void EnemyManager::init(engine::Node* layer) {
 
 EnemyManager* EnemyManager::getInstance() { return _instance; }
 
-// --- Factory ----------------------------------------------------------------------------------
+// --- Factory -------------------------------------------------------------------------------------
 
 Enemy* EnemyManager::constructKind(int id) {
     switch (id) {
@@ -435,8 +436,7 @@ void EnemyManager::refereeFacing(Enemy* e, Hero* hero) {
     }
 }
 
-// --- Removal
-// ---------------------------------------------------------------------------------------
+// --- Removal -------------------------------------------------------------------------------------
 
 void EnemyManager::removeEnemy(int index) {
     if (index < 0 || index >= static_cast<int>(enemies.size())) {
@@ -474,8 +474,7 @@ void EnemyManager::clearAllEnemies() { freeAll(); }
 
 void EnemyManager::removeManager() { freeAll(); }
 
-// --- Whole-list operations
-// ------------------------------------------------------------------------
+// --- Whole-list operations -----------------------------------------------------------------------
 
 void EnemyManager::pauseAnimation() {
     for (size_t i = 0; i < enemies.size(); ++i) {
@@ -523,8 +522,7 @@ void EnemyManager::killAllEnemies(bool shieldFlag) {
     }
 }
 
-// --- Lanes and id maps
-// --------------------------------------------------------------------------------
+// --- Lanes and id maps ---------------------------------------------------------------------------
 
 engine::Vec2 EnemyManager::getStartPt(int lane) const {
     if (!isLane(lane)) {

@@ -292,7 +292,7 @@ void FighterDrone::setZOrder(int z) {
     }
 }
 
-// --- Reactions to shots, shade and pause -----------------------------------------------------
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
 
 void FighterDrone::onHurt(int damage, bool critical) {
     playHitEffect(enemyType, critical, 0, 0);

@@ -224,7 +224,7 @@ void Hopper::setZOrder(int z) {
     }
 }
 
-// --- Reactions to shots, shade and pause -----------------------------------------------------
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
 
 void Hopper::pauseExtras(bool paused) {
     if (!rootNode) {

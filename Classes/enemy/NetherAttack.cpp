@@ -303,7 +303,7 @@ void NetherAttack::setZOrder(int z) {
     }
 }
 
-// --- Reactions to shots, shade and pause -----------------------------------------------------
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
 
 void NetherAttack::onHurt(int damage, bool critical) {
     playHitEffect(enemyType, critical, 0, 0);

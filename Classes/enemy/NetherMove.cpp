@@ -118,7 +118,7 @@ void NetherMove::setZOrder(int z) {
     }
 }
 
-// --- Reactions to shots, shade and pause -----------------------------------------------------
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
 
 void NetherMove::onShotDown(bool) {
     killedByShot = true;

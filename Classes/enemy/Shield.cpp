@@ -153,7 +153,7 @@ void Shield::setZOrder(int z) {
     }
 }
 
-// --- Reactions to shots, shade and pause -----------------------------------------------------
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
 
 void Shield::onHurt(int, bool critical) {
     playHitEffect(enemyType, critical, 0, 0);

@@ -45,8 +45,7 @@ void Trooper::createMe() {
     run();
 }
 
-// --- Per frame
-// -------------------------------------------------------------------------------------
+// --- Per frame -----------------------------------------------------------------------------------
 
 void Trooper::process(float dt) {
     if (animationPaused) {
@@ -153,8 +152,7 @@ void Trooper::endTimedState() {
     }
 }
 
-// --- States
-// ---------------------------------------------------------------------------------------
+// --- States --------------------------------------------------------------------------------------
 
 void Trooper::startTimedState(int state, const char* animation, float secondsLeft) {
     enemyState = state;
@@ -231,8 +229,7 @@ void Trooper::kill() {
     }
 }
 
-// --- Presentation
-// ----------------------------------------------------------------------------------
+// --- Presentation --------------------------------------------------------------------------------
 
 void Trooper::setZOrder(int z) {
     if (!rootNode) {
@@ -247,7 +244,7 @@ void Trooper::setZOrder(int z) {
     }
 }
 
-// --- Reactions to shots, shade and pause -----------------------------------------------------
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
 
 bool Trooper::refusesShot(int damage, bool) {
     // A body already dying from the super attack takes no more shots: it would otherwise get up

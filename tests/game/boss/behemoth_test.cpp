@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "../enemy/enemy_test_support.h"
 #include "boss/BehermothArm.h"
 #include "boss/BehermothBall.h"
 #include "boss/BehermothHead.h"
+#include "enemy/enemy_test_support.h"
 #include "engine/sprite.h"
 #include "frames_until.h"
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "../enemy/enemy_test_support.h"
 #include "ItemManager.h"
 #include "LayerManager.h"
 #include "boss/SummonerOrbs.h"
+#include "enemy/enemy_test_support.h"
 #include "engine/armature.h"
 #include "engine/director.h"
 #include "frames_until.h"

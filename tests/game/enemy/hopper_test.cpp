@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "../battle_core/battle_test_support.h"
 #include "Game.h"
 #include "ItemManager.h"
 #include "LayerManager.h"
 #include "LightUpManager.h"
 #include "WaveBoostManager.h"
+#include "battle_test_support.h"
 #include "enemy/BombHopper.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"

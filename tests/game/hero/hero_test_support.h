@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "../battle_core/battle_test_support.h"
 #include "BattleLinks.h"
 #include "BulletManager.h"
 #include "Game.h"
 #include "ItemManager.h"
 #include "LightUpManager.h"
 #include "WaveBoostManager.h"
+#include "battle_test_support.h"
 #include "engine/armature.h"
 #include "engine/random.h"
 #include "frames_until.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "../shell/shell_boot.h"
 #include "BulletManager.h"
 #include "EffectManager.h"
 #include "Game.h"
@@ -33,6 +32,7 @@
 #include "scene/PauseMenu.h"
 #include "scene/ResultMenu.h"
 #include "scene/UpgradeMenu.h"
+#include "shell_boot.h"
 
 inline constexpr float kBattleDt = 1.0f / 64;
 

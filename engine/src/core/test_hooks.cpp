@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../services/atomic_file.h"
 #include "engine/director.h"
 #include "engine/input_queue.h"
 #include "engine/node.h"
@@ -103,10 +104,24 @@ std::vector<std::string> sceneLog() { return SceneLog::instance().lines(); }
 
 void clearSceneLog() { SceneLog::instance().clear(); }
 
+void resetEngine() {
+    Director* director = Director::getInstance();
+    director->end();
+    director->setOpenGLView(nullptr);
+    director->setRenderer(nullptr);
+    director->startAnimation();
+    InputQueue::instance().clear();
+    AutoreleasePool::instance().clear();
+    clearSceneLog();
+}
+
+void setAtomicWriteFault(long long failAfterBytes) { detail::setAtomicWriteFault(failAfterBytes); }
+
 GLView* installWindow(float frameWidth, float frameHeight, ResolutionPolicy policy,
                       bool setDesignResolution) {
     GLView* view = GLView::createWithFrameSize("Torvanelle", {frameWidth, frameHeight});
-    if (setDesignResolution) view->setDesignResolutionSize(640, 960, policy);
+    if (setDesignResolution)
+        view->setDesignResolutionSize(kDefaultDesignSize.width, kDefaultDesignSize.height, policy);
     Director::getInstance()->setOpenGLView(view);
     return view;
 }

@@ -13,12 +13,13 @@
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "engine/test_hooks.h"
+#include "per_test_reset.h"
 
 namespace coretest {
 
 using namespace engine;
 
-// One ordered trace per test (each test runs in its own process).
+// One ordered trace per test.
 inline std::vector<std::string>& trace() {
     static std::vector<std::string> lines;
     return lines;
@@ -73,6 +74,11 @@ public:
     uint8_t lastOpacity = 0;
     Color3B lastColor;
 };
+
+inline const test_support::ResetEachTest resetProbes{[] {
+    trace().clear();
+    Probe::destroyed = 0;
+}};
 
 inline Scene* makeScene(const std::string& name) {
     Scene* scene = Scene::create();

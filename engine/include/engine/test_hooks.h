@@ -60,8 +60,8 @@ GLView* installWindow(float frameWidth, float frameHeight,
                       bool setDesignResolution = true);
 
 // Back to a just-started engine between tests: the running scene and any request leave (exit,
-// clean-up, release), the view and renderer are detached, the loop runs, queued input, the
-// autorelease pool and the scene log are emptied.
+// clean-up, release), the view and renderer are detached, the loop runs and counts frames from
+// 0, queued input, the autorelease pool and the scene log are emptied.
 void resetEngine();
 
 // Store-file fault: the next atomic writes stop after this many bytes and fail (negative: off).

@@ -110,6 +110,7 @@ void resetEngine() {
     director->setOpenGLView(nullptr);
     director->setRenderer(nullptr);
     director->startAnimation();
+    director->resetTotalFrames();
     InputQueue::instance().clear();
     AutoreleasePool::instance().clear();
     clearSceneLog();

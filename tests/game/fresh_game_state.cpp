@@ -1,7 +1,9 @@
 // The game's own singletons that tests rebuild: each test starts without a hub (so its set-up
-// runs again, with that test's services) and without a notification manager.
+// runs again, with that test's services), without a notification manager and with an empty
+// record of audio calls.
 #include "Game.h"
 #include "GameEngine/NotificationManager.h"
+#include "engine/audio_engine.h"
 #include "per_test_reset.h"
 
 namespace {
@@ -9,6 +11,7 @@ namespace {
 const test_support::ResetEachTest freshGame{[] {
     Game::destroyInstance();
     NotificationManager::destroyInstance();
+    engine::AudioEngine::getInstance()->clearCalls();
 }};
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "../services/atomic_file.h"
 #include "engine/director.h"
 #include "engine/input_queue.h"
+#include "engine/jni.h"
 #include "engine/node.h"
 #include "engine/scene.h"
 
@@ -114,6 +115,7 @@ void resetEngine() {
     InputQueue::instance().clear();
     AutoreleasePool::instance().clear();
     clearSceneLog();
+    JavaRegistry::instance().clear();
 }
 
 void setAtomicWriteFault(long long failAfterBytes) { detail::setAtomicWriteFault(failAfterBytes); }

@@ -38,14 +38,7 @@ void BehermothBall::createMe() {
     height = mainArmature->getContentSize().height;
 
     const engine::Size box = myEnemyBossCollisionSize[static_cast<size_t>(kId - 101)];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    collision->setPosition(engine::Vec2(0, -box.height / 2));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(box, engine::Vec2(0, -box.height / 2));
 
     idle();
 }

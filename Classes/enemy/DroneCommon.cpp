@@ -21,17 +21,6 @@ engine::Size tableBox(int id) {
     return row < myEnemyCollisionSize.size() ? myEnemyCollisionSize[row] : engine::Size();
 }
 
-void buildCollisionBox(Enemy& e, engine::Size box, engine::Vec2 at) {
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    collision->setPosition(at);
-    e.rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    e.collisionNode = collision;
-}
-
 }  // namespace
 
 // --- Crossing drones -----------------------------------------------------------------------------
@@ -52,7 +41,7 @@ void CrossingDrone::createMe() {
     createShadow(kArmatureName);
     engine::Size box = tableBox(enemyId);
     box.height -= kCollisionTrim;
-    buildCollisionBox(*this, box, engine::Vec2(0, kCollisionY));
+    createCollisionBox(box, engine::Vec2(0, kCollisionY));
 
     setPos(posX, kFlightY);
     if (lane == 0) {
@@ -185,7 +174,7 @@ FallingCargo::~FallingCargo() { remove(); }
 void FallingCargo::createMe() {
     createBodyArmatures(kArmatureName);
     createShadow(kArmatureName);
-    buildCollisionBox(*this, tableBox(enemyId), engine::Vec2(0, 0));
+    createCollisionBox(tableBox(enemyId));
     // Shots and the super attack pass over it.
     untargetable = true;
     run();

@@ -47,11 +47,12 @@ void Enemy::createBodyArmatures(const char* armatureName) {
     shadeArmature->setVisible(false);
 }
 
-void Enemy::createCollisionBox(engine::Size box) {
+void Enemy::createCollisionBox(engine::Size box, engine::Vec2 at) {
     engine::Sprite* collision = engine::Sprite::create();
     collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
     collision->setColor(engine::Color3B(255, 0, 0));
     collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    collision->setPosition(at);
     rootNode->addChild(collision, 2);
     collision->setVisible(false);
     collisionNode = collision;

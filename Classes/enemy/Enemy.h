@@ -142,8 +142,9 @@ protected:
     // The body every kind is drawn with: the main armature (z 10, giving width and height) and
     // its hidden shade twin (z 15), both at the root's origin.
     void createBodyArmatures(const char* armatureName);
-    // The hidden red collision box (z 2), standing on the root's origin.
-    void createCollisionBox(engine::Size box);
+    // The hidden red collision box (z 2), its bottom centre at `at` (the root's origin unless the
+    // kind's box stands elsewhere).
+    void createCollisionBox(engine::Size box, engine::Vec2 at = engine::Vec2(0, 0));
 
 private:
     // Keeps the root node (and with it the armatures) alive until the enemy is freed, so pointers

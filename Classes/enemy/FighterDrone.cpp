@@ -64,14 +64,7 @@ void FighterDrone::createMe() {
     createShadow(kArmatureName);
 
     const engine::Size box = myEnemyCollisionSize[kId - 1];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    collision->setPosition(engine::Vec2(0, kCollisionY));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(box, engine::Vec2(0, kCollisionY));
 
     run();
 }

@@ -38,15 +38,8 @@ void Shield::createMe() {
     createShadow(kArmatureName);
 
     const engine::Size box = myEnemyCollisionSize[kShieldId - 1];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
     // The left lane's hero is to the right, the right lane's to the left.
-    collision->setPosition(engine::Vec2(lane == 0 ? kCollisionOffset : -kCollisionOffset, 0));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(box, engine::Vec2(lane == 0 ? kCollisionOffset : -kCollisionOffset, 0));
 
     run();
 }

@@ -44,14 +44,7 @@ void Tank::createMe() {
     createShadow(kArmatureName);
 
     const engine::Size box = myEnemyCollisionSize[kTankId - 1];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    collision->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(box);
 
     // Entering on the left it travels right.
     if (posX < Game::SCREEN_CENTER.x) {

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr float kDesignWidth = 640;
-constexpr float kDesignHeight = 960;
+constexpr float kDesignWidth = engine::kDefaultDesignSize.width;
+constexpr float kDesignHeight = engine::kDefaultDesignSize.height;
 constexpr long long kDaySeconds = 86400;
 
 AppDelegate* application = nullptr;

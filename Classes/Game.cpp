@@ -82,7 +82,8 @@ Game::Game() {
     engine::Director* director = engine::Director::getInstance();
     const engine::Size visible = director->getVisibleSize();
     const engine::Vec2 origin = director->getVisibleOrigin();
-    SCREEN_BASE_SIZE = engine::Vec2(640, 960);
+    SCREEN_BASE_SIZE =
+        engine::Vec2(engine::kDefaultDesignSize.width, engine::kDefaultDesignSize.height);
     SCREEN_SIZE = engine::Vec2(origin.x + visible.width, origin.y + visible.height);
     SCREEN_CENTER = engine::Vec2(origin.x + visible.width / 2, origin.y + visible.height / 2);
     engine::Size frame = visible;

@@ -184,11 +184,11 @@ void WaveDirector::newWave() {
         bossWave = true;
         waveSpawned = false;
         sceneAddWave();
-        sceneNewWaveStart(2);
+        sceneNewWaveStart(kWaveStartWarning);
         return;
     } else if (w % 5 != 0) {
         sceneAddWave();
-        sceneNewWaveStart(0);
+        sceneNewWaveStart(kWaveStartPlain);
     } else {
         sceneShowUpgradeMenu();
         sceneAddWave();

@@ -1,5 +1,9 @@
 #pragma once
 
+// How the battle scene opens a wave (GameScene::newWaveStart): the banner alone, after the
+// "ready" sign (the first wave and after an intermission), or after the boss warning.
+enum WaveStartMode : int { kWaveStartPlain = 0, kWaveStartReady = 1, kWaveStartWarning = 2 };
+
 // The wave director's bookkeeping: which spawn pattern plays, when a wave has had enough enemies,
 // when it is over, and what follows it. LayerManager supplies the scene and the enemy list through
 // the hooks below, so the rules can be driven without a battle scene.

@@ -18,7 +18,7 @@ std::string packDir() {
 }  // namespace
 
 #define TORVANELLE_PACK_DIR packDir()
-#include "../tests/scenarios/shell/shell_boot.h"
+#include "shell_boot.h"
 #undef TORVANELLE_PACK_DIR
 
 #include "EffectManager.h"

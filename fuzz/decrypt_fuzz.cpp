@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string plain;
     if (!cipher->tryDecrypt(stored, key, plain)) return 0;
     std::string again;
-    if (!cipher->tryDecrypt(cipher->encrypt(plain, key), key, again) || again != plain) std::abort();
+    if (!cipher->tryDecrypt(cipher->encrypt(plain, key), key, again) || again != plain)
+        std::abort();
     return 0;
 }

@@ -10,6 +10,8 @@ AudioManager* AudioManager::getInstance() {
     return _audioManger;
 }
 
+void AudioManager::destroyInstance() { delete _audioManger; }
+
 AudioManager::AudioManager()
     : settingsStore(engine::UserDefault::getInstance()),
       audioPlayer(engine::AudioEngine::getInstance()),

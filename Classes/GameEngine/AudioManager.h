@@ -15,6 +15,8 @@ class UserDefault;
 class AudioManager {
 public:
     static AudioManager* getInstance();
+    // The next getInstance builds a new one, reading the saved switches again.
+    static void destroyInstance();
 
     void setAudio(bool on);
     bool getAudio() const { return audioOn; }

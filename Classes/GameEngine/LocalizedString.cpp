@@ -83,6 +83,11 @@ std::string LocalizedString(const std::string& key, const std::string& defaultTe
 
 namespace localization {
 
+void forgetLoadedTexts() {
+    localizedDocument.reset();
+    stringsTable.clear();
+}
+
 void parseStringsFile(const std::string& text,
                       void (*add)(const std::string&, const std::string&, void*), void* context) {
     size_t lineStart = 0;

@@ -14,6 +14,8 @@ const char* StringsFileLocalizedString(const std::string& key, const std::string
 
 // Reads strings-file text into key/value pairs (first line for a key wins). Exposed for tests.
 namespace localization {
+// Drops the loaded texts, so the next lookup reads the files again (tests, a language switch).
+void forgetLoadedTexts();
 void parseStringsFile(const std::string& text,
                       void (*add)(const std::string&, const std::string&, void*), void* context);
-}
+}  // namespace localization

@@ -26,8 +26,6 @@ constexpr const char* kBallAppearSound = "sounds/SFX/boss03_light_ball_appear.mp
 constexpr const char* kBallExplodeSound = "sounds/SFX/boss03_light_ball_explode.mp3";
 constexpr const char* kTag = "BehermothArm";
 
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
-
 bool validLane(int laneIndex) { return laneIndex >= 0 && laneIndex < EnemyManager::kLaneCount; }
 
 void playSfx(const char* path) {
@@ -49,6 +47,8 @@ engine::Vec2 pointToward(engine::Vec2 from, engine::Vec2 to, float distance) {
 }  // namespace
 
 BehermothArm::BehermothArm() {
+    shadeStyle.frameOffset = 0;
+    shadeStyle.flagOnlyWhenShown = false;
     enemyId = kId;
     armatureNo = 3;
     loadStats(kId);
@@ -74,14 +74,7 @@ void BehermothArm::createMe() {
     createBodyArmatures(kArmatureName);
 
     const engine::Size box = myEnemyBossCollisionSize[static_cast<size_t>(kId - 101)];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    collision->setPosition(engine::Vec2(0, -box.height / 2));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(box, engine::Vec2(0, -box.height / 2));
 
     idle();
 }
@@ -329,27 +322,6 @@ void BehermothArm::attackHit() {
     engine::platformLog(engine::LogLevel::Info, kTag, "%d    mmyHp:%d", isLeftArm, hp);
 }
 
-bool BehermothArm::hit(int damageTaken, bool critical) {
-    if (untargetable) {
-        if (EffectManager* effects = EffectManager::getInstance(); effects && mainArmature) {
-            effects->create(engine::Vec2(0, 0), "boss_shield", 0.4f, mainArmature);
-        }
-        playHitEffect(enemyType, critical, 0, 0);
-        return false;
-    }
-    if (hp - damageTaken < 1) {
-        hp = 0;
-        stun();
-        return true;
-    }
-    hp -= damageTaken;
-    playHitEffect(enemyType, critical, 0, lane == 2 ? 0 : -50);
-    if (enemyState == STATE_PUNCH_LOOP) {
-        pushBack();
-    }
-    return true;
-}
-
 void BehermothArm::stun() {
     startTimedState(STATE_STUN_START, "arm_stun_start", seconds(stunStartFrames));
     playDieEffect(enemyType, 0, lane == 2 ? 0 : -50);
@@ -380,47 +352,28 @@ void BehermothArm::forgetBall(BehermothBall* ball) {
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void BehermothArm::turnOnShade() {
-    if (shadeArmature && mainArmature) {
-        shadeArmature->setVisible(true);
-        shadeArmature->getAnimation()->stop();
-        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-        shadeArmature->getAnimation()->gotoAndPlay(
-            mainArmature->getAnimation()->getCurrentFrameIndex());
-    }
-    shadeOn = true;
-}
-
-void BehermothArm::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void BehermothArm::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void BehermothArm::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
-
 void BehermothArm::setZOrder(int z) {
     if (rootNode) {
         rootNode->setLocalZOrder(z);
+    }
+}
+
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
+
+bool BehermothArm::refusesShot(int, bool critical) {
+    if (!untargetable) {
+        return false;
+    }
+    if (EffectManager* effects = EffectManager::getInstance(); effects && mainArmature) {
+        effects->create(engine::Vec2(0, 0), "boss_shield", 0.4f, mainArmature);
+    }
+    playHitEffect(enemyType, critical, 0, 0);
+    return true;
+}
+
+void BehermothArm::onHurt(int, bool critical) {
+    playHitEffect(enemyType, critical, 0, lane == 2 ? 0 : -50);
+    if (enemyState == STATE_PUNCH_LOOP) {
+        pushBack();
     }
 }

@@ -12,7 +12,7 @@ class BehermothBall;
 // wakes it.
 class BehermothArm : public Enemy {
 public:
-    static constexpr int kId = 105;
+    static constexpr int kId = kBehermothArmId;
     enum State {
         STATE_IDLE = 0,
         STATE_PUNCH_START = 1,
@@ -37,10 +37,6 @@ public:
     BehermothArm();
     ~BehermothArm() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override;
@@ -49,7 +45,6 @@ public:
     // Its light ball was shot down.
     void attackHit() override;
     void attackFinish() override {}
-    bool hit(int damage, bool critical) override;
     void die() override { dead = true; }
     void kill() override {}
     void setZOrder(int z) override;
@@ -95,6 +90,12 @@ public:
     // Its light balls still in play, newest last; not owned. A woken arm may fire again while an
     // older ball still explodes.
     std::vector<BehermothBall*> liveBalls;
+
+protected:
+    // While untargetable its shield shows and the shot is lost.
+    bool refusesShot(int, bool critical) override;
+    void onHurt(int damage, bool critical) override;
+    void onShotDown(bool) override { stun(); }
 
 private:
     void endTimedState();

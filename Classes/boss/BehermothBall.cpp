@@ -12,8 +12,6 @@ namespace {
 
 constexpr const char* kArmatureName = "boss03_ani";
 
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
-
 }  // namespace
 
 BehermothBall::BehermothBall() {
@@ -40,14 +38,7 @@ void BehermothBall::createMe() {
     height = mainArmature->getContentSize().height;
 
     const engine::Size box = myEnemyBossCollisionSize[static_cast<size_t>(kId - 101)];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    collision->setPosition(engine::Vec2(0, -box.height / 2));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(box, engine::Vec2(0, -box.height / 2));
 
     idle();
 }
@@ -109,20 +100,6 @@ void BehermothBall::moveToEnemy() {
     flightPhase = 2;
 }
 
-bool BehermothBall::hit(int damageTaken, bool critical) {
-    if (untargetable || enemyState != STATE_CHARGE) {
-        return false;
-    }
-    playHitEffect(enemyType, critical, 0, -50);
-    if (hp - damageTaken < 1) {
-        hp = 0;
-        moveToEnemy();
-    } else {
-        hp -= damageTaken;
-    }
-    return true;
-}
-
 void BehermothBall::die() {
     dead = true;
     playAnimation("light_ball_explode");
@@ -130,22 +107,15 @@ void BehermothBall::die() {
     stateTimer = seconds(explodeFrames);
 }
 
-void BehermothBall::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void BehermothBall::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
-
 void BehermothBall::setZOrder(int z) {
     if (rootNode) {
         rootNode->setLocalZOrder(z);
     }
+}
+
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
+
+void BehermothBall::onShotDown(bool critical) {
+    playHitEffect(enemyType, critical, 0, -50);
+    moveToEnemy();
 }

@@ -8,7 +8,7 @@ class BehermothArm;
 // hurt it, then flies at the hero. Shot down, it strikes its arm instead.
 class BehermothBall : public Enemy {
 public:
-    static constexpr int kId = 106;
+    static constexpr int kId = kBehermothBallId;
     enum State { STATE_CHARGE = 0, STATE_FLY = 1, STATE_EXPLODE = 3 };
     static constexpr float kChargeSeconds = 5.0f;
     static constexpr int kFlySpeed = 700;
@@ -19,8 +19,6 @@ public:
 
     void turnOnShade() override { shadeOn = true; }
     void turnOffShade() override { shadeOn = false; }
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override;
@@ -28,7 +26,6 @@ public:
     void attackStart() override {}
     void attackHit() override {}
     void attackFinish() override {}
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override {}
     void setZOrder(int z) override;
@@ -43,6 +40,12 @@ public:
     // Not owned; cleared when the arm goes first.
     BehermothArm* ownerArm = nullptr;
     int flightPhase = 0;
+
+protected:
+    // Only a charging ball can be shot; shot down, it flies back at the boss.
+    bool refusesShot(int, bool) override { return untargetable || enemyState != STATE_CHARGE; }
+    void onHurt(int, bool critical) override { playHitEffect(enemyType, critical, 0, -50); }
+    void onShotDown(bool critical) override;
 
 private:
     void fly(float dt);

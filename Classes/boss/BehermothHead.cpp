@@ -15,7 +15,6 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "hero/Hero.h"
-#include "scene/GameScene.h"
 
 namespace {
 
@@ -24,17 +23,15 @@ constexpr const char* kInsertPicture = "Enemy/boss03_ani/boss03_insert.png";
 constexpr const char* kTitlePicture = "Enemy/boss03_ani/boss03_title.png";
 constexpr float kCollisionY = 181;
 
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
-
 }  // namespace
 
 BehermothHead::BehermothHead() {
+    shadeStyle.frameOffset = 0;
+    shadeStyle.flagOnlyWhenShown = false;
     enemyId = kId;
     armatureNo = 3;
     loadStats(kId);
-    if (const GameScene* scene = GameScene::getInstance()) {
-        bossCounter = scene->bossLevel;
-    }
+    bossCounter = EnemyLinks::get().battleBossLevel(bossCounter);
     hp = std::min(hp + 10 * bossCounter, kHpCap);
     speed = 0;
     bossPart = true;
@@ -57,14 +54,7 @@ void BehermothHead::createMe() {
     createBodyArmatures(kArmatureName);
 
     const engine::Size box = myEnemyBossCollisionSize[static_cast<size_t>(kId - 101)];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    collision->setPosition(engine::Vec2(0, kCollisionY));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(box, engine::Vec2(0, kCollisionY));
 
     appear();
     untargetable = true;
@@ -81,14 +71,9 @@ void BehermothHead::createMe() {
 // --- Entrance ------------------------------------------------------------------------------------
 
 void BehermothHead::setBattleHeld(bool held) {
-    if (GameScene* scene = GameScene::getInstance()) {
-        if (held) {
-            scene->lockPlayerControlForBoss();
-        } else {
-            scene->unlockPlayerControlForBoss();
-        }
-        scene->pauseEnabled = !held;
-    }
+    const EnemyLinks& battle = EnemyLinks::get();
+    battle.setPlayerControlLocked(held);
+    battle.setPauseEnabled(!held);
 }
 
 void BehermothHead::appear() {
@@ -97,8 +82,7 @@ void BehermothHead::appear() {
 }
 
 void BehermothHead::showBossTitle() {
-    GameScene* scene = GameScene::getInstance();
-    engine::Node* titleLayer = scene ? scene->getLayerForBossTitle() : nullptr;
+    engine::Node* titleLayer = EnemyLinks::get().titleLayer();
     if (!titleLayer) {
         // No battle to show it on: the round starts at once.
         startRound();
@@ -107,7 +91,7 @@ void BehermothHead::showBossTitle() {
     const engine::Vec2 k = Game::SCREEN_CENTER;
     const engine::Vec2 s = Game::SCREEN_SIZE;
     engine::Node* holder = engine::Node::create();
-    holder->setName(GameScene::kBossTitleName);
+    holder->setName(kBossTitleName);
     holder->setPosition(engine::Vec2(0, 0));
     titleLayer->addChild(holder, kTitleZOrder);
 
@@ -287,17 +271,6 @@ void BehermothHead::endStun() {
     }
 }
 
-bool BehermothHead::hit(int damageTaken, bool critical) {
-    if (hp - damageTaken > 0) {
-        hp -= damageTaken;
-        playHitEffect(enemyType, critical, 0, kCollisionY);
-    } else {
-        hp = 0;
-        die();
-    }
-    return true;
-}
-
 void BehermothHead::die() {
     if (enemyState == STATE_DIE) {
         return;
@@ -350,60 +323,27 @@ void BehermothHead::removeWhiteFlash() {
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void BehermothHead::turnOnShade() {
-    if (enemyState != STATE_APPEAR && shadeArmature && mainArmature) {
-        shadeArmature->setVisible(true);
-        shadeArmature->getAnimation()->stop();
-        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-        shadeArmature->getAnimation()->gotoAndPlay(
-            mainArmature->getAnimation()->getCurrentFrameIndex());
-    }
-    shadeOn = true;
-}
-
-void BehermothHead::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void BehermothHead::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    // The death's bursts and fade stop with it.
-    if (rootNode) {
-        rootNode->pause();
-    }
-    if (whiteFlash) {
-        whiteFlash->pause();
-    }
-    animationPaused = true;
-}
-
-void BehermothHead::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    if (rootNode) {
-        rootNode->resume();
-    }
-    if (whiteFlash) {
-        whiteFlash->resume();
-    }
-    animationPaused = false;
-}
-
 void BehermothHead::setZOrder(int z) {
     if (rootNode) {
         rootNode->setLocalZOrder(enemyState == STATE_DIE ? kDyingZOrder : z);
+    }
+}
+
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
+
+void BehermothHead::onHurt(int, bool critical) {
+    playHitEffect(enemyType, critical, 0, kCollisionY);
+}
+
+void BehermothHead::pauseExtras(bool paused) {
+    for (engine::Node* node : {rootNode, static_cast<engine::Node*>(whiteFlash)}) {
+        if (!node) {
+            continue;
+        }
+        if (paused) {
+            node->pause();
+        } else {
+            node->resume();
+        }
     }
 }

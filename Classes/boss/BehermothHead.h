@@ -15,7 +15,7 @@ class BehermothArm;
 // a target only while both arms are stunned; its death ends the boss and takes the arms with it.
 class BehermothHead : public Enemy {
 public:
-    static constexpr int kId = 104;
+    static constexpr int kId = kBehermothHeadId;
     enum State {
         STATE_APPEAR = 0,
         STATE_IDLE = 1,
@@ -39,10 +39,6 @@ public:
     BehermothHead();
     ~BehermothHead() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override;
@@ -50,7 +46,6 @@ public:
     void attackStart() override {}
     void attackHit() override {}
     void attackFinish() override {}
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override {}
     void showBossTitle() override;
@@ -79,6 +74,13 @@ public:
     std::array<bool, 5> laneUnreserved{true, true, true, true, true};
     engine::Sprite* whiteFlash = nullptr;
     int bossCounter = 1;
+
+protected:
+    bool shadeShowsNow() const override { return enemyState != STATE_APPEAR; }
+    bool refusesShot(int, bool) override { return false; }
+    void onHurt(int damage, bool critical) override;
+    // The death's bursts and fade stop with it.
+    void pauseExtras(bool paused) override;
 
 private:
     void endTimedState();

@@ -18,7 +18,6 @@
 #include "engine/node.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
-#include "scene/GameScene.h"
 
 namespace {
 
@@ -34,8 +33,6 @@ constexpr int kTitleZOrder = 50000;
 // Orb slots sit this much higher on the lanes above the ground.
 constexpr float kLaneLift[] = {0, 50, 60, 50, 0};
 
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
-
 void playSound(const char* path) {
     if (AudioManager* audio = AudioManager::getInstance()) {
         audio->playSfx(path);
@@ -49,16 +46,9 @@ void effectOn(engine::Node* parent, engine::Vec2 at, const char* name, float sec
     }
 }
 
-int battleBossLevel() {
-    const GameScene* scene = GameScene::getInstance();
-    return scene ? scene->bossLevel : 1;
-}
+int battleBossLevel() { return EnemyLinks::get().battleBossLevel(1); }
 
-void setPauseEnabled(bool on) {
-    if (GameScene* scene = GameScene::getInstance()) {
-        scene->pauseEnabled = on;
-    }
-}
+void setPauseEnabled(bool on) { EnemyLinks::get().setPauseEnabled(on); }
 
 void setItemTimersHeld(bool held) {
     if (ItemManager* items = ItemManager::getInstance()) {
@@ -86,6 +76,8 @@ void slideIn(engine::Node* holder, const char* file, float startX, float toXFrom
 }  // namespace
 
 Summoner::Summoner() {
+    shadeStyle.frameOffset = 0;
+    shadeStyle.flagOnlyWhenShown = false;
     enemyId = kId;
     armatureNo = 1;
     // Boss HP is never halved by the wave boost.
@@ -114,18 +106,12 @@ Summoner::~Summoner() {
 void Summoner::createMe() {
     createBodyArmatures(kArmatureName);
 
-    shadowArmature = engine::Armature::create(kArmatureName);
-    shadowArmature->setPosition(engine::Vec2(0, 0));
-    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
-    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+    createShadow(kArmatureName);
 
     createCollisionBox(myEnemyBossCollisionSize[0]);
 
     gotoNewLocation(true);
-    if (GameScene* scene = GameScene::getInstance()) {
-        scene->lockPlayerControlForBoss();
-    }
+    EnemyLinks::get().setPlayerControlLocked(true);
     untargetable = true;
 }
 
@@ -170,10 +156,9 @@ void Summoner::appear() {
 }
 
 void Summoner::showBossTitle() {
-    GameScene* scene = GameScene::getInstance();
-    engine::Node* layer = scene ? scene->getLayerForBossTitle() : nullptr;
+    engine::Node* layer = EnemyLinks::get().titleLayer();
     engine::Node* holder = engine::Node::create();
-    holder->setName(GameScene::kBossTitleName);
+    holder->setName(kBossTitleName);
     holder->setPosition(engine::Vec2(0, 0));
     titleHolder = holder;
     if (layer) {
@@ -202,9 +187,7 @@ void Summoner::showBossTitle() {
 }
 
 void Summoner::startRound() {
-    if (GameScene* scene = GameScene::getInstance()) {
-        scene->unlockPlayerControlForBoss();
-    }
+    EnemyLinks::get().setPlayerControlLocked(false);
     setPauseEnabled(true);
     setItemTimersHeld(false);
     if (titleHolder) {
@@ -216,8 +199,7 @@ void Summoner::startRound() {
     idle();
 }
 
-// --- Per frame
-// ------------------------------------------------------------------------------------
+// --- Per frame -----------------------------------------------------------------------------------
 
 void Summoner::process(float dt) {
     if (animationPaused) {
@@ -318,8 +300,7 @@ void Summoner::endTimedState() {
     }
 }
 
-// --- States
-// ---------------------------------------------------------------------------------------
+// --- States --------------------------------------------------------------------------------------
 
 void Summoner::startTimedState(int state, const char* animation, float secondsLeft) {
     enemyState = state;
@@ -456,30 +437,6 @@ void Summoner::showShield() {
     effectOn(mainArmature, engine::Vec2(0, 20), "boss_shield", kShieldSeconds);
 }
 
-bool Summoner::hit(int damageTaken, bool critical) {
-    if (untargetable && enemyState != STATE_STUN) {
-        showShield();
-        playHitEffect(1, critical, 0, 0);
-        return false;
-    }
-    if (hp - damageTaken >= 1) {
-        hp -= damageTaken;
-        if (hp <= 2) {
-            if (LayerManager* layers = LayerManager::getInstance()) {
-                layers->spawnAWaveForBoss(kId);
-            }
-        }
-        playHitEffect(enemyType, critical, 0, 0);
-        startTimedState(STATE_HIT, "hit", seconds(hitFrames));
-        // One damaging shot per stun.
-        untargetable = true;
-        return true;
-    }
-    hp = 0;
-    die();
-    return true;
-}
-
 void Summoner::die() {
     dead = true;
     startTimedState(STATE_DIE, "die", seconds(dieFrames) + 2.0f);
@@ -494,53 +451,7 @@ void Summoner::showShieldForSuper() {
     playHitEffect(1, false, 0, 0);
 }
 
-// --- Presentation
-// ---------------------------------------------------------------------------------
-
-void Summoner::turnOnShade() {
-    if (enemyState != STATE_DIE && enemyState != STATE_APPEAR && shadeArmature && mainArmature) {
-        shadeArmature->setVisible(true);
-        shadeArmature->getAnimation()->stop();
-        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-        shadeArmature->getAnimation()->gotoAndPlay(
-            std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex()));
-    }
-    shadeOn = true;
-}
-
-void Summoner::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void Summoner::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-    if (rootNode) {
-        rootNode->pause();
-    }
-}
-
-void Summoner::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-    if (rootNode) {
-        rootNode->resume();
-    }
-}
+// --- Presentation --------------------------------------------------------------------------------
 
 void Summoner::setZOrder(int z) {
     if (!rootNode) {
@@ -552,5 +463,39 @@ void Summoner::setZOrder(int z) {
         rootNode->setLocalZOrder(kDyingZOrder);
     } else {
         rootNode->setLocalZOrder(z);
+    }
+}
+
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
+
+bool Summoner::refusesShot(int, bool critical) {
+    if (!untargetable || enemyState == STATE_STUN) {
+        return false;
+    }
+    showShield();
+    playHitEffect(1, critical, 0, 0);
+    return true;
+}
+
+void Summoner::onHurt(int, bool critical) {
+    if (hp <= 2) {
+        if (LayerManager* layers = LayerManager::getInstance()) {
+            layers->spawnAWaveForBoss(kId);
+        }
+    }
+    playHitEffect(enemyType, critical, 0, 0);
+    startTimedState(STATE_HIT, "hit", seconds(hitFrames));
+    // One damaging shot per stun.
+    untargetable = true;
+}
+
+void Summoner::pauseExtras(bool paused) {
+    if (!rootNode) {
+        return;
+    }
+    if (paused) {
+        rootNode->pause();
+    } else {
+        rootNode->resume();
     }
 }

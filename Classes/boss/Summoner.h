@@ -26,7 +26,7 @@ public:
         STATE_BOSS_INTRO = 101,
     };
 
-    static constexpr int kId = 101;
+    static constexpr int kId = kSummonerId;
     static constexpr int kOrb1Id = 102;
     static constexpr int kOrb2Id = 103;
     static constexpr int kLanes = 5;
@@ -42,10 +42,6 @@ public:
     Summoner();
     ~Summoner() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override;
@@ -53,7 +49,6 @@ public:
     void attackStart() override;
     void attackHit() override;
     void attackFinish() override {}
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override;
     void showBossTitle() override;
@@ -86,6 +81,15 @@ public:
     int rowsToSpawn = 0;
     int rowsSpawned = 0;
     int pairCounter = 0;
+
+protected:
+    bool shadeShowsNow() const override {
+        return enemyState != STATE_DIE && enemyState != STATE_APPEAR;
+    }
+    // Untargetable outside its stun: the shield shows and the shot is lost.
+    bool refusesShot(int, bool critical) override;
+    void onHurt(int damage, bool critical) override;
+    void pauseExtras(bool paused) override;
 
 private:
     void endTimedState();

@@ -28,6 +28,7 @@ SummonerOrb<Id>::SummonerOrb() {
     loadStats(Id);
     speed = kSpeed;
     halveHpUnderBoost2();
+    shadeStyle.flagOnlyWhenShown = false;
 }
 
 template <int Id>
@@ -64,7 +65,7 @@ template <int Id>
 void SummonerOrb<Id>::appear() {
     enemyState = STATE_HOVER;
     playAnimation(appearAnimation());
-    stateTimer = static_cast<float>(appearFrames) / 60.0f;
+    stateTimer = seconds(appearFrames);
 }
 
 template <int Id>
@@ -180,37 +181,6 @@ void SummonerOrb<Id>::die() {
     const float effectX = lane == 0 ? 40.0f : lane == 4 ? -40.0f : 0.0f;
     playDieEffect(enemyType, effectX, 0);
     stateTimer = kDieSeconds;
-}
-
-template <int Id>
-void SummonerOrb<Id>::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-template <int Id>
-void SummonerOrb<Id>::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-template <int Id>
-void SummonerOrb<Id>::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
 }
 
 template <int Id>

@@ -21,10 +21,6 @@ public:
     SummonerOrb();
     ~SummonerOrb() override;
 
-    void turnOnShade() override { shadeOn = true; }
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override;
@@ -40,7 +36,7 @@ public:
     void appear();
 
     // What tells the kinds apart: Orb1 (102) first, Orb2 (103) second.
-    static constexpr bool kFirstKind = Id == 102;
+    static constexpr bool kFirstKind = Id == kOrb1Id;
     static constexpr float breakWindow() { return kFirstKind ? 0.4f : 0.3f; }
     static constexpr const char* appearAnimation() {
         return kFirstKind ? "orb01_appear" : "orb02_appear";
@@ -57,6 +53,10 @@ public:
     float breakTimer = 0;
     Summoner* owner = nullptr;
 
+protected:
+    // No shade variant: a lit lane only sets the flag.
+    bool shadeShowsNow() const override { return false; }
+
 private:
     void countBreak(float dt);
     void fly(float dt);
@@ -65,8 +65,8 @@ private:
     bool breakRunning = false;
 };
 
-using Orb1 = SummonerOrb<102>;
-using Orb2 = SummonerOrb<103>;
+using Orb1 = SummonerOrb<kOrb1Id>;
+using Orb2 = SummonerOrb<kOrb2Id>;
 
 extern template class SummonerOrb<102>;
 extern template class SummonerOrb<103>;

@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "GameEngine/AudioManager.h"
 #include "WaveBoostManager.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "engine/actions.h"
@@ -18,13 +19,10 @@
 
 namespace {
 
-constexpr int kAssassinId = 7;
 constexpr const char* kArmatureName = "ene06_ani";
 constexpr const char* kTeleInSound = "sounds/SFX/tele_in.mp3";
 constexpr const char* kTeleOutSound = "sounds/SFX/tele_out.mp3";
 constexpr const char* kAttackSound = "sounds/SFX/ene06_attack.mp3";
-
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
 
 bool isTeleport(int state) {
     return state == Assassin::STATE_TELE_AIR_IN || state == Assassin::STATE_TELE_AIR_OUT ||
@@ -34,6 +32,8 @@ bool isTeleport(int state) {
 }  // namespace
 
 Assassin::Assassin() {
+    shadeStyle.holdFrame = true;
+    shadeStyle.flagOnlyWhenShown = false;
     enemyId = kAssassinId;
     armatureNo = 6;
     loadStats(kAssassinId);
@@ -48,11 +48,7 @@ Assassin::~Assassin() { remove(); }
 void Assassin::createMe() {
     createBodyArmatures(kArmatureName);
 
-    shadowArmature = engine::Armature::create(kArmatureName);
-    shadowArmature->setPosition(engine::Vec2(0, kShadowBase));
-    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
-    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+    createShadow(kArmatureName);
 
     createCollisionBox(myEnemyCollisionSize[kAssassinId - 1]);
 
@@ -298,26 +294,6 @@ void Assassin::attackHit() {
 
 void Assassin::attackFinish() { attackLanded = false; }
 
-bool Assassin::hit(int damageTaken, bool critical) {
-    if (dead) {
-        return false;
-    }
-    if (hp - damageTaken >= 1) {
-        hp -= damageTaken;
-    } else {
-        hp = 0;
-        dieInAir();
-        return true;
-    }
-    playHitEffect(enemyType, critical, 0, 0);
-    if (staggerDamage + damageTaken < kStaggerDamage) {
-        staggerDamage += damageTaken;
-        return true;
-    }
-    stagger();
-    return true;
-}
-
 void Assassin::stagger() {
     staggerDamage = 0;
     // Shots and the super attack pass it by until it reappears elsewhere.
@@ -365,46 +341,6 @@ void Assassin::kill() { dieInAir(); }
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void Assassin::turnOnShade() {
-    if (shadeArmature && mainArmature && !isTeleport(enemyState)) {
-        shadeArmature->setVisible(true);
-        shadeArmature->getAnimation()->stop();
-        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-        // In step with the body; frame 0 has no frame before it.
-        const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
-        shadeArmature->getAnimation()->gotoAndPause(frame);
-    }
-    shadeOn = true;
-}
-
-void Assassin::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void Assassin::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void Assassin::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
-
 void Assassin::setZOrder(int z) {
     if (!rootNode) {
         return;
@@ -416,4 +352,17 @@ void Assassin::setZOrder(int z) {
     } else {
         rootNode->setLocalZOrder(z);
     }
+}
+
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
+
+bool Assassin::shadeShowsNow() const { return !isTeleport(enemyState); }
+
+void Assassin::onHurt(int damage, bool critical) {
+    playHitEffect(enemyType, critical, 0, 0);
+    if (staggerDamage + damage < kStaggerDamage) {
+        staggerDamage += damage;
+        return;
+    }
+    stagger();
 }

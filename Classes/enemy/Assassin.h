@@ -48,10 +48,6 @@ public:
     Assassin();
     ~Assassin() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override;
@@ -59,7 +55,6 @@ public:
     void attackStart() override {}
     void attackHit() override;
     void attackFinish() override;
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
@@ -82,6 +77,12 @@ public:
     int dieInAirFrames = 35;
     int dieFrames = 28;
     int hurtFrames = 35;
+
+protected:
+    bool refusesShot(int, bool) override { return dead; }
+    bool shadeShowsNow() const override;
+    void onHurt(int damage, bool critical) override;
+    void onShotDown(bool) override { dieInAir(); }
 
 private:
     void fall(float dt);

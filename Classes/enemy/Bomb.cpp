@@ -27,7 +27,7 @@ void Bomb::die() {
     attackLanded = true;
     playAnimation("bomb_explode");
     enemyState = STATE_LANDED;
-    stateTimer = static_cast<float>(explodeFrames) / 60.0f;
+    stateTimer = seconds(explodeFrames);
     if (mainArmature) {
         // Keeps the facing the manager may have given it.
         const float facing = mainArmature->getScaleX() < 0 ? -1.0f : 1.0f;

@@ -6,7 +6,7 @@
 // up the field; the enemy manager applies its blast to the hero and the enemies around it.
 class Bomb : public FallingCargo {
 public:
-    static constexpr int kId = 12;
+    static constexpr int kId = ::kBombId;
     static constexpr int kBlastDamageToEnemies = 5;
     static constexpr float kExplosionScale = 1.5f;
 

@@ -7,6 +7,7 @@
 #include "GameEngine/AudioManager.h"
 #include "LightUpManager.h"
 #include "WaveBoostManager.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "engine/armature.h"
@@ -16,11 +17,8 @@
 
 namespace {
 
-constexpr int kRollingBombId = 5;
 constexpr const char* kArmatureName = "ene04_ani";
 constexpr const char* kExplodeSound = "sounds/SFX/ene04_bomb_explode.mp3";
-
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
 
 void setLightUp(bool on) {
     if (LightUpManager* lightUp = LightUpManager::getInstance()) {
@@ -105,23 +103,6 @@ void BombHopper::run() {
     playAnimation("bomb_run");
 }
 
-bool BombHopper::hit(int damageTaken, bool critical) {
-    // A bomb already exploding is past harm too: a second shot in the frame before the manager
-    // settles its blast would start the explosion again.
-    if (dead || exploding) {
-        return false;
-    }
-    if (hp - damageTaken > 0) {
-        hp -= damageTaken;
-        playHitEffect(enemyType, critical, 0, 0);
-        return true;
-    }
-    killedByHero = true;
-    hp = 0;
-    die();
-    return true;
-}
-
 void BombHopper::die() {
     if (dead || exploding) {
         return;
@@ -149,48 +130,15 @@ void BombHopper::explode(bool landed) {
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void BombHopper::turnOnShade() {
-    if (enemyState == STATE_EXPLODE || !shadeArmature || !mainArmature) {
-        return;
-    }
-    shadeArmature->setVisible(true);
-    shadeArmature->getAnimation()->stop();
-    shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-    const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
-    shadeArmature->getAnimation()->gotoAndPlay(frame);
-    shadeOn = true;
-}
-
-void BombHopper::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void BombHopper::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void BombHopper::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
-
 void BombHopper::setZOrder(int z) {
     if (rootNode) {
         rootNode->setLocalZOrder(enemyState == STATE_EXPLODE ? kExplodingZOrder : z);
     }
+}
+
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
+
+void BombHopper::onShotDown(bool) {
+    killedByHero = true;
+    die();
 }

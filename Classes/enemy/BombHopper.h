@@ -20,15 +20,10 @@ public:
     BombHopper();
     ~BombHopper() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
     float getCollisionY() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void run() override;
-    bool hit(int damage, bool critical) override;
     // Starts the explosion; the manager's blast decision then sets `dead`.
     void die() override;
     void kill() override;
@@ -40,6 +35,13 @@ public:
     int explodeFrames = 85;
     bool killedByHero = false;
     bool exploding = false;
+
+protected:
+    bool shadeShowsNow() const override { return enemyState != STATE_EXPLODE; }
+    // A bomb already exploding is past harm too: a second shot in the frame before the manager
+    // settles its blast would start the explosion again.
+    bool refusesShot(int, bool) override { return dead || exploding; }
+    void onShotDown(bool) override;
 
 private:
     void rollTowardHero(float dt);

@@ -6,8 +6,8 @@
 // hover and drops a falling bomb.
 class BomberDrone : public CrossingDrone {
 public:
-    static constexpr int kId = 11;
-    static constexpr int kBombId = 12;
+    static constexpr int kId = kBomberDroneId;
+    static constexpr int kBombId = ::kBombId;
 
     BomberDrone();
     ~BomberDrone() override;

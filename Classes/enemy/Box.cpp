@@ -26,6 +26,6 @@ void Box::die() {
     dead = true;
     playAnimation("box_open");
     enemyState = STATE_LANDED;
-    stateTimer = static_cast<float>(openFrames) / 60.0f + kOpenSeconds;
+    stateTimer = seconds(openFrames) + kOpenSeconds;
     AudioManager::getInstance()->playSfx("sounds/SFX/ene09_box_open.mp3");
 }

@@ -16,75 +16,9 @@ namespace {
 
 constexpr const char* kArmatureName = "ene09_ani";
 
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
-
 engine::Size tableBox(int id) {
     const auto row = static_cast<size_t>(id - 1);
     return row < myEnemyCollisionSize.size() ? myEnemyCollisionSize[row] : engine::Size();
-}
-
-// Main at 10, hidden shade at 15, the ground shadow at 4, all of the drones' file.
-void buildArmatures(Enemy& e) {
-    e.mainArmature = engine::Armature::create(kArmatureName);
-    e.mainArmature->setPosition(engine::Vec2(0, 0));
-    e.rootNode->addChild(e.mainArmature, 10);
-    e.width = e.mainArmature->getContentSize().width;
-    e.height = e.mainArmature->getContentSize().height;
-
-    e.shadeArmature = engine::Armature::create(kArmatureName);
-    e.shadeArmature->setPosition(engine::Vec2(0, 0));
-    e.rootNode->addChild(e.shadeArmature, 15);
-    e.shadeArmature->setVisible(false);
-
-    e.shadowArmature = engine::Armature::create(kArmatureName);
-    e.shadowArmature->setPosition(engine::Vec2(0, 0));
-    e.shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    e.rootNode->addChild(e.shadowArmature, 4);
-    e.shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
-}
-
-void buildCollisionBox(Enemy& e, engine::Size box, engine::Vec2 at) {
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    collision->setPosition(at);
-    e.rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    e.collisionNode = collision;
-}
-
-// The shade variant of the current animation, in step with the body; frame 0 has none before it.
-void showShadeInStep(Enemy& e) {
-    if (!e.shadeArmature || !e.mainArmature) {
-        return;
-    }
-    e.shadeArmature->setVisible(true);
-    e.shadeArmature->getAnimation()->stop();
-    e.shadeArmature->getAnimation()->play(e.animationName + "_shade", -1, -1);
-    const int frame = std::max(0, e.mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
-    e.shadeArmature->getAnimation()->gotoAndPlay(frame);
-}
-
-void hideShade(Enemy& e) {
-    e.shadeOn = false;
-    if (e.shadeArmature) {
-        e.shadeArmature->setVisible(false);
-        e.shadeArmature->getAnimation()->stop();
-    }
-}
-
-void pauseBoth(Enemy& e, bool pause) {
-    for (engine::Armature* a : {e.mainArmature, e.shadeArmature}) {
-        if (a) {
-            if (pause) {
-                a->getAnimation()->pause();
-            } else {
-                a->getAnimation()->resume();
-            }
-        }
-    }
-    e.animationPaused = pause;
 }
 
 }  // namespace
@@ -97,15 +31,17 @@ CrossingDrone::CrossingDrone(int id, const char* flight) : flightAnimation(fligh
     loadStats(id);
     speed = kSpeed;
     halveHpUnderBoost2();
+    shadeStyle.flagOnlyWhenShown = false;
 }
 
 CrossingDrone::~CrossingDrone() { remove(); }
 
 void CrossingDrone::createMe() {
-    buildArmatures(*this);
+    createBodyArmatures(kArmatureName);
+    createShadow(kArmatureName);
     engine::Size box = tableBox(enemyId);
     box.height -= kCollisionTrim;
-    buildCollisionBox(*this, box, engine::Vec2(0, kCollisionY));
+    createCollisionBox(box, engine::Vec2(0, kCollisionY));
 
     setPos(posX, kFlightY);
     if (lane == 0) {
@@ -184,21 +120,6 @@ void CrossingDrone::run() {
     playAnimation(flightAnimation);
 }
 
-bool CrossingDrone::hit(int damageTaken, bool critical) {
-    // Once dying it drops nothing more.
-    if (dead) {
-        return false;
-    }
-    if (hp - damageTaken > 0) {
-        hp -= damageTaken;
-        playHitEffect(enemyType, critical, 0, 0);
-    } else {
-        hp = 0;
-        die();
-    }
-    return true;
-}
-
 void CrossingDrone::die() {
     if (dead) {
         return;
@@ -218,27 +139,16 @@ void CrossingDrone::die() {
 
 void CrossingDrone::kill() { die(); }
 
-void CrossingDrone::turnOnShade() {
-    if (enemyState != STATE_DYING) {
-        showShadeInStep(*this);
-    }
-    shadeOn = true;
-}
-
-void CrossingDrone::turnOffShade() { hideShade(*this); }
-
 float CrossingDrone::getCollisionY() { return posY + kCollisionY; }
 
-void CrossingDrone::pauseAnimation() {
-    pauseBoth(*this, true);
-    if (mainArmature) {
-        mainArmature->pause();
+void CrossingDrone::pauseExtras(bool paused) {
+    // The hover is an action on the body.
+    if (!mainArmature) {
+        return;
     }
-}
-
-void CrossingDrone::resumeAnimation() {
-    pauseBoth(*this, false);
-    if (mainArmature) {
+    if (paused) {
+        mainArmature->pause();
+    } else {
         mainArmature->resume();
     }
 }
@@ -256,13 +166,15 @@ FallingCargo::FallingCargo(int id, const char* fall) : fallAnimation(fall) {
     armatureNo = 9;
     loadStats(id);
     speed = kFallSpeed;
+    shadeStyle.flagOnlyWhenShown = false;
 }
 
 FallingCargo::~FallingCargo() { remove(); }
 
 void FallingCargo::createMe() {
-    buildArmatures(*this);
-    buildCollisionBox(*this, tableBox(enemyId), engine::Vec2(0, 0));
+    createBodyArmatures(kArmatureName);
+    createShadow(kArmatureName);
+    createCollisionBox(tableBox(enemyId));
     // Shots and the super attack pass over it.
     untargetable = true;
     run();
@@ -298,19 +210,6 @@ void FallingCargo::run() {
     enemyState = STATE_FALLING;
     playAnimation(fallAnimation);
 }
-
-void FallingCargo::turnOnShade() {
-    if (enemyState != STATE_LANDED || shadeWhileLanded()) {
-        showShadeInStep(*this);
-    }
-    shadeOn = true;
-}
-
-void FallingCargo::turnOffShade() { hideShade(*this); }
-
-void FallingCargo::pauseAnimation() { pauseBoth(*this, true); }
-
-void FallingCargo::resumeAnimation() { pauseBoth(*this, false); }
 
 void FallingCargo::setZOrder(int z) {
     if (rootNode) {

@@ -26,15 +26,10 @@ public:
     CrossingDrone(int id, const char* flightAnimation);
     ~CrossingDrone() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
     float getCollisionY() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void run() override;
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
@@ -43,6 +38,11 @@ public:
     int passCount = 0;
 
 protected:
+    bool shadeShowsNow() const override { return enemyState != STATE_DYING; }
+    // Once dying it drops nothing more.
+    bool refusesShot(int, bool) override { return dead; }
+    void pauseExtras(bool paused) override;
+
     // The cargo dropped at the moment of death.
     virtual int cargoId() const = 0;
     // Whether the hover stops when the drone dies.
@@ -68,18 +68,15 @@ public:
     FallingCargo(int id, const char* fallAnimation);
     ~FallingCargo() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void run() override;
-    bool hit(int, bool) override { return false; }
     void kill() override { die(); }
     void setZOrder(int z) override;
 
 protected:
+    bool shadeShowsNow() const override { return enemyState != STATE_LANDED || shadeWhileLanded(); }
+
     // Whether the shade shows once it has landed.
     virtual bool shadeWhileLanded() const = 0;
     // The end of the landed state.

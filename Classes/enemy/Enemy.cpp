@@ -7,6 +7,7 @@
 #include "Game.h"
 #include "GameData.h"
 #include "WaveBoostManager.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
@@ -46,11 +47,12 @@ void Enemy::createBodyArmatures(const char* armatureName) {
     shadeArmature->setVisible(false);
 }
 
-void Enemy::createCollisionBox(engine::Size box) {
+void Enemy::createCollisionBox(engine::Size box, engine::Vec2 at) {
     engine::Sprite* collision = engine::Sprite::create();
     collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
     collision->setColor(engine::Color3B(255, 0, 0));
     collision->setAnchorPoint(engine::Vec2(0.5f, 0));
+    collision->setPosition(at);
     rootNode->addChild(collision, 2);
     collision->setVisible(false);
     collisionNode = collision;
@@ -212,4 +214,96 @@ void Enemy::placeShadowOnGround(float shadowX) {
     const float s = std::max(0.0f, 1 - (posY - kGroundY) / kGroundY);
     shadowArmature->setScale(s);
     shadowArmature->setPosition(engine::Vec2(shadowX, -10 * s - (posY - kGroundY)));
+}
+
+// --- Shared reactions ----------------------------------------------------------------------------
+
+bool Enemy::hit(int damage, bool critical) {
+    if (refusesShot(damage, critical)) {
+        return false;
+    }
+    if (!shotIsLethal(damage)) {
+        hp -= damage;
+        onHurt(damage, critical);
+        return true;
+    }
+    hp = 0;
+    onShotDown(critical);
+    return true;
+}
+
+void Enemy::turnOnShade() {
+    const bool shows = shadeArmature && mainArmature && shadeShowsNow();
+    if (shows) {
+        shadeArmature->setVisible(true);
+        if (shadeStyle.restart) {
+            shadeArmature->getAnimation()->stop();
+        }
+        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
+        const int frame = std::max(
+            0, mainArmature->getAnimation()->getCurrentFrameIndex() + shadeStyle.frameOffset);
+        if (shadeStyle.holdFrame) {
+            shadeArmature->getAnimation()->gotoAndPause(frame);
+        } else {
+            shadeArmature->getAnimation()->gotoAndPlay(frame);
+        }
+    }
+    if (shows || !shadeStyle.flagOnlyWhenShown) {
+        shadeOn = true;
+    }
+}
+
+void Enemy::turnOffShade() {
+    shadeOn = false;
+    if (shadeArmature) {
+        shadeArmature->setVisible(false);
+        shadeArmature->getAnimation()->stop();
+    }
+}
+
+void Enemy::pauseAnimation() {
+    for (engine::Armature* a : {mainArmature, shadeArmature}) {
+        if (a) {
+            a->getAnimation()->pause();
+        }
+    }
+    animationPaused = true;
+    pauseExtras(true);
+}
+
+void Enemy::resumeAnimation() {
+    for (engine::Armature* a : {mainArmature, shadeArmature}) {
+        if (a) {
+            a->getAnimation()->resume();
+        }
+    }
+    pauseExtras(false);
+    animationPaused = false;
+}
+
+engine::Vec2 Enemy::shadowOffsetFor(int id) {
+    // Below the feet by how far each kind's picture stands above its origin.
+    switch (id) {
+        case kHopperId:
+            return {0, -10};
+        case kShieldId:
+        case kSniperId:
+        case kTankId:
+        case kTrooperId:
+            return {0, -5};
+        case kAssassinId:
+            return {0, -20};  // Assassin::kShadowBase
+        case kNetherAttackId:
+            return {-20, -40};  // its ground formula's drop
+        default:
+            return {0, 0};
+    }
+}
+
+void Enemy::createShadow(const char* armatureName) {
+    shadowArmature = engine::Armature::create(armatureName);
+    shadowArmature->setPosition(shadowOffsetFor(enemyId));
+    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
+    rootNode->addChild(shadowArmature, 4);
+    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
 }

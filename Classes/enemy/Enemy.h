@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CommonClass.h"
+#include "enemy/EnemyIds.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
 
@@ -23,7 +24,15 @@ public:
     Enemy();
     ~Enemy() override;
 
-    // Slots after the seven of CommonClass, in this order.
+    // The shade, shown while the enemy stands in a lit lane: the body's animation in its "_shade"
+    // variant, in step with the body (see ShadeStyle). Off hides it.
+    void turnOnShade() override;
+    void turnOffShade() override;
+    // Pauses or resumes the body and its shade, then whatever else the kind moves (pauseExtras).
+    void pauseAnimation() override;
+    void resumeAnimation() override;
+
+    // The virtual slots every kind may fill, in the order the manager's table lists them.
     virtual engine::Node* init(engine::Vec2 pos, int lane);
     virtual void addArmatureFile();
     virtual void createMe() {}
@@ -35,8 +44,9 @@ public:
     virtual void attackStart() {}
     virtual void attackHit() {}
     virtual void attackFinish() {}
-    // Whether the shot counted.
-    virtual bool hit(int, bool) { return false; }
+    // One shot of `damage`: refused (refusesShot), a hurt (onHurt, hp lowered first) or the shot
+    // that brings it down (onShotDown, hp set to 0 first). Whether the shot counted.
+    virtual bool hit(int damage, bool critical);
     virtual void die() {}
     virtual void kill() {}
     virtual void readyToBeRemoved(bool award);
@@ -90,6 +100,33 @@ public:
     bool bossPart = false;
 
 protected:
+    // Animation frames (60 per second) as seconds.
+    static float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
+
+    // The kind's reactions to a shot (see hit). A refusal may show something (a shield) itself;
+    // the base takes no shot, so a kind that can be shot says when it refuses.
+    virtual bool refusesShot(int /*damage*/, bool /*critical*/) { return true; }
+    virtual bool shotIsLethal(int damage) const { return hp - damage < 1; }
+    virtual void onHurt(int /*damage*/, bool critical) { playHitEffect(enemyType, critical, 0, 0); }
+    virtual void onShotDown(bool /*critical*/) { die(); }
+
+    // How the shade follows the body; a kind sets its own in its constructor.
+    struct ShadeStyle {
+        int frameOffset = -1;           // the body's frame plus this (never below 0)
+        bool holdFrame = false;         // stand on that frame instead of playing from it
+        bool restart = true;            // stop the shade's animation before playing the variant
+        bool flagOnlyWhenShown = true;  // a shade that cannot show leaves shadeOn unset
+    };
+    ShadeStyle shadeStyle;
+    // Whether the kind has a shade variant in its current state.
+    virtual bool shadeShowsNow() const { return true; }
+    // What the kind pauses and resumes beside the body and its shade.
+    virtual void pauseExtras(bool /*paused*/) {}
+
+    // The ground shadow (z 4, bottom-centre anchor) at the kind's offset from shadowOffsetFor.
+    void createShadow(const char* armatureName);
+    static engine::Vec2 shadowOffsetFor(int id);
+
     // Loads the stats of `id` from the enemy or boss tables; an id outside them leaves the zeros
     // (logged).
     void loadStats(int id);
@@ -105,8 +142,9 @@ protected:
     // The body every kind is drawn with: the main armature (z 10, giving width and height) and
     // its hidden shade twin (z 15), both at the root's origin.
     void createBodyArmatures(const char* armatureName);
-    // The hidden red collision box (z 2), standing on the root's origin.
-    void createCollisionBox(engine::Size box);
+    // The hidden red collision box (z 2), its bottom centre at `at` (the root's origin unless the
+    // kind's box stands elsewhere).
+    void createCollisionBox(engine::Size box, engine::Vec2 at = engine::Vec2(0, 0));
 
 private:
     // Keeps the root node (and with it the armatures) alive until the enemy is freed, so pointers

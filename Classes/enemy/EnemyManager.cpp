@@ -8,16 +8,17 @@
 #include "Game.h"
 #include "ItemManager.h"
 #include "LightUpManager.h"
-#include "boss/Summoner.h"
-#include "boss/SummonerOrbs.h"
 #include "boss/BehermothArm.h"
 #include "boss/BehermothBall.h"
 #include "boss/BehermothHead.h"
+#include "boss/Summoner.h"
+#include "boss/SummonerOrbs.h"
 #include "enemy/Assassin.h"
 #include "enemy/Bomb.h"
 #include "enemy/BomberDrone.h"
 #include "enemy/Box.h"
 #include "enemy/Enemy.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/FighterDrone.h"
 #include "enemy/ItemDrone.h"
@@ -30,7 +31,6 @@
 #include "ItemManager.h"
 #include "enemy/BombHopper.h"
 #include "enemy/Hopper.h"
-#include "scene/GameScene.h"
 // Nether pair.
 #include "enemy/NetherAttack.h"
 #include "enemy/NetherMove.h"
@@ -52,7 +52,7 @@ int drawFrom(std::initializer_list<int> lanes) {
     return *(lanes.begin() + pick);
 }
 
-// --- Orb pairs: two cracked orbs of one pair are destroyed together. A partner already dying
+// --- Orb pairs: two cracked orbs of one pair are destroyed together. A partner already dying -----
 // is left alone, so a lone orb cannot be destroyed through it.
 void refereeOrbPair(Enemy* e, const std::vector<Enemy*>& enemies) {
     if (!isSummonerOrb(e) || e->dead || !orbBroken(e)) {
@@ -68,10 +68,10 @@ void refereeOrbPair(Enemy* e, const std::vector<Enemy*>& enemies) {
     }
 }
 
-// --- Spitter burst: once its burst has run, the burst inks the screen when it is near an
+// --- Spitter burst: once its burst has run, the burst inks the screen when it is near an ---------
 // unprotected hero.
 void refereeSpitterBurst(Enemy* e, const Hero* hero) {
-    if (e->enemyId != 10) {
+    if (e->enemyId != kSpitterId) {
         return;
     }
     auto* spitter = static_cast<Spitter*>(e);
@@ -94,11 +94,11 @@ void refereeSpitterBurst(Enemy* e, const Hero* hero) {
     // waiting for a verdict that never comes.
     spitter->explode(!protectedHero && !e->attackLanded);
 }
-// --- End Spitter burst
+// --- End Spitter burst ---------------------------------------------------------------------------
 
 }  // namespace
 
-// --- Rolling bomb blast ------------------------------------------------------------------------
+// --- Rolling bomb blast --------------------------------------------------------------------------
 
 namespace {
 
@@ -114,7 +114,7 @@ bool heroProtected(const Hero* hero) {
 // Settles once whether a rolling bomb's explosion reached the hero; a blast that reaches it lands
 // as the bomb's attack and dazes the hero unless it is protected.
 void refereeRollingBombBlast(Enemy* e, Hero* hero) {
-    if (e->enemyId != 5 || !hero) {
+    if (e->enemyId != kRollingBombId || !hero) {
         return;
     }
     auto* bomb = static_cast<BombHopper*>(e);
@@ -133,13 +133,12 @@ void refereeRollingBombBlast(Enemy* e, Hero* hero) {
     }
     bomb->explode(true);
     if (!heroProtected(hero)) {
-        if (GameScene* scene = GameScene::getInstance()) {
-            scene->setDazeMode(true);
-        }
+        EnemyLinks::get().daze();
     }
 }
 
-// --- Falling bomb's blast: hurts the hero near it and every enemy its box meets, once per bomb.
+// --- Falling bomb's blast ------------------------------------------------------------------------
+// It hurts the hero near it and every enemy its box meets, once per bomb.
 void applyBombBlast(Bomb* bomb, Hero* hero, const std::vector<Enemy*>& enemies) {
     if (bomb->blastApplied) {
         return;
@@ -207,48 +206,48 @@ void EnemyManager::init(engine::Node* layer) {
 
 EnemyManager* EnemyManager::getInstance() { return _instance; }
 
-// --- Factory ----------------------------------------------------------------------------------
+// --- Factory -------------------------------------------------------------------------------------
 
 Enemy* EnemyManager::constructKind(int id) {
     switch (id) {
-        case 1:
+        case kTrooperId:
             return new Trooper();
-        case 2:
+        case kSniperId:
             return new Sniper();
-        case 10:
+        case kSpitterId:
             return new Spitter();
-        case 3:
+        case kShieldId:
             return new Shield();
-        case 6:
+        case kTankId:
             return new Tank();
-        case 7:
+        case kAssassinId:
             return new Assassin();
-        case 4:
+        case kHopperId:
             return new Hopper();
-        case 5:
+        case kRollingBombId:
             return new BombHopper();
-        case 8:
+        case kNetherMoveId:
             return new NetherMove();
-        case 9:
+        case kNetherAttackId:
             return new NetherAttack();
-        case 11:
+        case kBomberDroneId:
             return new BomberDrone();
-        case 12:
+        case kBombId:
             return new Bomb();
-        case 13:
+        case kItemDroneId:
             return new ItemDrone();
-        case 14:
+        case kCrateId:
             return new Box();
-        case 15:
+        case kFighterDroneId:
             return new FighterDrone();
-        case 101:
+        case kSummonerId:
             return new Summoner();
         // The Behemoth's parts.
-        case 104:
+        case kBehermothHeadId:
             return new BehermothHead();
-        case 105:
+        case kBehermothArmId:
             return new BehermothArm();
-        case 106:
+        case kBehermothBallId:
             return new BehermothBall();
         default:
             return nullptr;
@@ -257,20 +256,20 @@ Enemy* EnemyManager::constructKind(int id) {
 
 int EnemyManager::chooseLane(int id) {
     switch (id) {
-        case 1:
-        case 7:
-        case 8:
-        case 9:
-        case 15:
-        case 101:
+        case kTrooperId:
+        case kAssassinId:
+        case kNetherMoveId:
+        case kNetherAttackId:
+        case kFighterDroneId:
+        case kSummonerId:
             return drawFrom({0, 1, 2, 3, 4});
-        case 10:
+        case kSpitterId:
             return drawFrom({1, 2, 3});
-        case 104:
+        case kBehermothHeadId:
             return 2;
-        case 5:
-        case 12:
-        case 14:
+        case kRollingBombId:
+        case kBombId:
+        case kCrateId:
             return 0;
         default:
             return drawFrom({0, 4});
@@ -279,7 +278,7 @@ int EnemyManager::chooseLane(int id) {
 
 int EnemyManager::spawnJitter(int id) {
     // Signed on purpose: the unsigned draw minus 5 must go below zero.
-    if (id == 7 || id == 9) {
+    if (id == kAssassinId || id == kNetherAttackId) {
         return static_cast<int>(engine::arc4random() % 20u) - 10;
     }
     return static_cast<int>(engine::arc4random() % 10u) - 5;
@@ -291,7 +290,7 @@ engine::Vec2 EnemyManager::spawnPosition(int id, engine::Vec2 pos, int lane, int
         const engine::Vec2 start = getStartPt(lane);
         at = engine::Vec2(start.x, start.y + static_cast<float>(jitter));
     }
-    if (id == 104) {
+    if (id == kBehermothHeadId) {
         at.y = Enemy::kGroundY;
     }
     return at;
@@ -320,7 +319,8 @@ Enemy* EnemyManager::createEnemy(int id, engine::Vec2 pos, int lane) {
     }
     const int jitter = spawnJitter(id);
     const engine::Vec2 at = spawnPosition(id, pos, lane, jitter);
-    const int z = id == 104 ? kHeadZOrder : static_cast<int>(enemies.size()) + kBaseZOrder;
+    const int z =
+        id == kBehermothHeadId ? kHeadZOrder : static_cast<int>(enemies.size()) + kBaseZOrder;
     enemyLayer->addChild(enemy->init(at, lane), z);
     enemy->createMe();
     enemies.push_back(enemy);
@@ -420,13 +420,14 @@ void EnemyManager::refereeLandedAttack(Enemy* e, Hero* hero) {
         turnHeroToward(hero, e);
     }
     // The Nether attacker ends its attack itself.
-    if (e->enemyId != 9) {
+    if (e->enemyId != kNetherAttackId) {
         e->attackFinish();
     }
 }
 
 void EnemyManager::refereeFacing(Enemy* e, Hero* hero) {
-    if (!hero || e->flipped || e->bossPart || e->enemyId == 11 || e->enemyId == 13) {
+    if (!hero || e->flipped || e->bossPart || e->enemyId == kBomberDroneId ||
+        e->enemyId == kItemDroneId) {
         return;
     }
     // Enemies never turn back here.
@@ -435,8 +436,7 @@ void EnemyManager::refereeFacing(Enemy* e, Hero* hero) {
     }
 }
 
-// --- Removal
-// ---------------------------------------------------------------------------------------
+// --- Removal -------------------------------------------------------------------------------------
 
 void EnemyManager::removeEnemy(int index) {
     if (index < 0 || index >= static_cast<int>(enemies.size())) {
@@ -474,8 +474,7 @@ void EnemyManager::clearAllEnemies() { freeAll(); }
 
 void EnemyManager::removeManager() { freeAll(); }
 
-// --- Whole-list operations
-// ------------------------------------------------------------------------
+// --- Whole-list operations -----------------------------------------------------------------------
 
 void EnemyManager::pauseAnimation() {
     for (size_t i = 0; i < enemies.size(); ++i) {
@@ -523,8 +522,7 @@ void EnemyManager::killAllEnemies(bool shieldFlag) {
     }
 }
 
-// --- Lanes and id maps
-// --------------------------------------------------------------------------------
+// --- Lanes and id maps ---------------------------------------------------------------------------
 
 engine::Vec2 EnemyManager::getStartPt(int lane) const {
     if (!isLane(lane)) {

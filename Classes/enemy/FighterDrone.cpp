@@ -23,8 +23,6 @@ constexpr const char* kArmatureName = "ene10_ani";
 constexpr const char* kChargeSound = "sounds/SFX/ene10_attack_charge.mp3";
 constexpr const char* kShotSound = "sounds/SFX/ene10_attack.mp3";
 
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
-
 void setFieldLit(bool on) {
     if (LightUpManager* light = LightUpManager::getInstance()) {
         light->setLightUpFlag(on);
@@ -43,6 +41,7 @@ uint32_t span(float extent, float margin) {
 }  // namespace
 
 FighterDrone::FighterDrone() {
+    shadeStyle.flagOnlyWhenShown = false;
     enemyId = kId;
     armatureNo = 10;
     loadStats(kId);
@@ -62,21 +61,10 @@ void FighterDrone::createMe() {
     rootNode->addChild(effectArmature, 20);
     effectArmature->setVisible(false);
 
-    shadowArmature = engine::Armature::create(kArmatureName);
-    shadowArmature->setPosition(engine::Vec2(0, 0));
-    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
-    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+    createShadow(kArmatureName);
 
     const engine::Size box = myEnemyCollisionSize[kId - 1];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    collision->setPosition(engine::Vec2(0, kCollisionY));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(box, engine::Vec2(0, kCollisionY));
 
     run();
 }
@@ -269,25 +257,41 @@ void FighterDrone::attackFinish() {
     setFieldLit(false);
 }
 
-bool FighterDrone::hit(int damageTaken, bool critical) {
-    // Only a bomb blast reaches a dying drone. It starts the death over; a stagger would instead
-    // send the dead body roaming again, never to be removed.
-    if (dead) {
-        hp = 0;
-        die();
-        return true;
+void FighterDrone::die() {
+    dead = true;
+    enemyState = STATE_DYING;
+    playAnimation("die");
+    hideEffect();
+    playDieEffect(enemyType, 0, 0);
+    stateTimer = seconds(dieFrames) + kDieExtraSeconds;
+}
+
+void FighterDrone::kill() { die(); }
+
+// --- Presentation --------------------------------------------------------------------------------
+
+float FighterDrone::getCollisionY() { return posY + kCollisionY; }
+
+void FighterDrone::setZOrder(int z) {
+    if (!rootNode) {
+        return;
     }
-    if (hp - damageTaken > 0) {
-        hp -= damageTaken;
+    if (enemyState == STATE_CHARGE_DOWN) {
+        rootNode->setLocalZOrder(kDownChargeZOrder);
+    } else if (enemyState == STATE_CHARGE_ANGLE) {
+        rootNode->setLocalZOrder(kAngleChargeZOrder);
     } else {
-        hp = 0;
-        die();
-        return true;
+        rootNode->setLocalZOrder(z);
     }
+}
+
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
+
+void FighterDrone::onHurt(int damage, bool critical) {
     playHitEffect(enemyType, critical, 0, 0);
-    if (staggerDamage + damageTaken < kStaggerDamage) {
-        staggerDamage += damageTaken;
-        return true;
+    if (staggerDamage + damage < kStaggerDamage) {
+        staggerDamage += damage;
+        return;
     }
     hideEffect();
     untargetable = true;
@@ -304,72 +308,15 @@ bool FighterDrone::hit(int damageTaken, bool critical) {
     }
     enemyState = STATE_STAGGER;
     stateTimer = seconds(hurtFrames);
-    return true;
 }
 
-void FighterDrone::die() {
-    dead = true;
-    enemyState = STATE_DYING;
-    playAnimation("die");
-    hideEffect();
-    playDieEffect(enemyType, 0, 0);
-    stateTimer = seconds(dieFrames) + kDieExtraSeconds;
-}
-
-void FighterDrone::kill() { die(); }
-
-// --- Presentation --------------------------------------------------------------------------------
-
-void FighterDrone::turnOnShade() {
-    if (enemyState != STATE_DYING && shadeArmature && mainArmature) {
-        shadeArmature->setVisible(true);
-        shadeArmature->getAnimation()->stop();
-        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-        // In step with the body; frame 0 has no frame before it.
-        const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
-        shadeArmature->getAnimation()->gotoAndPlay(frame);
-    }
-    shadeOn = true;
-}
-
-void FighterDrone::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-float FighterDrone::getCollisionY() { return posY + kCollisionY; }
-
-void FighterDrone::pauseAnimation() {
-    // The glow freezes with the body.
-    for (engine::Armature* a : {mainArmature, shadeArmature, effectArmature}) {
-        if (a) {
-            a->getAnimation()->pause();
-        }
-    }
-    animationPaused = true;
-}
-
-void FighterDrone::resumeAnimation() {
-    for (engine::Armature* a : {mainArmature, shadeArmature, effectArmature}) {
-        if (a) {
-            a->getAnimation()->resume();
-        }
-    }
-    animationPaused = false;
-}
-
-void FighterDrone::setZOrder(int z) {
-    if (!rootNode) {
+void FighterDrone::pauseExtras(bool paused) {
+    if (!effectArmature) {
         return;
     }
-    if (enemyState == STATE_CHARGE_DOWN) {
-        rootNode->setLocalZOrder(kDownChargeZOrder);
-    } else if (enemyState == STATE_CHARGE_ANGLE) {
-        rootNode->setLocalZOrder(kAngleChargeZOrder);
+    if (paused) {
+        effectArmature->getAnimation()->pause();
     } else {
-        rootNode->setLocalZOrder(z);
+        effectArmature->getAnimation()->resume();
     }
 }

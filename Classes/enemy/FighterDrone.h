@@ -7,7 +7,7 @@
 // and fire along it. Every three points of damage stagger it; while staggered shots pass through.
 class FighterDrone : public Enemy {
 public:
-    static constexpr int kId = 15;
+    static constexpr int kId = kFighterDroneId;
     static constexpr int kLegSpeed = 500;
     static constexpr float kPauseSeconds = 0.5f;
     static constexpr float kDieExtraSeconds = 2.0f;
@@ -37,11 +37,7 @@ public:
     FighterDrone();
     ~FighterDrone() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
     float getCollisionY() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override;
@@ -49,7 +45,6 @@ public:
     void attackStart() override;
     void attackHit() override;
     void attackFinish() override;
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
@@ -67,6 +62,15 @@ public:
     int dieFrames = 25;
 
 protected:
+    bool shadeShowsNow() const override { return enemyState != STATE_DYING; }
+    // Only a bomb blast reaches a dying drone. It starts the death over; a stagger would instead
+    // send the dead body roaming again, never to be removed.
+    bool refusesShot(int, bool) override { return false; }
+    bool shotIsLethal(int damage) const override { return dead || Enemy::shotIsLethal(damage); }
+    void onHurt(int damage, bool critical) override;
+    // The glow freezes with the body.
+    void pauseExtras(bool paused) override;
+
     // The first lane 0-4 whose attack line runs through the drone, else -1.
     virtual int laneLineUnderMe();
 

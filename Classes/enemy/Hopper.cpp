@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "LayerManager.h"
 #include "WaveBoostManager.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyManager.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
@@ -16,11 +17,7 @@
 
 namespace {
 
-constexpr int kHopperId = 4;
-constexpr int kRollingBombId = 5;
 constexpr const char* kArmatureName = "ene04_ani";
-
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
 
 int randomLane() { return static_cast<int>(engine::arc4random() % 5u); }
 
@@ -45,11 +42,7 @@ Hopper::~Hopper() { remove(); }
 void Hopper::createMe() {
     createBodyArmatures(kArmatureName);
 
-    shadowArmature = engine::Armature::create(kArmatureName);
-    shadowArmature->setPosition(engine::Vec2(0, -10));
-    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
-    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+    createShadow(kArmatureName);
 
     createCollisionBox(myEnemyCollisionSize[kHopperId - 1]);
 
@@ -199,21 +192,6 @@ void Hopper::idle() {
     }
 }
 
-bool Hopper::hit(int damageTaken, bool critical) {
-    if (dead) {
-        return false;
-    }
-    if (hp - damageTaken > 0) {
-        hp -= damageTaken;
-        // No hurt pose: it keeps hopping.
-        playHitEffect(enemyType, critical, 0, 0);
-        return true;
-    }
-    hp = 0;
-    dieInAir();
-    return true;
-}
-
 void Hopper::dieInAir() {
     if (dead) {
         return;
@@ -240,56 +218,21 @@ void Hopper::kill() { dieInAir(); }
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void Hopper::turnOnShade() {
-    if (!shadeArmature || !mainArmature) {
-        return;
-    }
-    shadeArmature->setVisible(true);
-    shadeArmature->getAnimation()->stop();
-    shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-    // In step with the body; frame 0 has no frame before it.
-    const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
-    shadeArmature->getAnimation()->gotoAndPlay(frame);
-    shadeOn = true;
-}
-
-void Hopper::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void Hopper::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-    // The hop is an action on the root node.
-    if (rootNode) {
-        rootNode->pause();
-    }
-}
-
-void Hopper::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    if (rootNode) {
-        rootNode->resume();
-    }
-    animationPaused = false;
-}
-
 void Hopper::setZOrder(int z) {
     if (rootNode) {
         rootNode->setLocalZOrder(enemyState == STATE_DIE ? kDyingZOrder : z);
+    }
+}
+
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
+
+void Hopper::pauseExtras(bool paused) {
+    if (!rootNode) {
+        return;
+    }
+    if (paused) {
+        rootNode->pause();
+    } else {
+        rootNode->resume();
     }
 }

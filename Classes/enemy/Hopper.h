@@ -30,14 +30,9 @@ public:
     Hopper();
     ~Hopper() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override;
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
@@ -53,6 +48,13 @@ public:
     engine::Vec2 jumpPoints[2];
     bool firstJump = true;
     float bombCooldown = 0;
+
+protected:
+    bool refusesShot(int, bool) override { return dead; }
+    // No hurt pose: it keeps hopping.
+    void onShotDown(bool) override { dieInAir(); }
+    // The hop is an action on the root node.
+    void pauseExtras(bool paused) override;
 
 private:
     void layBombs(float dt);

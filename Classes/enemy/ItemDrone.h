@@ -6,8 +6,8 @@
 // supply crate. Its hover goes on while it dies.
 class ItemDrone : public CrossingDrone {
 public:
-    static constexpr int kId = 13;
-    static constexpr int kCrateId = 14;
+    static constexpr int kId = kItemDroneId;
+    static constexpr int kCrateId = ::kCrateId;
 
     ItemDrone();
     ~ItemDrone() override;

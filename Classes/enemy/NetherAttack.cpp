@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "GameEngine/AudioManager.h"
 #include "WaveBoostManager.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kNetherAttackId = 9;
 constexpr const char* kArmatureName = "ene07_ani";
 constexpr const char* kTeleInSound = "sounds/SFX/tele_in.mp3";
 constexpr const char* kTeleOutSound = "sounds/SFX/tele_out.mp3";
@@ -27,11 +27,11 @@ constexpr float kShadowDrop = -40;
 // The wind-up sound plays while at least this many frames of the wind-up are left.
 constexpr float kWindUpSoundFrames = 15.4f;
 
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
-
 }  // namespace
 
 NetherAttack::NetherAttack() {
+    shadeStyle.restart = false;
+    shadeStyle.flagOnlyWhenShown = false;
     enemyId = kNetherAttackId;
     armatureNo = 7;
     loadStats(kNetherAttackId);
@@ -46,11 +46,7 @@ NetherAttack::~NetherAttack() { remove(); }
 void NetherAttack::createMe() {
     createBodyArmatures(kArmatureName);
 
-    shadowArmature = engine::Armature::create(kArmatureName);
-    shadowArmature->setPosition(engine::Vec2(-20, kShadowDrop));
-    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
-    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+    createShadow(kArmatureName);
 
     createCollisionBox(myEnemyCollisionSize[kNetherAttackId - 1]);
 
@@ -253,26 +249,6 @@ void NetherAttack::attackFinish() {
 
 // --- Hits and death ------------------------------------------------------------------------------
 
-bool NetherAttack::hit(int damageTaken, bool critical) {
-    if (dead) {
-        return false;
-    }
-    if (hp - damageTaken > 0) {
-        hp -= damageTaken;
-    } else {
-        hp = 0;
-        dieInAir();
-        return true;
-    }
-    playHitEffect(enemyType, critical, 0, 0);
-    if (staggerDamage + damageTaken < kStaggerDamage) {
-        staggerDamage += damageTaken;
-        return true;
-    }
-    stagger();
-    return true;
-}
-
 void NetherAttack::stagger() {
     staggerDamage = 0;
     teleportPending = true;
@@ -314,45 +290,6 @@ void NetherAttack::kill() { dieInAir(); }
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void NetherAttack::turnOnShade() {
-    if (enemyState != STATE_TELE_IN && enemyState != STATE_TELE_OUT && shadeArmature &&
-        mainArmature) {
-        shadeArmature->setVisible(true);
-        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-        const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
-        shadeArmature->getAnimation()->gotoAndPlay(frame);
-    }
-    shadeOn = true;
-}
-
-void NetherAttack::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void NetherAttack::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void NetherAttack::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
-
 void NetherAttack::setZOrder(int z) {
     if (!rootNode) {
         return;
@@ -364,4 +301,15 @@ void NetherAttack::setZOrder(int z) {
     } else {
         rootNode->setLocalZOrder(z);
     }
+}
+
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
+
+void NetherAttack::onHurt(int damage, bool critical) {
+    playHitEffect(enemyType, critical, 0, 0);
+    if (staggerDamage + damage < kStaggerDamage) {
+        staggerDamage += damage;
+        return;
+    }
+    stagger();
 }

@@ -34,17 +34,12 @@ public:
     NetherAttack();
     ~NetherAttack() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override;
     void attackStart() override;
     void attackHit() override;
     void attackFinish() override;
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
@@ -66,6 +61,14 @@ public:
     int dieFrames = 27;
     bool teleportPending = false;
     bool attackSoundPlayed = false;
+
+protected:
+    bool shadeShowsNow() const override {
+        return enemyState != STATE_TELE_IN && enemyState != STATE_TELE_OUT;
+    }
+    bool refusesShot(int, bool) override { return dead; }
+    void onHurt(int damage, bool critical) override;
+    void onShotDown(bool) override { dieInAir(); }
 
 private:
     void placeShadow();

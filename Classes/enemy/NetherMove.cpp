@@ -4,6 +4,7 @@
 
 #include "GameData.h"
 #include "WaveBoostManager.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "engine/actions.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kNetherMoveId = 8;
-constexpr int kNetherAttackId = 9;
 constexpr const char* kArmatureName = "ene07_ani";
 
 }  // namespace
@@ -91,19 +90,6 @@ void NetherMove::run() {
     playAnimation("cloak");
 }
 
-bool NetherMove::hit(int damageTaken, bool) {
-    // No dead guard: a blast on a fading figure starts its fade again, now with pay. Only one
-    // attacker follows either way, since the fade ends once.
-    if (hp - damageTaken > 0) {
-        hp -= damageTaken;
-        return true;
-    }
-    killedByShot = true;
-    hp = 0;
-    die();
-    return true;
-}
-
 void NetherMove::startFading() {
     dead = true;
     enemyState = STATE_FADE;
@@ -126,22 +112,15 @@ void NetherMove::dieButNotHit() { startFading(); }
 
 void NetherMove::kill() { die(); }
 
-void NetherMove::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void NetherMove::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
-
 void NetherMove::setZOrder(int z) {
     if (rootNode) {
         rootNode->setLocalZOrder(enemyState == STATE_FADE ? kFadingZOrder : z);
     }
+}
+
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
+
+void NetherMove::onShotDown(bool) {
+    killedByShot = true;
+    die();
 }

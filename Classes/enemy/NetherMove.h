@@ -25,12 +25,9 @@ public:
     // It has no shade.
     void turnOnShade() override {}
     void turnOffShade() override {}
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void run() override;
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
@@ -39,6 +36,14 @@ public:
     void dieButNotHit();
 
     bool killedByShot = false;
+
+protected:
+    // No dead guard: a blast on a fading figure starts its fade again, now with pay. Only one
+    // attacker follows either way, since the fade ends once.
+    bool refusesShot(int, bool) override { return false; }
+    // No spark either.
+    void onHurt(int, bool) override {}
+    void onShotDown(bool) override;
 
 private:
     void driftTowardHero(float dt);

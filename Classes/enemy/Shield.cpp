@@ -5,6 +5,7 @@
 
 #include "GameData.h"
 #include "WaveBoostManager.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "engine/armature.h"
@@ -14,14 +15,12 @@
 
 namespace {
 
-constexpr int kShieldId = 3;
 constexpr const char* kArmatureName = "ene03_ani";
-
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
 
 }  // namespace
 
 Shield::Shield() {
+    shadeStyle.holdFrame = true;
     enemyId = kShieldId;
     armatureNo = 3;
     loadStats(kShieldId);
@@ -36,22 +35,11 @@ Shield::~Shield() { remove(); }
 void Shield::createMe() {
     createBodyArmatures(kArmatureName);
 
-    shadowArmature = engine::Armature::create(kArmatureName);
-    shadowArmature->setPosition(engine::Vec2(0, -5));
-    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
-    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+    createShadow(kArmatureName);
 
     const engine::Size box = myEnemyCollisionSize[kShieldId - 1];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
     // The left lane's hero is to the right, the right lane's to the left.
-    collision->setPosition(engine::Vec2(lane == 0 ? kCollisionOffset : -kCollisionOffset, 0));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(box, engine::Vec2(lane == 0 ? kCollisionOffset : -kCollisionOffset, 0));
 
     run();
 }
@@ -133,25 +121,6 @@ void Shield::run() {
     playAnimation("run");
 }
 
-bool Shield::hit(int damageTaken, bool critical) {
-    // Checked first: a Shield dying from the super attack still has its hp, and a light hit must
-    // not get it up again (it would never leave its Trooper nor be removed).
-    if (dead) {
-        return false;
-    }
-    if (hp - damageTaken >= 1) {
-        hp -= damageTaken;
-        playHitEffect(enemyType, critical, 0, 0);
-        enemyState = STATE_HIT;
-        playAnimation("hit");
-        stateTimer = seconds(hurtFrames);
-        return true;
-    }
-    hp = 0;
-    die();
-    return true;
-}
-
 void Shield::die() {
     dead = true;
     enemyState = STATE_DIE;
@@ -164,47 +133,6 @@ void Shield::kill() { die(); }
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void Shield::turnOnShade() {
-    if (!shadeArmature || !mainArmature) {
-        return;
-    }
-    shadeArmature->setVisible(true);
-    shadeArmature->getAnimation()->stop();
-    shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-    // In step with the body; frame 0 has no frame before it.
-    const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
-    shadeArmature->getAnimation()->gotoAndPause(frame);
-    shadeOn = true;
-}
-
-void Shield::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void Shield::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void Shield::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
-
 void Shield::setZOrder(int z) {
     if (!rootNode) {
         return;
@@ -216,4 +144,13 @@ void Shield::setZOrder(int z) {
     } else {
         rootNode->setLocalZOrder(z);
     }
+}
+
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
+
+void Shield::onHurt(int, bool critical) {
+    playHitEffect(enemyType, critical, 0, 0);
+    enemyState = STATE_HIT;
+    playAnimation("hit");
+    stateTimer = seconds(hurtFrames);
 }

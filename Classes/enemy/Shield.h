@@ -23,26 +23,27 @@ public:
     static constexpr int kHurtZOrder = 25000;
     static constexpr int kDyingZOrder = 30000;
     // What it leaves behind.
-    static constexpr int kTrooperId = 1;
+    static constexpr int kTrooperId = ::kTrooperId;
 
     Shield();
     ~Shield() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override;
     void run() override;
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
 
     int hurtFrames = 20;
     int dieFrames = 75;
+
+protected:
+    // Checked first: a Shield dying from the super attack still has its hp, and a light hit must
+    // not get it up again (it would never leave its Trooper nor be removed).
+    bool refusesShot(int, bool) override { return dead; }
+    void onHurt(int damage, bool critical) override;
 
 private:
     void walkToStandPoint(float dt);

@@ -8,6 +8,7 @@
 #include "GameEngine/AudioManager.h"
 #include "LightUpManager.h"
 #include "WaveBoostManager.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "engine/actions.h"
@@ -15,15 +16,11 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "hero/Hero.h"
-#include "scene/GameScene.h"
 
 namespace {
 
-constexpr int kSniperId = 2;
 constexpr const char* kArmatureName = "ene02_ani";
 constexpr const char* kShotSound = "sounds/SFX/ene02_attack.mp3";
-
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
 
 void setLightUp(bool on) {
     if (LightUpManager* lightUp = LightUpManager::getInstance()) {
@@ -54,19 +51,14 @@ void Sniper::createMe() {
     rootNode->addChild(effectArmature, 20);
     effectArmature->setVisible(false);
 
-    shadowArmature = engine::Armature::create(kArmatureName);
-    shadowArmature->setPosition(engine::Vec2(0, -5));
-    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
-    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+    createShadow(kArmatureName);
 
     createCollisionBox(myEnemyCollisionSize[kSniperId - 1]);
 
     run();
 }
 
-// --- Per frame
-// -------------------------------------------------------------------------------------
+// --- Per frame -----------------------------------------------------------------------------------
 
 void Sniper::process(float dt) {
     if (animationPaused) {
@@ -162,8 +154,7 @@ void Sniper::walkOut(float dt) {
     }
 }
 
-// --- States
-// ---------------------------------------------------------------------------------------
+// --- States --------------------------------------------------------------------------------------
 
 void Sniper::idle() {}
 
@@ -192,9 +183,7 @@ void Sniper::attackHit() {
     flashTimer = kFlashSeconds;
     flashRunning = true;
     setLightUp(true);
-    if (GameScene* battle = GameScene::getInstance()) {
-        battle->showEffect();
-    }
+    EnemyLinks::get().flash();
     if (effectArmature) {
         effectArmature->getAnimation()->stop();
         // A game over faded the glow out; a shot after the continue shows it again.
@@ -219,15 +208,6 @@ void Sniper::runback() {
     playAnimation("run");
 }
 
-bool Sniper::hit(int, bool) {
-    if (enemyState == STATE_DIE) {
-        return false;
-    }
-    hp = 0;
-    die();
-    return true;
-}
-
 void Sniper::die() {
     dead = true;
     enemyState = STATE_DIE;
@@ -241,49 +221,7 @@ void Sniper::die() {
 
 void Sniper::kill() { die(); }
 
-// --- Presentation
-// ----------------------------------------------------------------------------------
-
-void Sniper::turnOnShade() {
-    if (!shadeArmature || !mainArmature) {
-        return;
-    }
-    shadeArmature->setVisible(true);
-    shadeArmature->getAnimation()->stop();
-    shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-    // In step with the body; frame 0 has no frame before it.
-    const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
-    shadeArmature->getAnimation()->gotoAndPlay(frame);
-    shadeOn = true;
-}
-
-void Sniper::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void Sniper::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void Sniper::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
+// --- Presentation --------------------------------------------------------------------------------
 
 void Sniper::gameEnd() {
     if (effectArmature) {

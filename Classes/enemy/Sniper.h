@@ -28,10 +28,6 @@ public:
     Sniper();
     ~Sniper() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void gameEnd() override;
     void createMe() override;
     void process(float dt) override;
@@ -40,7 +36,6 @@ public:
     void attackStart() override;
     void attackHit() override;
     void attackFinish() override;
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
@@ -54,6 +49,11 @@ public:
     int dieFrames = 25;
     int attackHoldFrames = 120;
     float flashTimer = 0;
+
+protected:
+    // Any shot brings it down.
+    bool refusesShot(int, bool) override { return enemyState == STATE_DIE; }
+    bool shotIsLethal(int) const override { return true; }
 
 private:
     void countDownFlash(float dt);

@@ -6,25 +6,23 @@
 #include "GameData.h"
 #include "GameEngine/AudioManager.h"
 #include "WaveBoostManager.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "engine/armature.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "hero/Hero.h"
-#include "scene/GameScene.h"
 
 namespace {
 
-constexpr int kSpitterId = 10;
 constexpr const char* kArmatureName = "ene08_ani";
 constexpr const char* kWindUpSound = "sounds/SFX/ene08_die.mp3";
-
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
 
 }  // namespace
 
 Spitter::Spitter() {
+    shadeStyle.flagOnlyWhenShown = false;
     enemyId = kSpitterId;
     armatureNo = 8;
     loadStats(kSpitterId);
@@ -39,19 +37,14 @@ Spitter::~Spitter() { remove(); }
 void Spitter::createMe() {
     createBodyArmatures(kArmatureName);
 
-    shadowArmature = engine::Armature::create(kArmatureName);
-    shadowArmature->setPosition(engine::Vec2(0, 0));
-    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
-    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+    createShadow(kArmatureName);
 
     createCollisionBox(myEnemyCollisionSize[kSpitterId - 1]);
 
     run();
 }
 
-// --- Per frame
-// -------------------------------------------------------------------------------------
+// --- Per frame -----------------------------------------------------------------------------------
 
 void Spitter::process(float dt) {
     if (animationPaused) {
@@ -122,8 +115,7 @@ void Spitter::endTimedState() {
     }
 }
 
-// --- States
-// ---------------------------------------------------------------------------------------
+// --- States --------------------------------------------------------------------------------------
 
 void Spitter::idle() {}
 
@@ -156,21 +148,6 @@ void Spitter::attackFinish() {
     bursting = false;
 }
 
-bool Spitter::hit(int damageTaken, bool critical) {
-    if (enemyState != STATE_RUN) {
-        return false;
-    }
-    if (hp - damageTaken >= 1) {
-        hp -= damageTaken;
-        playHitEffect(enemyType, critical, 0, 0);
-        return true;
-    }
-    // Shot down: it bursts on the spot.
-    hp = 0;
-    attackStart();
-    return true;
-}
-
 void Spitter::die() { dead = true; }
 
 void Spitter::kill() {
@@ -183,9 +160,7 @@ void Spitter::explode(bool inked) {
     attackLanded = inked;
     if (inked) {
         removeTimer = seconds(inkFrames);
-        if (GameScene* battle = GameScene::getInstance()) {
-            battle->showInk();
-        }
+        EnemyLinks::get().ink();
     } else {
         removeTimer = seconds(attackHitFrames);
     }
@@ -200,49 +175,7 @@ engine::Vec2 Spitter::getWaveMovementPoint(engine::Vec2 p, double a, engine::Vec
                         static_cast<float>(std::sin(a) * px + std::cos(a) * py + c.y));
 }
 
-// --- Presentation
-// ----------------------------------------------------------------------------------
-
-void Spitter::turnOnShade() {
-    // Only the flying body has a shade variant.
-    if (enemyState == STATE_RUN && shadeArmature && mainArmature) {
-        shadeArmature->setVisible(true);
-        shadeArmature->getAnimation()->stop();
-        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-        // In step with the body; frame 0 has no frame before it.
-        const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
-        shadeArmature->getAnimation()->gotoAndPlay(frame);
-    }
-    shadeOn = true;
-}
-
-void Spitter::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void Spitter::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void Spitter::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
+// --- Presentation --------------------------------------------------------------------------------
 
 void Spitter::setZOrder(int z) {
     if (!rootNode) {

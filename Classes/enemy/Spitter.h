@@ -24,10 +24,6 @@ public:
     Spitter();
     ~Spitter() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override;
@@ -35,7 +31,6 @@ public:
     void attackStart() override;
     void attackHit() override;
     void attackFinish() override;
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
@@ -51,6 +46,13 @@ public:
     bool bursting = false;
     bool burstDone = false;
     float removeTimer = 0;
+
+protected:
+    // Only the flying body has a shade variant, and only it can be shot.
+    bool shadeShowsNow() const override { return enemyState == STATE_RUN; }
+    bool refusesShot(int, bool) override { return enemyState != STATE_RUN; }
+    // Shot down: it bursts on the spot.
+    void onShotDown(bool) override { attackStart(); }
 
 private:
     void countDownRemoval(float dt);

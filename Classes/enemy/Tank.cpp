@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "GameEngine/AudioManager.h"
 #include "WaveBoostManager.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
 #include "engine/armature.h"
 #include "engine/node.h"
@@ -15,16 +16,15 @@
 
 namespace {
 
-constexpr int kTankId = 6;
 constexpr const char* kArmatureName = "ene05_ani";
 constexpr const char* kWalkSound = "sounds/SFX/ene05_walk.mp3";
 constexpr const char* kDieSound = "sounds/SFX/ene05_die.mp3";
 
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
-
 }  // namespace
 
 Tank::Tank() {
+    shadeStyle.holdFrame = true;
+    shadeStyle.flagOnlyWhenShown = false;
     enemyId = kTankId;
     armatureNo = 5;
     loadStats(kTankId);
@@ -41,21 +41,10 @@ Tank::~Tank() { remove(); }
 void Tank::createMe() {
     createBodyArmatures(kArmatureName);
 
-    shadowArmature = engine::Armature::create(kArmatureName);
-    shadowArmature->setPosition(engine::Vec2(0, -5));
-    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
-    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+    createShadow(kArmatureName);
 
     const engine::Size box = myEnemyCollisionSize[kTankId - 1];
-    engine::Sprite* collision = engine::Sprite::create();
-    collision->setTextureRect(engine::Rect(0, 0, box.width, box.height));
-    collision->setColor(engine::Color3B(255, 0, 0));
-    collision->setAnchorPoint(engine::Vec2(0.5f, 0));
-    collision->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(collision, 2);
-    collision->setVisible(false);
-    collisionNode = collision;
+    createCollisionBox(box);
 
     // Entering on the left it travels right.
     if (posX < Game::SCREEN_CENTER.x) {
@@ -139,18 +128,6 @@ void Tank::run() {
     stateTimer = 0;
 }
 
-bool Tank::hit(int damageTaken, bool critical) {
-    if (hp - damageTaken > 0) {
-        hp -= damageTaken;
-        playHitEffect(enemyType, critical, 0, 10);
-        return true;
-    }
-    // Also while dying: the death starts again.
-    hp = 0;
-    die();
-    return true;
-}
-
 void Tank::die() {
     dead = true;
     enemyState = STATE_DIE;
@@ -163,46 +140,6 @@ void Tank::die() {
 void Tank::kill() { die(); }
 
 // --- Presentation --------------------------------------------------------------------------------
-
-void Tank::turnOnShade() {
-    if (shadeArmature && mainArmature && (enemyState == STATE_RUN || enemyState == STATE_DIE)) {
-        shadeArmature->setVisible(true);
-        shadeArmature->getAnimation()->stop();
-        shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-        // In step with the body; frame 0 has no frame before it.
-        const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
-        shadeArmature->getAnimation()->gotoAndPause(frame);
-    }
-    shadeOn = true;
-}
-
-void Tank::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void Tank::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void Tank::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
 
 void Tank::setZOrder(int z) {
     if (!rootNode) {

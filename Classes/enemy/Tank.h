@@ -26,15 +26,10 @@ public:
     Tank();
     ~Tank() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override {}
     void run() override;
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
@@ -42,6 +37,14 @@ public:
     int dieFrames = 135;
     bool passedHero = false;
     bool stepSoundPlayed = false;
+
+protected:
+    bool shadeShowsNow() const override {
+        return enemyState == STATE_RUN || enemyState == STATE_DIE;
+    }
+    // Also while dying: the death starts again.
+    bool refusesShot(int, bool) override { return false; }
+    void onHurt(int, bool critical) override { playHitEffect(enemyType, critical, 0, 10); }
 
 private:
     void walkCycle(float dt);

@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "GameEngine/AudioManager.h"
 #include "WaveBoostManager.h"
+#include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "engine/armature.h"
@@ -16,15 +17,13 @@
 
 namespace {
 
-constexpr int kTrooperId = 1;
 constexpr const char* kArmatureName = "ene01_ani";
 constexpr const char* kAttackSound = "sounds/SFX/ene01_attack.mp3";
-
-float seconds(int frames) { return static_cast<float>(frames) / 60.0f; }
 
 }  // namespace
 
 Trooper::Trooper() {
+    shadeStyle.holdFrame = true;
     enemyId = kTrooperId;
     armatureNo = 1;
     loadStats(kTrooperId);
@@ -39,19 +38,14 @@ Trooper::~Trooper() { remove(); }
 void Trooper::createMe() {
     createBodyArmatures(kArmatureName);
 
-    shadowArmature = engine::Armature::create(kArmatureName);
-    shadowArmature->setPosition(engine::Vec2(0, -5));
-    shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
-    shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
+    createShadow(kArmatureName);
 
     createCollisionBox(myEnemyCollisionSize[kTrooperId - 1]);
 
     run();
 }
 
-// --- Per frame
-// -------------------------------------------------------------------------------------
+// --- Per frame -----------------------------------------------------------------------------------
 
 void Trooper::process(float dt) {
     if (animationPaused) {
@@ -158,8 +152,7 @@ void Trooper::endTimedState() {
     }
 }
 
-// --- States
-// ---------------------------------------------------------------------------------------
+// --- States --------------------------------------------------------------------------------------
 
 void Trooper::startTimedState(int state, const char* animation, float secondsLeft) {
     enemyState = state;
@@ -208,40 +201,6 @@ void Trooper::attackHit() {
 
 void Trooper::attackFinish() { attackLanded = false; }
 
-bool Trooper::hit(int damageTaken, bool critical) {
-    // A body already dying from the super attack takes no more shots: it would otherwise get up
-    // from its fall and fly again.
-    if (!lethalHit &&
-        (enemyState == STATE_DIE || enemyState == STATE_FALLING || enemyState == STATE_DIE_AIR)) {
-        return false;
-    }
-    if (hp - damageTaken >= 1) {
-        hp -= damageTaken;
-        playHitEffect(enemyType, critical, 0, 0);
-        if (onGround()) {
-            startTimedState(STATE_HIT, "hit", seconds(hitFrames));
-        } else {
-            startTimedState(STATE_HIT_AIR, "hit_air", seconds(hitAirFrames));
-        }
-        return true;
-    }
-    if (lethalHit) {
-        dead = true;
-        return false;
-    }
-    hp = 0;
-    deathDelay = kDeathDelaySeconds;
-    deathDelayRunning = true;
-    // The death effect comes from the death itself, which runs before the flag is set.
-    if (onGround()) {
-        die();
-    } else {
-        dieInAir();
-    }
-    lethalHit = true;
-    return true;
-}
-
 void Trooper::die() {
     dead = true;
     if (onGround()) {
@@ -270,49 +229,7 @@ void Trooper::kill() {
     }
 }
 
-// --- Presentation
-// ----------------------------------------------------------------------------------
-
-void Trooper::turnOnShade() {
-    if (!shadeArmature || !mainArmature) {
-        return;
-    }
-    shadeArmature->setVisible(true);
-    shadeArmature->getAnimation()->stop();
-    shadeArmature->getAnimation()->play(animationName + "_shade", -1, -1);
-    // In step with the body; frame 0 has no frame before it.
-    const int frame = std::max(0, mainArmature->getAnimation()->getCurrentFrameIndex() - 1);
-    shadeArmature->getAnimation()->gotoAndPause(frame);
-    shadeOn = true;
-}
-
-void Trooper::turnOffShade() {
-    shadeOn = false;
-    if (shadeArmature) {
-        shadeArmature->setVisible(false);
-        shadeArmature->getAnimation()->stop();
-    }
-}
-
-void Trooper::pauseAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->pause();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->pause();
-    }
-    animationPaused = true;
-}
-
-void Trooper::resumeAnimation() {
-    if (mainArmature) {
-        mainArmature->getAnimation()->resume();
-    }
-    if (shadeArmature) {
-        shadeArmature->getAnimation()->resume();
-    }
-    animationPaused = false;
-}
+// --- Presentation --------------------------------------------------------------------------------
 
 void Trooper::setZOrder(int z) {
     if (!rootNode) {
@@ -325,4 +242,41 @@ void Trooper::setZOrder(int z) {
     } else {
         rootNode->setLocalZOrder(z);
     }
+}
+
+// --- Reactions to shots, shade and pause ---------------------------------------------------------
+
+bool Trooper::refusesShot(int damage, bool) {
+    // A body already dying from the super attack takes no more shots: it would otherwise get up
+    // from its fall and fly again.
+    if (!lethalHit &&
+        (enemyState == STATE_DIE || enemyState == STATE_FALLING || enemyState == STATE_DIE_AIR)) {
+        return true;
+    }
+    if (lethalHit && shotIsLethal(damage)) {
+        dead = true;
+        return true;
+    }
+    return false;
+}
+
+void Trooper::onHurt(int, bool critical) {
+    playHitEffect(enemyType, critical, 0, 0);
+    if (onGround()) {
+        startTimedState(STATE_HIT, "hit", seconds(hitFrames));
+    } else {
+        startTimedState(STATE_HIT_AIR, "hit_air", seconds(hitAirFrames));
+    }
+}
+
+void Trooper::onShotDown(bool) {
+    deathDelay = kDeathDelaySeconds;
+    deathDelayRunning = true;
+    // The death effect comes from the death itself, which runs before the flag is set.
+    if (onGround()) {
+        die();
+    } else {
+        dieInAir();
+    }
+    lethalHit = true;
 }

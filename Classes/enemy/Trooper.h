@@ -36,10 +36,6 @@ public:
     Trooper();
     ~Trooper() override;
 
-    void turnOnShade() override;
-    void turnOffShade() override;
-    void pauseAnimation() override;
-    void resumeAnimation() override;
     void createMe() override;
     void process(float dt) override;
     void idle() override;
@@ -47,7 +43,6 @@ public:
     void attackStart() override;
     void attackHit() override;
     void attackFinish() override;
-    bool hit(int damage, bool critical) override;
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
@@ -68,6 +63,11 @@ public:
     int dieAirFrames = 10;
     // Left after a lethal hit before the dead flag is set; an airborne body falls only at 0.
     float deathDelay = 0;
+
+protected:
+    bool refusesShot(int damage, bool) override;
+    void onHurt(int damage, bool critical) override;
+    void onShotDown(bool) override;
 
 private:
     void fall(float dt);

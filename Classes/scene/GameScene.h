@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AdsVideoListener.h"
 #include "GameCenterListener.h"
 #include "SocialShareListener.h"
+#include "enemy/EnemyLinks.h"
 #include "engine/geometry.h"
 #include "engine/layer.h"
 
@@ -34,6 +36,15 @@ class ResultMenu;
 class UpgradeMenu;
 class WaveBoostManager;
 
+// Deletes a battle menu after taking its nodes out of the scene graph.
+struct MenuRemover {
+    template <class Menu>
+    void operator()(Menu* menu) const {
+        menu->removeSelf();
+        delete menu;
+    }
+};
+
 // The battle: one layer that owns the battle state, builds the battle screen, owns the battle
 // managers and the four battle menus, turns touches into shots and runs the battle every frame.
 class GameScene : public engine::Layer,
@@ -46,7 +57,7 @@ public:
     static constexpr int kBlinkActionTag = 0x51a2;
     static constexpr int kShakeActionTag = 0x51a3;
     // Children of the boss-title layer with this name are a boss's cut-in; a restart removes them.
-    static constexpr const char* kBossTitleName = "BossTitle";
+    static constexpr const char* kBossTitleName = ::kBossTitleName;
 
     static engine::Scene* scene();
     static GameScene* create();
@@ -157,19 +168,23 @@ public:
     void onAdsVideoReward() override;
     void onAdsVideoClosed() override;
 
-    // Fields, in the order of the battle's description.
+    // Battle state.
     engine::Sprite* inkSplatters[3] = {nullptr, nullptr, nullptr};
     int totalKills = 0;
-    LayerManager* layerManager = nullptr;
-    BulletManager* bulletManager = nullptr;
-    LightUpManager* lightUpManager = nullptr;
-    HpManager* hpManager = nullptr;
-    WaveBoostManager* waveBoostManager = nullptr;
-    ItemManager* itemManager = nullptr;
-    UpgradeMenu* upgradeMenu = nullptr;
-    PauseMenu* pauseMenu = nullptr;
-    ResultMenu* resultMenu = nullptr;
-    ContinueMenu* continueMenu = nullptr;
+    // Owned for the scene's lifetime. Members go in reverse order of declaration: the managers
+    // (wave director first) before the menus, each menu taking its nodes off the screen.
+    template <class Menu>
+    using OwnedMenu = std::unique_ptr<Menu, MenuRemover>;
+    OwnedMenu<ResultMenu> resultMenu;
+    OwnedMenu<ContinueMenu> continueMenu;
+    OwnedMenu<PauseMenu> pauseMenu;
+    OwnedMenu<UpgradeMenu> upgradeMenu;
+    std::unique_ptr<ItemManager> itemManager;
+    std::unique_ptr<WaveBoostManager> waveBoostManager;
+    std::unique_ptr<HpManager> hpManager;
+    std::unique_ptr<BulletManager> bulletManager;
+    std::unique_ptr<LightUpManager> lightUpManager;
+    std::unique_ptr<LayerManager> layerManager;
     int hpLevel = 2;
     int bulletLevel = 2;
     int powerLevel = 2;
@@ -252,6 +267,29 @@ public:
     static int clampLevel(int level);
 
 private:
+    // Screen builders, in the order initGUI calls them (the order of drawing ties).
+    void buildLayers();
+    engine::Sprite* buildLowerFrame();
+    engine::Sprite* buildBackground(const engine::Sprite* lowerFrame);
+    engine::Sprite* buildUpperFrame();
+    void buildHpBar(engine::Sprite* upperFrame);
+    void buildEstoneCounter(const engine::Sprite* upperFrame);
+    void buildBoostDisplay(const engine::Sprite* upperFrame);
+    void buildDirectionButtons();
+    void buildSuperButton();
+    void buildUpperButtons(engine::Sprite* upperFrame);
+    void buildBackgroundFlash(engine::Sprite* background);
+    void buildScoreAndWaveLabels(engine::Sprite* upperFrame);
+    void buildBanners();
+    void buildInkSplatters();
+    void fitShortScreen();
+    // Wave-start signs, in the order newWaveStart may show them.
+    void showWarningSign();
+    void showReadySign();
+    void showWaveBanner(float bannerDelay, float playDelay);
+
+    engine::Label* waveCaption = nullptr;
+
     bool shotsRefused() const;
     bool heroCanShoot() const;
     void fireLane(int lane);
@@ -269,6 +307,7 @@ private:
     void dropDazeEffect();
     void playBattleMusic(const std::string& track);
     void linkBattle();
+    void linkScreenEffects();
     void unlinkBattle();
 
     static GameScene* _instance;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "enemy/EnemyIds.h"
 #include "engine/geometry.h"
 
 // Lane geometry and the hit resolution of one shot, free of the scene so that they can be checked
@@ -14,7 +15,7 @@ namespace shots {
 inline constexpr int kNormalDamage = 1;
 inline constexpr int kCriticalDamage = 5;
 inline constexpr float kCriticalRange = 160;
-inline constexpr int kBombHopperId = 5;
+inline constexpr int kBombHopperId = kRollingBombId;
 
 // 1 when segment p0-p1 crosses segment p2-p3 (the crossing point into *point), else 0 (*point
 // unchanged). Parallel and collinear segments never cross.
@@ -70,7 +71,7 @@ int resolveShot(int lane, engine::Vec2 hero, engine::Vec2 laneStart, const std::
         if (e == nullptr || e->dead) {
             continue;
         }
-        if (e->untargetable && e->enemyId != 101 && e->enemyId != 105) {
+        if (e->untargetable && e->enemyId != kSummonerId && e->enemyId != kBehermothArmId) {
             continue;
         }
         float distance = 0;

@@ -1,6 +1,7 @@
+#include "engine/log.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
 #include "engine/ref.h"
 
 namespace {

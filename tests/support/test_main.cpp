@@ -3,6 +3,22 @@
 #include <cstdlib>
 
 #include "network_guard.h"
+#include "engine/test_hooks.h"
+#include "per_test_reset.h"
+
+namespace {
+
+// Every test starts from a just-started engine and clears what test headers registered, and
+// leaves no scene running behind it.
+class FreshEngineForEachTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        engine::test::resetEngine();
+        test_support::runPerTestResets();
+    }
+    void OnTestEnd(const testing::TestInfo&) override { engine::test::resetEngine(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Same drivers everywhere, so pictures and audio behave alike with or without a display.
@@ -10,5 +26,6 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing::InitGoogleTest(&argc, argv);
     NetworkGuard::install();
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshEngineForEachTest);
     return RUN_ALL_TESTS();
 }

@@ -64,6 +64,8 @@ public:
     // Draws the running scene and the fade overlay into `renderer` (begin and end included).
     void drawScene(Renderer& renderer);
     unsigned getTotalFrames() const { return frames_; }
+    // Counts frames from 0 again (a test host starting the next test).
+    void resetTotalFrames() { frames_ = 0; }
     float getDeltaTime() const { return dt_; }
     FrameStage getFrameStage() const { return stage_; }
 

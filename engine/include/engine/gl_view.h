@@ -9,6 +9,10 @@
 
 namespace engine {
 
+// The design resolution the game is laid out in (portrait, in points); also the frame size used
+// when none is given and the visible size without a view.
+inline constexpr Size kDefaultDesignSize{640, 960};
+
 enum class ResolutionPolicy { FIXED_HEIGHT, FIXED_WIDTH };
 
 struct GLContextAttrs {
@@ -70,7 +74,7 @@ public:
 private:
     std::string title_;
     Size frameSize_;
-    Size designSize_{640, 960};
+    Size designSize_ = kDefaultDesignSize;
     ResolutionPolicy policy_ = ResolutionPolicy::FIXED_HEIGHT;
     bool hasDesign_ = false;
     std::unique_ptr<GLViewBackend> backend_;

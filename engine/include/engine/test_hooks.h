@@ -59,6 +59,15 @@ GLView* installWindow(float frameWidth, float frameHeight,
                       ResolutionPolicy policy = ResolutionPolicy::FIXED_HEIGHT,
                       bool setDesignResolution = true);
 
+// Back to a just-started engine between tests: the running scene and any request leave (exit,
+// clean-up, release), the view and renderer are detached, the loop runs and counts frames from
+// 0, queued input, the autorelease pool and the scene log are emptied, and the JNI-like registry
+// forgets every class, method and native (a Java side is installed again by the test).
+void resetEngine();
+
+// Store-file fault: the next atomic writes stop after this many bytes and fail (negative: off).
+void setAtomicWriteFault(long long failAfterBytes);
+
 // A renderer that draws nothing and counts calls.
 class NullRenderer : public Renderer {
 public:
@@ -76,7 +85,7 @@ public:
         lastFillWorld = world;
     }
 
-    Size size{640, 960};
+    Size size = kDefaultDesignSize;
     int frames = 0;
     int textures = 0;
     int fills = 0;

@@ -246,7 +246,7 @@ void Director::setOpenGLView(GLView* view) {
 
 Size Director::getVisibleSize() const {
     if (view_ && view_->hasDesignResolution()) return view_->getVisibleSize();
-    return {640, 960};
+    return kDefaultDesignSize;
 }
 
 Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }

@@ -39,9 +39,10 @@ GLView* GLView::createWithFrameSize(const std::string& title, const Size& frameS
 bool GLView::init(const std::string& title, const Size& frameSize) {
     title_ = title;
     if (frameSize.width <= 0 || frameSize.height <= 0) {
-        platformLog(LogLevel::Warn, "engine", "GLView: bad frame size %gx%g, using 640x960",
-                    double(frameSize.width), double(frameSize.height));
-        frameSize_ = {640, 960};
+        platformLog(LogLevel::Warn, "engine", "GLView: bad frame size %gx%g, using %gx%g",
+                    double(frameSize.width), double(frameSize.height),
+                    double(kDefaultDesignSize.width), double(kDefaultDesignSize.height));
+        frameSize_ = kDefaultDesignSize;
     } else {
         frameSize_ = frameSize;
     }

@@ -19,11 +19,16 @@ LogSink& currentSink() {
 
 const char* levelLetter(LogLevel level) {
     switch (level) {
-        case LogLevel::Verbose: return "V";
-        case LogLevel::Debug: return "D";
-        case LogLevel::Info: return "I";
-        case LogLevel::Warn: return "W";
-        case LogLevel::Error: return "E";
+        case LogLevel::Verbose:
+            return "V";
+        case LogLevel::Debug:
+            return "D";
+        case LogLevel::Info:
+            return "I";
+        case LogLevel::Warn:
+            return "W";
+        case LogLevel::Error:
+            return "E";
     }
     return "?";
 }
@@ -46,7 +51,8 @@ void emit(LogLevel level, const char* tag, std::string message) {
         currentSink()(record);
         return;
     }
-    std::fprintf(stderr, "%s/%s: %s\n", levelLetter(level), record.tag.c_str(), record.message.c_str());
+    std::fprintf(stderr, "%s/%s: %s\n", levelLetter(level), record.tag.c_str(),
+                 record.message.c_str());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "../services/atomic_file.h"
 #include "engine/director.h"
 #include "engine/input_queue.h"
+#include "engine/jni.h"
 #include "engine/node.h"
 #include "engine/scene.h"
 
@@ -103,10 +105,26 @@ std::vector<std::string> sceneLog() { return SceneLog::instance().lines(); }
 
 void clearSceneLog() { SceneLog::instance().clear(); }
 
+void resetEngine() {
+    Director* director = Director::getInstance();
+    director->end();
+    director->setOpenGLView(nullptr);
+    director->setRenderer(nullptr);
+    director->startAnimation();
+    director->resetTotalFrames();
+    InputQueue::instance().clear();
+    AutoreleasePool::instance().clear();
+    clearSceneLog();
+    JavaRegistry::instance().clear();
+}
+
+void setAtomicWriteFault(long long failAfterBytes) { detail::setAtomicWriteFault(failAfterBytes); }
+
 GLView* installWindow(float frameWidth, float frameHeight, ResolutionPolicy policy,
                       bool setDesignResolution) {
     GLView* view = GLView::createWithFrameSize("Torvanelle", {frameWidth, frameHeight});
-    if (setDesignResolution) view->setDesignResolutionSize(640, 960, policy);
+    if (setDesignResolution)
+        view->setDesignResolutionSize(kDefaultDesignSize.width, kDefaultDesignSize.height, policy);
     Director::getInstance()->setOpenGLView(view);
     return view;
 }

@@ -81,14 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"between frames", 1, [](Node* n, auto start) { start(n); }},
         StartCase{"in a posted task", 1,
                   [](Node* n, auto start) { MainThreadQueue::instance().post([=] { start(n); }); }},
-        StartCase{
-            "in a tasks hook", 1,
-            [](Node* n, auto start) { addFrameHook(FramePhase::Tasks, [=](float) { start(n); }); }},
+        StartCase{"in a tasks hook", 1,
+                  [](Node* n, auto start) {
+                      addTestFrameHook(FramePhase::Tasks, [=](float) { start(n); });
+                  }},
         StartCase{"in an action step", 2,
                   [](Node* n, auto start) { n->runAction(CallFunc::create([=] { start(n); })); }},
         StartCase{"after the actions", 2,
                   [](Node* n, auto start) {
-                      addFrameHook(FramePhase::AfterActions, [=](float) { start(n); });
+                      addTestFrameHook(FramePhase::AfterActions, [=](float) { start(n); });
                   }},
         StartCase{"in an update", 2,
                   [](Node* n, auto start) {

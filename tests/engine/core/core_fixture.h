@@ -10,15 +10,17 @@
 #include "engine/director.h"
 #include "engine/event_dispatcher.h"
 #include "engine/log.h"
+#include "engine/main_thread_queue.h"
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "engine/test_hooks.h"
+#include "per_test_reset.h"
 
 namespace coretest {
 
 using namespace engine;
 
-// One ordered trace per test (each test runs in its own process).
+// One ordered trace per test.
 inline std::vector<std::string>& trace() {
     static std::vector<std::string> lines;
     return lines;
@@ -73,6 +75,23 @@ public:
     uint8_t lastOpacity = 0;
     Color3B lastColor;
 };
+
+// Frame hooks a test adds; they go before the next test.
+inline std::vector<FrameHookId>& testFrameHooks() {
+    static std::vector<FrameHookId> ids;
+    return ids;
+}
+
+inline void addTestFrameHook(FramePhase phase, std::function<void(float)> hook) {
+    testFrameHooks().push_back(addFrameHook(phase, std::move(hook)));
+}
+
+inline const test_support::ResetEachTest resetProbes{[] {
+    trace().clear();
+    Probe::destroyed = 0;
+    for (FrameHookId id : testFrameHooks()) removeFrameHook(id);
+    testFrameHooks().clear();
+}};
 
 inline Scene* makeScene(const std::string& name) {
     Scene* scene = Scene::create();

@@ -37,10 +37,10 @@ TEST(DirectorFrame, PhasesRunInOrder) {
     auto* listener = EventListenerTouchAllAtOnce::create();
     listener->onTouchesBegan = [](const std::vector<Touch*>&, Event*) { note("a:input"); };
     director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
-    addFrameHook(FramePhase::Tasks, [](float) { note("b:tasks-hook"); });
+    addTestFrameHook(FramePhase::Tasks, [](float) { note("b:tasks-hook"); });
     MainThreadQueue::instance().post([] { note("b:task"); });
     layer->runAction(CallFunc::create([] { note("c:action"); }));
-    addFrameHook(FramePhase::AfterActions, [](float) { note("c:after-actions"); });
+    addTestFrameHook(FramePhase::AfterActions, [](float) { note("c:after-actions"); });
     layer->onUpdate = [](float) {
         note("d:update");
         Scene* next = makeScene("next");
@@ -419,8 +419,8 @@ TEST(DirectorFrame, EveryPhaseGetsTheSameDt) {
     Probe* probe = Probe::make("p");
     scene->addChild(probe);
     std::vector<float> seen;
-    addFrameHook(FramePhase::Tasks, [&](float dt) { seen.push_back(dt); });
-    addFrameHook(FramePhase::AfterActions, [&](float dt) { seen.push_back(dt); });
+    addTestFrameHook(FramePhase::Tasks, [&](float dt) { seen.push_back(dt); });
+    addTestFrameHook(FramePhase::AfterActions, [&](float dt) { seen.push_back(dt); });
     probe->onUpdate = [&](float dt) { seen.push_back(dt); };
     probe->scheduleUpdate();
     probe->runAction(MoveBy::create(1, {1, 0}));

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <random>
 
-#include "../../../engine/src/services/atomic_file.h"
 #include "engine/log.h"
+#include "engine/test_hooks.h"
 #include "temp_folder.h"
 
 namespace {
@@ -37,7 +37,7 @@ int countDamagedCopies(const std::string& folder) {
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override { path = folder.file("store.txt"); }
-    void TearDown() override { engine::detail::setAtomicWriteFault(-1); }
+    void TearDown() override { engine::test::setAtomicWriteFault(-1); }
     UserDefault* open() {
         auto* store = UserDefault::getInstance();
         store->setFilePath(path);
@@ -210,11 +210,11 @@ TEST_F(StoreTest, AWriteThatFailsHalfWayKeepsThePreviousFile) {
     std::string before = readFile(path);
     store->setIntegerForKey("A", 2);
     store->setStringForKey("LONG", std::string(2000, 'x'));
-    engine::detail::setAtomicWriteFault(100);
+    engine::test::setAtomicWriteFault(100);
     engine::LogCapture log;
     EXPECT_FALSE(store->flush());
     EXPECT_TRUE(log.contains("Flush to"));
-    engine::detail::setAtomicWriteFault(-1);
+    engine::test::setAtomicWriteFault(-1);
     EXPECT_EQ(readFile(path), before);
     EXPECT_FALSE(fs::exists(path + ".tmp"));
     // Memory still holds the new values; a later flush commits them.

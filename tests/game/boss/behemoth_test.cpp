@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "../enemy/enemy_test_support.h"
 #include "boss/BehermothArm.h"
 #include "boss/BehermothBall.h"
 #include "boss/BehermothHead.h"
+#include "enemy/enemy_test_support.h"
 #include "engine/sprite.h"
+#include "frames_until.h"
 
 // Frame counts with dt = 1/64 s: a state of T seconds ends on frame ceil(T x 64) + 1 after it
 // began, so the entrance (209/60 s) takes 224 frames, an arm's idle (1 s) 65, the punch start
@@ -36,12 +37,8 @@ protected:
                manager->enemies.end();
     }
     int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            frame();
-            ++n;
-        }
-        return n;
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     BehermothBall* ballOf(const BehermothArm* a) const {
         return a->liveBalls.empty() ? nullptr : a->liveBalls.back();

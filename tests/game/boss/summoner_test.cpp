@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <functional>
 
-#include "../enemy/enemy_test_support.h"
 #include "ItemManager.h"
 #include "LayerManager.h"
 #include "boss/SummonerOrbs.h"
+#include "enemy/enemy_test_support.h"
 #include "engine/armature.h"
 #include "engine/director.h"
+#include "frames_until.h"
 #include "scene/GameScene.h"
 
 // With dt = 1/64 s a timer of T seconds stays above zero for ceil(T x 64) frames and its state
@@ -38,12 +39,8 @@ protected:
         return s;
     }
     int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            frame();
-            ++n;
-        }
-        return n;
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     bool listed(const Enemy* e) const {
         return std::find(manager->enemies.begin(), manager->enemies.end(), e) !=

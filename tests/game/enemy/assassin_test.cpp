@@ -7,6 +7,7 @@
 #include "WaveBoostManager.h"
 #include "enemy_test_support.h"
 #include "engine/armature.h"
+#include "frames_until.h"
 #include "scene/GameSceneShots.h"
 
 // Frame counts with dt = 1/64 s: a teleport (40/60 s) is above zero for 43 frames and ends on the
@@ -36,12 +37,8 @@ protected:
         return false;
     }
     int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            frame();
-            ++n;
-        }
-        return n;
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     int framesUntilState(Assassin* a, int state) {
         return framesUntil([&] { return a->enemyState == state; });

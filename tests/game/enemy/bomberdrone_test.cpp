@@ -9,6 +9,7 @@
 #include "enemy/Box.h"
 #include "enemy_test_support.h"
 #include "engine/armature.h"
+#include "frames_until.h"
 
 // With dt = 1/64 s the bomb falls 9.375 points a frame; "bomb_explode" (43/60 s) is above zero for
 // 46 frames and ends on the 47th.
@@ -49,12 +50,8 @@ protected:
         return e;
     }
     int framesUntil(const std::function<bool()>& done, int limit = 20000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            frame();
-            ++n;
-        }
-        return n;
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     Bomb* bomb() const {
         for (Enemy* e : manager->enemies) {

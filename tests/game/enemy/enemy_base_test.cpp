@@ -10,6 +10,15 @@ namespace {
 
 class EnemyBaseTest : public EnemyTest {
 protected:
+    void SetUp() override {
+        EnemyTest::SetUp();
+        // Armature files stay loaded for the process; the loading test counts on these not being.
+        for (const char* file :
+             {"Enemy/ene01_ani/ene01_ani.ExportJson", "Enemy/boss01_ani/boss01_ani.ExportJson",
+              "Enemy/ene09_ani/ene09_ani.ExportJson"}) {
+            engine::ArmatureDataManager::getInstance()->removeArmatureFileInfo(file);
+        }
+    }
     ScriptedEnemy* placed(int laneIndex, engine::Vec2 at) { return addScripted(50, at, laneIndex); }
 };
 

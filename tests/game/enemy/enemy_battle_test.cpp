@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "../battle_core/battle_test_support.h"
 #include "Game.h"
 #include "LayerManager.h"
 #include "LightUpManager.h"
+#include "battle_test_support.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "enemy/Trooper.h"

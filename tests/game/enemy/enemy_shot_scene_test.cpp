@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "../battle_core/battle_test_support.h"
 #include "Game.h"
 #include "LayerManager.h"
+#include "battle_test_support.h"
 #include "enemy/EnemyManager.h"
 #include "enemy/Trooper.h"
 #include "engine/director.h"

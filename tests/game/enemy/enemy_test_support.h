@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "../battle_core/battle_test_support.h"
 #include "Game.h"
 #include "LightUpManager.h"
+#include "battle_test_support.h"
 #include "enemy/Enemy.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"

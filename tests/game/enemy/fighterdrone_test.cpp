@@ -11,6 +11,7 @@
 #include "enemy_test_support.h"
 #include "engine/armature.h"
 #include "engine/director.h"
+#include "frames_until.h"
 #include "hero/HpManager.h"
 #include "scene/GameScene.h"
 
@@ -62,12 +63,8 @@ protected:
         return d;
     }
     int framesUntil(const std::function<bool()>& done, int limit = 5000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            frame();
-            ++n;
-        }
-        return n;
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     // A drone whose first leg is over, resting at `at` (its first target) with its next target at
     // (149, 599).

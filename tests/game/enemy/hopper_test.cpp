@@ -6,18 +6,19 @@
 #include <memory>
 #include <vector>
 
-#include "../battle_core/battle_test_support.h"
 #include "Game.h"
 #include "ItemManager.h"
 #include "LayerManager.h"
 #include "LightUpManager.h"
 #include "WaveBoostManager.h"
+#include "battle_test_support.h"
 #include "enemy/BombHopper.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "engine/armature.h"
 #include "engine/audio_engine.h"
 #include "engine/random.h"
+#include "frames_until.h"
 #include "hero/HpManager.h"
 #include "hero/Veskaro.h"
 #include "scene/GameScene.h"
@@ -96,12 +97,8 @@ protected:
         }
     }
     int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            frame();
-            ++n;
-        }
-        return n;
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     bool listed(const Enemy* e) const {
         for (const Enemy* x : manager()->enemies) {

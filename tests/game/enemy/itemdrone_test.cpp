@@ -10,6 +10,7 @@
 #include "enemy_test_support.h"
 #include "engine/armature.h"
 #include "engine/sprite.h"
+#include "frames_until.h"
 #include "hero/HpManager.h"
 
 // With dt = 1/64 s: the drone's "die" (25/60 s) is above zero for 27 frames and ends on the 28th;
@@ -43,12 +44,8 @@ protected:
         return d;
     }
     int framesUntil(const std::function<bool()>& done, int limit = 20000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            frame();
-            ++n;
-        }
-        return n;
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     Box* crate() const {
         for (Enemy* e : manager->enemies) {

@@ -7,6 +7,7 @@
 #include "enemy/NetherMove.h"
 #include "enemy_test_support.h"
 #include "engine/armature.h"
+#include "frames_until.h"
 
 // Frame counts with dt = 1/64 s: a timer of T seconds set during a frame counts down from the next
 // frame, stays above zero for ceil(T x 64) frames and its state ends on the frame after: "tele_in"
@@ -39,12 +40,8 @@ protected:
         return a;
     }
     int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            frame();
-            ++n;
-        }
-        return n;
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     int framesUntilState(const Enemy* e, int state) {
         return framesUntil([&] { return e->enemyState == state; });

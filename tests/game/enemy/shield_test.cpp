@@ -8,6 +8,7 @@
 #include "enemy/Trooper.h"
 #include "enemy_test_support.h"
 #include "engine/armature.h"
+#include "frames_until.h"
 #include "scene/GameSceneShots.h"
 
 // Frame counts with dt = 1/64 s: "hit" (20/60 s) is above zero for 22 frames and ends on the 23rd;
@@ -35,12 +36,8 @@ protected:
         return false;
     }
     int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            frame();
-            ++n;
-        }
-        return n;
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     Shield* standing(int laneIndex) {
         Shield* s = spawn(laneIndex);

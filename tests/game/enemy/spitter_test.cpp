@@ -10,6 +10,7 @@
 #include "WaveBoostManager.h"
 #include "enemy_test_support.h"
 #include "engine/armature.h"
+#include "frames_until.h"
 
 // Frame counts with dt = 1/64 s: a timer of T seconds is above zero for ceil(T x 64) frames and
 // its state ends on the frame after, so the wind-up (59/60 s) lasts 64 frames, the burst (25/60 s)
@@ -39,12 +40,8 @@ protected:
         return false;
     }
     int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            frame();
-            ++n;
-        }
-        return n;
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     int framesUntilState(Spitter* s, int state) {
         return framesUntil([&] { return s->enemyState == state; });

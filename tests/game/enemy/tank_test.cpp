@@ -7,6 +7,7 @@
 #include "WaveBoostManager.h"
 #include "enemy_test_support.h"
 #include "engine/armature.h"
+#include "frames_until.h"
 
 // Frame counts with dt = 1/64 s: a step of 10/64 points, 880 points (640 + 2 x 120) of crossing
 // in 5632 frames; the walk cycle's second step sounds on frame 54 (54 x 60/64 > 50) and the next
@@ -32,12 +33,8 @@ protected:
         return false;
     }
     int framesUntil(const std::function<bool()>& done, int limit = 7000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            frame();
-            ++n;
-        }
-        return n;
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "WaveBoostManager.h"
 #include "enemy_test_support.h"
 #include "engine/armature.h"
+#include "frames_until.h"
 
 // Frame counts with dt = 1/64 s: a timer of T seconds is above zero for ceil(T x 64) frames and
 // its state ends on the frame after, so idle 3 s lasts 193 frames, "attack_start" (24/60 s) 27,
@@ -35,12 +36,8 @@ protected:
     }
     // Battle frames until `done` holds (at most `limit`).
     int framesUntil(const std::function<bool()>& done, int limit = 2000) {
-        int n = 0;
-        while (!done() && n < limit) {
-            frame();
-            ++n;
-        }
-        return n;
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     int framesUntilState(Trooper* t, int state) {
         return framesUntil([&] { return t->enemyState == state; });

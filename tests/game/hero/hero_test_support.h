@@ -1,17 +1,19 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "../battle_core/battle_test_support.h"
 #include "BattleLinks.h"
 #include "BulletManager.h"
 #include "Game.h"
 #include "ItemManager.h"
 #include "LightUpManager.h"
 #include "WaveBoostManager.h"
+#include "battle_test_support.h"
 #include "engine/armature.h"
 #include "engine/random.h"
+#include "frames_until.h"
 #include "hero/HpManager.h"
 #include "hero/Veskaro.h"
 
@@ -88,14 +90,9 @@ protected:
         hero->process(kDt);
     }
     // Frames until `done` holds (checked after each frame), at most `limit`.
-    template <class F>
-    int framesUntil(F done, int limit = 2000) {
-        int frames = 0;
-        while (!done() && frames < limit) {
-            frame();
-            ++frames;
-        }
-        return frames;
+    int framesUntil(const std::function<bool()>& done, int limit = 2000) {
+        return test_support::framesUntil(
+            done, [this] { frame(); }, limit);
     }
     std::string playing(engine::Armature* layer) const {
         return layer->getAnimation()->getCurrentMovementID();

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "../shell/shell_boot.h"
 #include "BulletManager.h"
 #include "EffectManager.h"
 #include "Game.h"
@@ -24,6 +24,7 @@
 #include "engine/menu_item.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
+#include "frames_until.h"
 #include "hero/HpManager.h"
 #include "hero/Veskaro.h"
 #include "scene/ContinueMenu.h"
@@ -31,6 +32,7 @@
 #include "scene/PauseMenu.h"
 #include "scene/ResultMenu.h"
 #include "scene/UpgradeMenu.h"
+#include "shell_boot.h"
 
 inline constexpr float kBattleDt = 1.0f / 64;
 
@@ -58,14 +60,9 @@ public:
     static void step(int frames) {
         for (int i = 0; i < frames; ++i) engine::test::step(kBattleDt);
     }
-    template <class Done>
-    int stepUntil(Done done, int maxFrames) {
-        int frames = 0;
-        while (!done() && frames < maxFrames) {
-            engine::test::step(kBattleDt);
-            ++frames;
-        }
-        return frames;
+    static int stepUntil(const std::function<bool()>& done, int maxFrames) {
+        return test_support::framesUntil(
+            done, [] { engine::test::step(kBattleDt); }, maxFrames);
     }
 
     // Steps through the wave intro until play begins.

@@ -6,7 +6,6 @@
 #include <memory>
 #include <thread>
 
-#include "../shell/hub_env.h"
 #include "GameEngine/DataManager.h"
 #include "GameEngine/HeartManager.h"
 #include "GameEngine/ServiceSettings.h"
@@ -16,6 +15,7 @@
 #include "engine/main_thread_queue.h"
 #include "engine/settings.h"
 #include "http_test_server.h"
+#include "hub_env.h"
 
 namespace {
 

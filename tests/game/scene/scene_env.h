@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <string>
 
-#include "../shell/hub_env.h"
 #include "Game.h"
 #include "engine/audio_engine.h"
 #include "engine/director.h"
 #include "engine/ref.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
+#include "hub_env.h"
 
 class SceneTest : public testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "engine/jni.h"
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
+#include "per_test_reset.h"
 #include "platform/bridge_class.h"
 #include "platform/java_side.h"
 
@@ -236,6 +237,12 @@ void onReady() { videoEvents += "ready "; }
 void onStarted() { videoEvents += "started "; }
 void onReward() { videoEvents += "reward "; }
 void onClosed() { videoEvents += "closed "; }
+
+// The counters above start from nothing in every test.
+const test_support::ResetEachTest resetBridgeRecords{[] {
+    shareCalls = 0;
+    videoEvents.clear();
+}};
 
 TEST_F(BridgeTest, ShareNativeFromAnotherThreadRunsOnTheMainThread) {
     bridge->setShareCallback(&onShare);

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "network_guard.h"
 #include "engine/test_hooks.h"
+#include "network_guard.h"
 #include "per_test_reset.h"
 
 namespace {

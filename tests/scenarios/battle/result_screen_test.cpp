@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(result()->shown);
     }
 
-    ResultMenu* result() const { return battle->resultMenu; }
+    ResultMenu* result() const { return battle->resultMenu.get(); }
 
     // How much of a row the reveal lets through (0..1).
     float inView(engine::Node* row) const { return result()->revealClip->getVisibleFraction(row); }

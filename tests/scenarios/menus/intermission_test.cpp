@@ -27,7 +27,7 @@ TEST_F(Intermission, AwardsTwoEStonePerFiveThousandPoints) {
     for (const Case& c :
          std::vector<Case>{{0, 0}, {4999, 0}, {5000, 2}, {9999, 2}, {10000, 4}, {12345, 4}}) {
         openIntermission(c.stretch);
-        UpgradeMenu* menu = battle->upgradeMenu;
+        UpgradeMenu* menu = battle->upgradeMenu.get();
         expectedCurrency += c.award;
         EXPECT_EQ(menu->award, c.award) << c.stretch;
         EXPECT_EQ(menu->currency, expectedCurrency);
@@ -38,7 +38,7 @@ TEST_F(Intermission, AwardsTwoEStonePerFiveThousandPoints) {
 
 TEST_F(Intermission, TheIntroRollsThenWaitsForTaps) {
     openIntermission(12345);
-    UpgradeMenu* menu = battle->upgradeMenu;
+    UpgradeMenu* menu = battle->upgradeMenu.get();
     EXPECT_TRUE(menu->introStarted);
     EXPECT_FALSE(menu->upgradeLayer->isVisible());
     EXPECT_TRUE(menu->introLayer->isVisible());
@@ -76,7 +76,7 @@ TEST_F(Intermission, TheIntroRollsThenWaitsForTaps) {
 
 TEST_F(Intermission, TapsSkipEachStage) {
     openIntermission(5000);
-    UpgradeMenu* menu = battle->upgradeMenu;
+    UpgradeMenu* menu = battle->upgradeMenu.get();
     tapEmpty();
     EXPECT_TRUE(menu->rollStarted) << "a tap ends the banners' slide";
     EXPECT_EQ(menu->intermissionTitle->getPosition(), engine::Vec2(320, 960 - 200));
@@ -117,7 +117,7 @@ TEST_F(Intermission, CostLabelsTurnRedWhenUnaffordable) {
         bool red;
     };
     openIntermission(0);
-    UpgradeMenu* menu = battle->upgradeMenu;
+    UpgradeMenu* menu = battle->upgradeMenu.get();
     const Game* game = Game::getInstance();
     for (const Case& c : std::vector<Case>{{2, 9, true},
                                            {2, 10, false},
@@ -139,7 +139,7 @@ TEST_F(Intermission, CostLabelsTurnRedWhenUnaffordable) {
 
 TEST_F(Intermission, BarsLightFrameByFrame) {
     openIntermission(0);
-    UpgradeMenu* menu = battle->upgradeMenu;
+    UpgradeMenu* menu = battle->upgradeMenu.get();
     for (int level : {2, 5, 12}) {
         battle->hpLevel = level;
         battle->bulletLevel = 14 - level;
@@ -161,7 +161,7 @@ TEST_F(Intermission, BarsLightFrameByFrame) {
 
 TEST_F(Intermission, UpgradesChargeOrRefuseSilently) {
     openIntermission(0);
-    UpgradeMenu* menu = battle->upgradeMenu;
+    UpgradeMenu* menu = battle->upgradeMenu.get();
     reachUpgradeStage();
     battle->hpLevel = battle->bulletLevel = battle->powerLevel = 3;
     setCurrency(menu, 47);
@@ -205,7 +205,7 @@ TEST_F(Intermission, UpgradesChargeOrRefuseSilently) {
 
 TEST_F(Intermission, InfoTextsTellTheCurrentAndNextValues) {
     openIntermission(0);
-    UpgradeMenu* menu = battle->upgradeMenu;
+    UpgradeMenu* menu = battle->upgradeMenu.get();
     reachUpgradeStage();
     clearSounds();
     menu->infoBtnCallback(nullptr);
@@ -241,7 +241,7 @@ TEST_F(Intermission, DamagedSavedValuesLoadAsSafeDefaults) {
     }
     battle->hpLevel = -1;
     openIntermission(10000);
-    UpgradeMenu* menu = battle->upgradeMenu;
+    UpgradeMenu* menu = battle->upgradeMenu.get();
     EXPECT_EQ(menu->hpCostLabel->getString(), "x10") << "the level counts as 2";
     step(1);
     EXPECT_EQ(litSegments(menu->hpSegments), 2);
@@ -255,7 +255,7 @@ TEST_F(Intermission, DamagedSavedValuesLoadAsSafeDefaults) {
 
 TEST_F(BoostOffer, BuyingTakesTwentyAndSwitchesTheBoostOn) {
     openIntermission(0);
-    UpgradeMenu* menu = battle->upgradeMenu;
+    UpgradeMenu* menu = battle->upgradeMenu.get();
     reachUpgradeStage();
     setCurrency(menu, 19);
     EXPECT_EQ(menu->priceLabel->getString(), "x20");
@@ -289,7 +289,7 @@ TEST_F(BoostOffer, BuyingTakesTwentyAndSwitchesTheBoostOn) {
 
 TEST_F(BoostOffer, TextsAndTheRedrawButtonFollowVideoReady) {
     openIntermission(0);
-    UpgradeMenu* menu = battle->upgradeMenu;
+    UpgradeMenu* menu = battle->upgradeMenu.get();
     EXPECT_FALSE(menu->redrawButton->isVisible());
     EXPECT_EQ(menu->boostTabLabel->getString(), myLangText[1][16]);
     EXPECT_EQ(menu->boostDescLabel->getString(),
@@ -308,7 +308,7 @@ public:
         BattleMenus::SetUp();
         battle->onAdsVideoReady();
         openIntermission(0);
-        menu = battle->upgradeMenu;
+        menu = battle->upgradeMenu.get();
         reachUpgradeStage();
         setCurrency(menu, 100);
     }

@@ -64,7 +64,7 @@ public:
 
     // Taps through the intro to the upgrade stage standing in place.
     void reachUpgradeStage() {
-        UpgradeMenu* menu = battle->upgradeMenu;
+        UpgradeMenu* menu = battle->upgradeMenu.get();
         tapEmpty();  // ends the banners' slide
         tapEmpty();  // cuts the roll
         step(1);

@@ -26,7 +26,7 @@ TEST_F(MenuScenario, IntermissionUpgradeBoostContinueAndResult) {
     step(2);
     battle = GameScene::getInstance();
     ASSERT_NE(battle, nullptr);
-    UpgradeMenu* menu = battle->upgradeMenu;
+    UpgradeMenu* menu = battle->upgradeMenu.get();
     ASSERT_EQ(menu->currency, 40);
     startPlay();
 
@@ -64,7 +64,7 @@ TEST_F(MenuScenario, IntermissionUpgradeBoostContinueAndResult) {
 
     // The hero falls: the offer, with slot 1's bonus taken.
     ASSERT_TRUE(letTheEnemiesWin(*this, battle));
-    ContinueMenu* offer = battle->continueMenu;
+    ContinueMenu* offer = battle->continueMenu.get();
     ASSERT_TRUE(offer->shown);
     EXPECT_EQ(offer->warning.checkpointLabel->getString(), "Waves to checkpoint:4");
     const int bonus = offer->bonusKind1;

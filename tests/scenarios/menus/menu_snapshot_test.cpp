@@ -83,7 +83,7 @@ TEST_P(MenuSnapshot, EveryMenuDrawsWhereItStands) {
     battle->score = 12345;
     battle->endWave();
     battle->showUpgradeMenu();
-    UpgradeMenu* menu = battle->upgradeMenu;
+    UpgradeMenu* menu = battle->upgradeMenu.get();
     step(64 * 3);
     ASSERT_TRUE(menu->rollDone);
     draw("intermission");

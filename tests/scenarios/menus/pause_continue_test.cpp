@@ -116,7 +116,7 @@ TEST_F(Continue, BonusDrawsSkipTheHpKindsAndEachOther) {
         {{0xFFFFFFFBu, 4, 3, 5, 0}, 5, 0},  // 0x...FB & 7 = 3
     };
     dieToTheOffer();
-    ContinueMenu* offer = battle->continueMenu;
+    ContinueMenu* offer = battle->continueMenu.get();
     for (const Case& c : cases) {
         engine::setArc4randomSource(engine::ScriptedSequence<uint32_t>(c.draws));
         offer->showMenu();
@@ -145,7 +145,7 @@ TEST_F(Continue, TapsFloorTheCountdown) {
     const std::vector<Case> cases = {
         {9.5f, 9.0f, 1}, {9.0f, 9.0f, 1}, {0.4f, 0.0f, 1}, {0.0f, 0.0f, 0}, {-0.2f, -0.2f, 0}};
     dieToTheOffer();
-    ContinueMenu* offer = battle->continueMenu;
+    ContinueMenu* offer = battle->continueMenu.get();
     for (const Case& c : cases) {
         offer->countdown = c.at;
         clearSounds();
@@ -161,7 +161,7 @@ TEST_F(Continue, TapsFloorTheCountdown) {
 
 TEST_F(Continue, ATapAtNineAndAHalfTicksTwice) {
     dieToTheOffer();
-    ContinueMenu* offer = battle->continueMenu;
+    ContinueMenu* offer = battle->continueMenu.get();
     offer->countdown = 9.5f;
     clearSounds();
     tapEmpty();  // the tap (one frame), then the next frame crosses 9
@@ -171,7 +171,7 @@ TEST_F(Continue, ATapAtNineAndAHalfTicksTwice) {
 
 TEST_F(Continue, CountsDownNineTicksThenTheResult) {
     dieToTheOffer();
-    ContinueMenu* offer = battle->continueMenu;
+    ContinueMenu* offer = battle->continueMenu.get();
     offer->showMenu();
     clearSounds();
     std::vector<std::string> shown;
@@ -190,7 +190,7 @@ TEST_F(Continue, CountsDownNineTicksThenTheResult) {
 
 TEST_F(Continue, LongFramesTickOnceAndNeverDrawMinusOne) {
     dieToTheOffer();
-    ContinueMenu* offer = battle->continueMenu;
+    ContinueMenu* offer = battle->continueMenu.get();
     offer->countdown = 9.2f;
     clearSounds();
     offer->process(2.5f);
@@ -205,7 +205,7 @@ TEST_F(Continue, LongFramesTickOnceAndNeverDrawMinusOne) {
 
 TEST_F(Continue, UsedTabsAreDisabledAndTheirTapsHurryTheCountdown) {
     dieToTheOffer();
-    ContinueMenu* offer = battle->continueMenu;
+    ContinueMenu* offer = battle->continueMenu.get();
     EXPECT_FALSE(offer->videoTab->isVisible()) << "no video reported ready";
     clearSounds();
     tapNode(offer->slotTab1);
@@ -245,7 +245,7 @@ TEST_F(Continue, UsedTabsAreDisabledAndTheirTapsHurryTheCountdown) {
 TEST_F(Continue, TheVideoTabShowsOnceAVideoIsReadyAndAsksTheLanguagesNetwork) {
     battle->onAdsVideoReady();
     dieToTheOffer();
-    ContinueMenu* offer = battle->continueMenu;
+    ContinueMenu* offer = battle->continueMenu.get();
     EXPECT_TRUE(offer->videoTab->isVisible());
     platform::KitSimulator::instance().clearCalls();
     boot.side.clearCalls();
@@ -270,7 +270,7 @@ TEST_F(Continue, TheVideoTabShowsOnceAVideoIsReadyAndAsksTheLanguagesNetwork) {
 TEST_F(Continue, AWatchedVideoContinuesAndTheMusicStaysOff) {
     battle->onAdsVideoReady();
     dieToTheOffer();
-    ContinueMenu* offer = battle->continueMenu;
+    ContinueMenu* offer = battle->continueMenu.get();
     clearSounds();
     battle->onAdsVideoStarted();
     EXPECT_TRUE(offer->busy);
@@ -294,7 +294,7 @@ TEST_F(Continue, AWatchedVideoContinuesAndTheMusicStaysOff) {
 
 TEST_F(Continue, AVideoThatNeverClosesUnfreezesTheOffer) {
     dieToTheOffer();
-    ContinueMenu* offer = battle->continueMenu;
+    ContinueMenu* offer = battle->continueMenu.get();
     battle->onAdsVideoStarted();
     const float frozen = offer->countdown;
     step(64 * 60);
@@ -308,7 +308,7 @@ TEST_F(Continue, AVideoThatNeverClosesUnfreezesTheOffer) {
 
 TEST_F(Continue, ARewardWithNoAlertToShowPaysAtOnce) {
     dieToTheOffer();
-    ContinueMenu* offer = battle->continueMenu;
+    ContinueMenu* offer = battle->continueMenu.get();
     boot.side.setMethodMissing("showAlertDialog", true);
     battle->onAdsVideoStarted();
     battle->onAdsVideoReward();

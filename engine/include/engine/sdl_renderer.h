@@ -16,6 +16,7 @@ struct SDL_Surface;
 namespace engine {
 
 class SurfaceTexture;
+class TableBlitter;
 
 // SDL2 renderer. Two forms: off-screen (a software surface; no display needed) and windowed
 // (a GPU renderer when there is one, else software). Both draw the frame into a canvas of
@@ -100,6 +101,10 @@ private:
                      Size quadSize, Color4B modulate);
     bool drawAroundInterior(const SurfaceTexture& picture, SDL_Texture* texture, const Rect& source,
                             const AffineTransform& world, Size quadSize, Color4B modulate);
+    // A whole picture 1:1 at whole pixels straight into the off-screen canvas, through tables.
+    bool drawByTables(const SurfaceTexture& picture, const Rect& source,
+                      const AffineTransform& world, Size quadSize, Color4B modulate,
+                      BlendMode blend);
     bool drawTurned(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
                     Size quadSize, Color4B modulate);
     bool finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<Texture>* kept,
@@ -119,6 +124,7 @@ private:
     std::vector<TargetEntry> targets_;
     std::vector<LayerEntry> layers_;
     std::vector<std::pair<RefPtr<Texture>, bool>> layerPool_;
+    std::unique_ptr<TableBlitter> tableBlitter_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/window_mapping.h"
 #include "sdl_texture.h"
+#include "table_blit.h"
 
 namespace engine {
 namespace {
@@ -283,6 +284,9 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
     const bool upright = world.b == 0 && world.c == 0;
     const bool copy = upright && blend == BlendMode::Alpha && modulate.a == 255 && surfaceTexture &&
                       surfaceTexture->opaque();
+    if (!copy && surfaceTexture &&
+        drawByTables(*surfaceTexture, source, world, quadSize, modulate, blend))
+        return;
     if (!copy && blend == BlendMode::Alpha && surfaceTexture &&
         drawAroundInterior(*surfaceTexture, sdlTexture, source, world, quadSize, modulate))
         return;
@@ -337,6 +341,28 @@ bool SdlRenderer::drawAroundInterior(const SurfaceTexture& picture, SDL_Texture*
     copyPart({in.x + in.w, in.y, w - in.x - in.w, in.h}, SDL_BLENDMODE_BLEND);
     copyPart(in, SDL_BLENDMODE_NONE);
     return true;
+}
+
+// The generic blitter spends a few nanoseconds a pixel on tinted or blended copies; full-canvas
+// layers of one colour or opaque pictures cost a fraction of that through tables. Only on the
+// off-screen canvas itself, whose pixels are at hand once the queued draws are done.
+bool SdlRenderer::drawByTables(const SurfaceTexture& picture, const Rect& source,
+                               const AffineTransform& world, Size quadSize, Color4B modulate,
+                               BlendMode blend) {
+    if (!surface_ || targets_.size() != 1 || top().texture) return false;
+    if (!picture.uniform() && !picture.opaque()) return false;
+    const int w = picture.pixelWidth(), h = picture.pixelHeight();
+    if (world.a != 1 || world.d != 1 || world.b != 0 || world.c != 0 || source.minX() != 0 ||
+        source.minY() != 0 || source.size.width != float(w) || source.size.height != float(h) ||
+        quadSize.width != float(w) || quadSize.height != float(h))
+        return false;
+    const TargetEntry& t = top();
+    const float x0 = world.tx - t.originX;
+    const float y0 = float(t.height) - (float(h) + world.ty - t.originY);
+    if (x0 != std::floor(x0) || y0 != std::floor(y0)) return false;
+    if (!tableBlitter_) tableBlitter_ = std::make_unique<TableBlitter>();
+    SDL_RenderFlush(renderer_);
+    return tableBlitter_->draw(picture, surface_, int(x0), int(y0), modulate, blend);
 }
 
 // Unrotated quads go through the plain copy, which the software renderer blits far faster

@@ -351,18 +351,28 @@ bool SdlRenderer::drawByTables(const SurfaceTexture& picture, const Rect& source
                                BlendMode blend) {
     if (!surface_ || targets_.size() != 1 || top().texture) return false;
     if (!picture.uniform() && !picture.opaque()) return false;
+    if (world.b != 0 || world.c != 0 || world.a <= 0 || world.d <= 0) return false;
     const int w = picture.pixelWidth(), h = picture.pixelHeight();
-    if (world.a != 1 || world.d != 1 || world.b != 0 || world.c != 0 || source.minX() != 0 ||
-        source.minY() != 0 || source.size.width != float(w) || source.size.height != float(h) ||
-        quadSize.width != float(w) || quadSize.height != float(h))
+    // A single colour looks the same from any part of the picture; others must be whole.
+    if (!picture.uniform() && (source.minX() != 0 || source.minY() != 0 ||
+                               source.size.width != float(w) || source.size.height != float(h)))
         return false;
+    if (source.size.width < 1 || source.size.height < 1) return false;
     const TargetEntry& t = top();
     const float x0 = world.tx - t.originX;
-    const float y0 = float(t.height) - (float(h) + world.ty - t.originY);
-    if (x0 != std::floor(x0) || y0 != std::floor(y0)) return false;
+    const float x1 = world.a * quadSize.width + world.tx - t.originX;
+    const float yTop = float(t.height) - (world.d * quadSize.height + world.ty - t.originY);
+    const float yBottom = float(t.height) - (world.ty - t.originY);
+    const auto whole = [](float v) { return v == std::floor(v) && std::fabs(v) < 1e6f; };
+    if (!whole(x0) || !whole(x1) || !whole(yTop) || !whole(yBottom)) return false;
+    const SDL_Rect place{int(x0), int(yTop), int(x1 - x0), int(yBottom - yTop)};
+    // The renderer copies 1:1 when the source part has the place's size, else stretches it.
+    const bool stretched =
+        std::lround(source.size.width) != place.w || std::lround(source.size.height) != place.h;
+    if (!picture.uniform() && (stretched || place.w != w || place.h != h)) return false;
     if (!tableBlitter_) tableBlitter_ = std::make_unique<TableBlitter>();
     SDL_RenderFlush(renderer_);
-    return tableBlitter_->draw(picture, surface_, int(x0), int(y0), modulate, blend);
+    return tableBlitter_->draw(picture, surface_, place, stretched, modulate, blend);
 }
 
 // Unrotated quads go through the plain copy, which the software renderer blits far faster

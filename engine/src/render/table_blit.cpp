@@ -15,8 +15,9 @@ constexpr uint32_t grey(uint32_t v) { return v * 0x010101u; }
 
 // One copy of `source` onto `target` (both w x h, ARGB8888) by a software renderer of its own,
 // tinted and blended as given: exactly what the canvas's renderer does to the same pixels.
+// A stretched probe draws its source's first pixel over the whole target.
 bool probeBlit(const std::vector<uint32_t>& source, std::vector<uint32_t>& target, int w, int h,
-               Color4B modulate, BlendMode blend) {
+               Color4B modulate, BlendMode blend, bool stretched) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(target.data(), w, h, 32, w * 4,
                                                               SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return false;
@@ -61,9 +62,10 @@ uint32_t lookUp(const std::array<std::vector<uint8_t>, 3>& colour,
 }  // namespace
 
 bool TableBlitter::Key::operator==(const Key& other) const {
-    return colour == other.colour && twoSided == other.twoSided && blend == other.blend &&
-           modulate.r == other.modulate.r && modulate.g == other.modulate.g &&
-           modulate.b == other.modulate.b && modulate.a == other.modulate.a;
+    return colour == other.colour && twoSided == other.twoSided && stretched == other.stretched &&
+           blend == other.blend && modulate.r == other.modulate.r &&
+           modulate.g == other.modulate.g && modulate.b == other.modulate.b &&
+           modulate.a == other.modulate.a;
 }
 
 TableBlitter::Tables TableBlitter::build(const Key& key) {
@@ -79,7 +81,7 @@ TableBlitter::Tables TableBlitter::build(const Key& key) {
             source[size_t(y) * w + x] = key.twoSided ? 0xff000000u | grey(uint32_t(x)) : key.colour;
             target[size_t(y) * w + x] = level << 24 | grey(level);
         }
-    if (!probeBlit(source, target, w, h, key.modulate, key.blend)) return tables;
+    if (!probeBlit(source, target, w, h, key.modulate, key.blend, key.stretched)) return tables;
     for (int c = 0; c < 3; ++c) tables.colour[c].resize(size_t(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -105,7 +107,8 @@ TableBlitter::Tables TableBlitter::build(const Key& key) {
         checkTarget[i] = next();
     }
     std::vector<uint32_t> expected = checkTarget;
-    if (!probeBlit(checkSource, expected, kCheckSide, kCheckSide, key.modulate, key.blend))
+    if (!probeBlit(checkSource, expected, kCheckSide, kCheckSide, key.modulate, key.blend,
+                   key.stretched))
         return tables;
     tables.exact = true;
     for (size_t i = 0; i < n && tables.exact; ++i)
@@ -128,13 +131,19 @@ const TableBlitter::Tables& TableBlitter::tablesFor(const Key& key) {
     return cache_.front();
 }
 
-bool TableBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, int x, int y,
-                        Color4B modulate, BlendMode blend) {
+bool TableBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, SDL_Rect place,
+                        bool stretched, Color4B modulate, BlendMode blend) {
     const SDL_Surface* pixels = picture.surface();
     if (!pixels || !canvas || canvas->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     if (!picture.uniform() && !picture.opaque()) return false;
     Key key;
     key.twoSided = !picture.uniform();
+    key.stretched = stretched;
+    if (key.twoSided && (place.w != pixels->w || place.h != pixels->h)) return false;
+    if (key.stretched &&
+        (key.twoSided || place.w <= 0 || place.h <= 0 || place.x < 0 || place.y < 0 ||
+         place.x + place.w > canvas->w || place.y + place.h > canvas->h))
+        return false;
     key.modulate = modulate;
     key.blend = blend;
     if (!key.twoSided) {
@@ -144,9 +153,10 @@ bool TableBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, int 
     const Tables& tables = tablesFor(key);
     if (!tables.exact) return false;
 
+    const int x = place.x, y = place.y;
     const int left = std::max(0, x), top = std::max(0, y);
-    const int right = std::min(canvas->w, x + pixels->w);
-    const int bottom = std::min(canvas->h, y + pixels->h);
+    const int right = std::min(canvas->w, x + place.w);
+    const int bottom = std::min(canvas->h, y + place.h);
     const uint8_t* red = tables.colour[0].data();
     const uint8_t* green = tables.colour[1].data();
     const uint8_t* blue = tables.colour[2].data();

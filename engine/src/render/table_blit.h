@@ -20,15 +20,19 @@ class SurfaceTexture;
 // the canvas's channel). Full-canvas layers such as a flashing shade or glow are both.
 class TableBlitter {
 public:
-    // False when the draw does not qualify or its tables disagree with the renderer's own
-    // blit: the caller then draws it the usual way. The canvas must hold no pending draws.
-    bool draw(const SurfaceTexture& picture, SDL_Surface* canvas, int x, int y, Color4B modulate,
-              BlendMode blend);
+    // The picture onto `place` (canvas pixels, top row first): the whole picture 1:1, or, when
+    // it is of a single colour, any part of it, `stretched` to a place inside the canvas when
+    // that part's size differs from the place's. False when the draw does not
+    // qualify or its tables disagree with the renderer's own blit: the caller then draws it
+    // the usual way. The canvas must hold no pending draws.
+    bool draw(const SurfaceTexture& picture, SDL_Surface* canvas, SDL_Rect place, bool stretched,
+              Color4B modulate, BlendMode blend);
 
 private:
     struct Key {
         uint32_t colour = 0;  // the single colour (ARGB), or 0 for an opaque picture
         bool twoSided = false;
+        bool stretched = false;  // the renderer's scaling blitter, not its copy
         Color4B modulate;
         BlendMode blend = BlendMode::Alpha;
         bool operator==(const Key& other) const;

@@ -66,6 +66,9 @@ public:
     // Window size in the units of mouse events.
     Size windowSize() const;
     bool isSoftware() const { return software_; }
+    // Full-canvas layers of one colour and opaque pictures blend through tables on the
+    // off-screen canvas (same pixels as SDL's blitter, checked); off, SDL blends them itself.
+    void useBlendTables(bool on) { blendTables_ = on; }
     uint64_t id() const { return id_; }
 
     // The texture's SDL side for this renderer (uploaded on first use); null when it cannot.
@@ -121,6 +124,7 @@ private:
     int compositeW_ = 0, compositeH_ = 0;
     int canvasW_ = 0, canvasH_ = 0;
     bool software_ = false;
+    bool blendTables_ = true;
     std::vector<TargetEntry> targets_;
     std::vector<LayerEntry> layers_;
     std::vector<std::pair<RefPtr<Texture>, bool>> layerPool_;

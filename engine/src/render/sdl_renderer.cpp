@@ -349,7 +349,7 @@ bool SdlRenderer::drawAroundInterior(const SurfaceTexture& picture, SDL_Texture*
 bool SdlRenderer::drawByTables(const SurfaceTexture& picture, const Rect& source,
                                const AffineTransform& world, Size quadSize, Color4B modulate,
                                BlendMode blend) {
-    if (!surface_ || targets_.size() != 1 || top().texture) return false;
+    if (!blendTables_ || !surface_ || targets_.size() != 1 || top().texture) return false;
     if (!picture.uniform() && !picture.opaque()) return false;
     if (world.b != 0 || world.c != 0 || world.a <= 0 || world.d <= 0) return false;
     const int w = picture.pixelWidth(), h = picture.pixelHeight();

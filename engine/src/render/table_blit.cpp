@@ -10,6 +10,8 @@ namespace {
 
 constexpr size_t kCachedTables = 8;
 constexpr int kCheckSide = 64;
+constexpr long kOneSidedWorthwhile = 64 * 64;
+constexpr long kTwoSidedWorthwhile = 256 * 256;
 
 constexpr uint32_t grey(uint32_t v) { return v * 0x010101u; }
 
@@ -150,13 +152,16 @@ bool TableBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, SDL_
         const auto* p = static_cast<const uint8_t*>(pixels->pixels);  // RGBA bytes
         key.colour = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
-    const Tables& tables = tablesFor(key);
-    if (!tables.exact) return false;
-
     const int x = place.x, y = place.y;
     const int left = std::max(0, x), top = std::max(0, y);
     const int right = std::min(canvas->w, x + place.w);
     const int bottom = std::min(canvas->h, y + place.h);
+    // Filling tables costs a probe blit of their size: worth it only for draws at least as large,
+    // or a small picture fading over many frames would fill a new table each frame.
+    const long covered = long(std::max(0, right - left)) * std::max(0, bottom - top);
+    if (covered < (key.twoSided ? kTwoSidedWorthwhile : kOneSidedWorthwhile)) return false;
+    const Tables& tables = tablesFor(key);
+    if (!tables.exact) return false;
     const uint8_t* red = tables.colour[0].data();
     const uint8_t* green = tables.colour[1].data();
     const uint8_t* blue = tables.colour[2].data();

@@ -11,7 +11,8 @@
 namespace engine {
 namespace {
 
-constexpr int kW = 120, kH = 90;
+// Large enough for the tables: they serve draws of at least 256 x 256 pixels (opaque pictures).
+constexpr int kW = 320, kH = 240;
 
 Image noiseImage(int w, int h, uint32_t seed, bool opaque) {
     Image image;
@@ -62,23 +63,23 @@ Image frame(const Image& backdrop, const Draw& draw, bool tables) {
 
 TEST(TableBlitTest, FramesMatchTheSoftwareRendererPixelForPixel) {
     const Image backdrop = noiseImage(kW, kH, 7, true);
-    const Image shade = testing_support::solidImage(150, 100, {0, 0, 16, 160});
+    const Image shade = testing_support::solidImage(340, 260, {0, 0, 16, 160});
     const Image dot = testing_support::solidImage(1, 1, {0, 0, 0, 255});
-    const Image glow = noiseImage(150, 100, 11, true);
+    const Image glow = noiseImage(340, 260, 11, true);
     const Draw draws[] = {
         {"one colour, faded, hanging off the canvas",
          shade,
-         {-20, -4, 150, 100},
+         {-20, -4, 340, 260},
          {255, 255, 255, 97},
          BlendMode::Alpha},
         {"one colour at full opacity",
          shade,
-         {-20, -4, 150, 100},
+         {-20, -4, 340, 260},
          {255, 255, 255, 255},
          BlendMode::Alpha},
         {"one colour, tinted and added",
          shade,
-         {0, 0, 150, 100},
+         {0, 0, 340, 260},
          {90, 200, 255, 255},
          BlendMode::Additive},
         {"one pixel stretched over the canvas, dimmed",
@@ -88,27 +89,27 @@ TEST(TableBlitTest, FramesMatchTheSoftwareRendererPixelForPixel) {
          BlendMode::Alpha},
         {"one pixel stretched over a part",
          dot,
-         {13, 21, 40, 30},
+         {13, 21, 100, 60},
          {255, 255, 255, 60},
          BlendMode::Alpha},
         {"opaque picture added, grey tint",
          glow,
-         {-15, -10, 150, 100},
+         {-15, -10, 340, 260},
          {170, 170, 170, 255},
          BlendMode::Additive},
         {"opaque picture added, colour tint",
          glow,
-         {-15, -10, 150, 100},
+         {-15, -10, 340, 260},
          {255, 40, 120, 255},
          BlendMode::Additive},
         {"opaque picture half faded",
          glow,
-         {-15, -10, 150, 100},
+         {-15, -10, 340, 260},
          {255, 255, 255, 128},
          BlendMode::Alpha},
         {"opaque picture tinted and faded",
          glow,
-         {-15, -10, 150, 100},
+         {-15, -10, 340, 260},
          {30, 250, 99, 201},
          BlendMode::Alpha},
     };

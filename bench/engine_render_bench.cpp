@@ -96,11 +96,44 @@ void BM_LabelRasterise(benchmark::State& state) {
     }
 }
 
+// A flash and a dim over the whole canvas: an opaque 640 x 960 picture added with a grey tint,
+// a one-colour shade faded over it and a 1 x 1 black picture stretched over everything at part
+// opacity. Argument 1: through the blend tables; 0: SDL's own blitter (the reference).
+void BM_FullCanvasLayers(benchmark::State& state) {
+    auto renderer = SdlRenderer::createOffscreen(640, 960);
+    renderer->useBlendTables(state.range(0) != 0);
+    Image glowImage, shadeImage, dotImage;
+    glowImage.width = 640, glowImage.height = 960;
+    for (int i = 0; i < 640 * 960; ++i)
+        glowImage.rgba.insert(glowImage.rgba.end(), {uint8_t(i * 7), uint8_t(i * 3), 90, 255});
+    RefPtr<Texture> glow = createTextureFromImage(glowImage);
+    shadeImage.width = 640, shadeImage.height = 960;
+    for (int i = 0; i < 640 * 960; ++i)
+        shadeImage.rgba.insert(shadeImage.rgba.end(), {0, 0, 16, 160});
+    dotImage.width = dotImage.height = 1;
+    dotImage.rgba = {0, 0, 0, 255};
+    RefPtr<Texture> shade = createTextureFromImage(shadeImage);
+    RefPtr<Texture> dot = createTextureFromImage(dotImage);
+    const AffineTransform whole = AffineTransform::identity();
+    const AffineTransform stretched{640, 0, 0, 960, 0, 0};
+    for (auto _ : state) {
+        renderer->beginFrame({40, 48, 80, 255});
+        renderer->drawTexture(*glow, {0, 0, 640, 960}, whole, {640, 960}, {170, 170, 170, 255},
+                              BlendMode::Additive);
+        renderer->drawTexture(*shade, {0, 0, 640, 960}, whole, {640, 960}, {255, 255, 255, 170},
+                              BlendMode::Alpha);
+        renderer->drawTexture(*dot, {0, 0, 1, 1}, stretched, {1, 1}, {255, 255, 255, 150},
+                              BlendMode::Alpha);
+        renderer->endFrame();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(rawsdl::BM_RawSdlSprites)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesUpright)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesTurned)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClippedGauges)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullCanvasLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LabelRasterise)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

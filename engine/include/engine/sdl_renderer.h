@@ -16,6 +16,7 @@ struct SDL_Surface;
 namespace engine {
 
 class SurfaceTexture;
+class TableBlitter;
 
 // SDL2 renderer. Two forms: off-screen (a software surface; no display needed) and windowed
 // (a GPU renderer when there is one, else software). Both draw the frame into a canvas of
@@ -65,6 +66,9 @@ public:
     // Window size in the units of mouse events.
     Size windowSize() const;
     bool isSoftware() const { return software_; }
+    // Full-canvas layers of one colour and opaque pictures blend through tables on the
+    // off-screen canvas (same pixels as SDL's blitter, checked); off, SDL blends them itself.
+    void useBlendTables(bool on) { blendTables_ = on; }
     uint64_t id() const { return id_; }
 
     // The texture's SDL side for this renderer (uploaded on first use); null when it cannot.
@@ -100,6 +104,10 @@ private:
                      Size quadSize, Color4B modulate);
     bool drawAroundInterior(const SurfaceTexture& picture, SDL_Texture* texture, const Rect& source,
                             const AffineTransform& world, Size quadSize, Color4B modulate);
+    // A whole picture 1:1 at whole pixels straight into the off-screen canvas, through tables.
+    bool drawByTables(const SurfaceTexture& picture, const Rect& source,
+                      const AffineTransform& world, Size quadSize, Color4B modulate,
+                      BlendMode blend);
     bool drawTurned(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
                     Size quadSize, Color4B modulate);
     bool finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<Texture>* kept,
@@ -116,9 +124,11 @@ private:
     int compositeW_ = 0, compositeH_ = 0;
     int canvasW_ = 0, canvasH_ = 0;
     bool software_ = false;
+    bool blendTables_ = true;
     std::vector<TargetEntry> targets_;
     std::vector<LayerEntry> layers_;
     std::vector<std::pair<RefPtr<Texture>, bool>> layerPool_;
+    std::unique_ptr<TableBlitter> tableBlitter_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/window_mapping.h"
 #include "sdl_texture.h"
+#include "table_blit.h"
 
 namespace engine {
 namespace {
@@ -283,6 +284,9 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
     const bool upright = world.b == 0 && world.c == 0;
     const bool copy = upright && blend == BlendMode::Alpha && modulate.a == 255 && surfaceTexture &&
                       surfaceTexture->opaque();
+    if (!copy && surfaceTexture &&
+        drawByTables(*surfaceTexture, source, world, quadSize, modulate, blend))
+        return;
     if (!copy && blend == BlendMode::Alpha && surfaceTexture &&
         drawAroundInterior(*surfaceTexture, sdlTexture, source, world, quadSize, modulate))
         return;
@@ -337,6 +341,38 @@ bool SdlRenderer::drawAroundInterior(const SurfaceTexture& picture, SDL_Texture*
     copyPart({in.x + in.w, in.y, w - in.x - in.w, in.h}, SDL_BLENDMODE_BLEND);
     copyPart(in, SDL_BLENDMODE_NONE);
     return true;
+}
+
+// The generic blitter spends a few nanoseconds a pixel on tinted or blended copies; full-canvas
+// layers of one colour or opaque pictures cost a fraction of that through tables. Only on the
+// off-screen canvas itself, whose pixels are at hand once the queued draws are done.
+bool SdlRenderer::drawByTables(const SurfaceTexture& picture, const Rect& source,
+                               const AffineTransform& world, Size quadSize, Color4B modulate,
+                               BlendMode blend) {
+    if (!blendTables_ || !surface_ || targets_.size() != 1 || top().texture) return false;
+    if (!picture.uniform() && !picture.opaque()) return false;
+    if (world.b != 0 || world.c != 0 || world.a <= 0 || world.d <= 0) return false;
+    const int w = picture.pixelWidth(), h = picture.pixelHeight();
+    // A single colour looks the same from any part of the picture; others must be whole.
+    if (!picture.uniform() && (source.minX() != 0 || source.minY() != 0 ||
+                               source.size.width != float(w) || source.size.height != float(h)))
+        return false;
+    if (source.size.width < 1 || source.size.height < 1) return false;
+    const TargetEntry& t = top();
+    const float x0 = world.tx - t.originX;
+    const float x1 = world.a * quadSize.width + world.tx - t.originX;
+    const float yTop = float(t.height) - (world.d * quadSize.height + world.ty - t.originY);
+    const float yBottom = float(t.height) - (world.ty - t.originY);
+    const auto whole = [](float v) { return v == std::floor(v) && std::fabs(v) < 1e6f; };
+    if (!whole(x0) || !whole(x1) || !whole(yTop) || !whole(yBottom)) return false;
+    const SDL_Rect place{int(x0), int(yTop), int(x1 - x0), int(yBottom - yTop)};
+    // The renderer copies 1:1 when the source part has the place's size, else stretches it.
+    const bool stretched =
+        std::lround(source.size.width) != place.w || std::lround(source.size.height) != place.h;
+    if (!picture.uniform() && (stretched || place.w != w || place.h != h)) return false;
+    if (!tableBlitter_) tableBlitter_ = std::make_unique<TableBlitter>();
+    SDL_RenderFlush(renderer_);
+    return tableBlitter_->draw(picture, surface_, place, stretched, modulate, blend);
 }
 
 // Unrotated quads go through the plain copy, which the software renderer blits far faster

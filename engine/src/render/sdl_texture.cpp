@@ -20,6 +20,18 @@ bool allOpaque(const SDL_Surface* surface) {
     return true;
 }
 
+// Every pixel the same colour and opacity (RGBA32 bytes).
+bool allSame(const SDL_Surface* surface) {
+    if (surface->w <= 0 || surface->h <= 0) return false;
+    const auto* first = static_cast<const uint8_t*>(surface->pixels);
+    for (int row = 0; row < surface->h; ++row) {
+        const auto* p = first + row * surface->pitch;
+        for (int x = 0; x < surface->w; ++x)
+            if (std::memcmp(p + x * 4, first, 4) != 0) return false;
+    }
+    return true;
+}
+
 uint8_t alphaAt(const SDL_Surface* surface, int x, int y) {
     return static_cast<const uint8_t*>(surface->pixels)[y * surface->pitch + x * 4 + 3];
 }
@@ -61,6 +73,7 @@ RefPtr<Texture> SurfaceTexture::adopt(SDL_Surface* surface, bool placeholder) {
     texture->placeholder_ = placeholder;
     texture->opaque_ = allOpaque(surface);
     if (!texture->opaque_) texture->interior_ = findOpaqueInterior(surface);
+    texture->uniform_ = allSame(surface);
     RefPtr<Texture> handle(texture);
     texture->release();  // the handle holds the only reference
     return handle;

@@ -27,6 +27,9 @@ public:
     // copy): panels are opaque but for their rims.
     const SDL_Rect& opaqueInterior() const { return interior_; }
 
+    // Every pixel the same colour and opacity: a blend of it depends on the target pixel only.
+    bool uniform() const { return uniform_; }
+
     SDL_Texture* uploadFor(SDL_Renderer* renderer, uint64_t rendererId);
 
 private:
@@ -36,6 +39,7 @@ private:
     uint64_t uploadedFor_ = 0;
     bool placeholder_ = false;
     bool opaque_ = false;
+    bool uniform_ = false;
     SDL_Rect interior_{0, 0, 0, 0};
 };
 

@@ -19,17 +19,9 @@
 #include "engine/user_default.h"
 #include "http_test_server.h"
 #include "hub_env.h"
+#include "video_recorder.h"
 
 namespace {
-
-class VideoRecorder : public AdsVideoListener {
-public:
-    std::string events;
-    void onAdsVideoReady() override { events += "ready "; }
-    void onAdsVideoStarted() override { events += "started "; }
-    void onAdsVideoReward() override { events += "reward "; }
-    void onAdsVideoClosed() override { events += "closed "; }
-};
 
 class AdsTest : public testing::Test {
 protected:

@@ -323,11 +323,7 @@ void BehermothHead::removeWhiteFlash() {
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void BehermothHead::setZOrder(int z) {
-    if (rootNode) {
-        rootNode->setLocalZOrder(enemyState == STATE_DIE ? kDyingZOrder : z);
-    }
-}
+void BehermothHead::setZOrder(int z) { setZOrderByState(z, {{STATE_DIE, kDyingZOrder}}); }
 
 // --- Reactions to shots, shade and pause ---------------------------------------------------------
 

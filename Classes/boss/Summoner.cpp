@@ -454,16 +454,7 @@ void Summoner::showShieldForSuper() {
 // --- Presentation --------------------------------------------------------------------------------
 
 void Summoner::setZOrder(int z) {
-    if (!rootNode) {
-        return;
-    }
-    if (enemyState == STATE_HIT) {
-        rootNode->setLocalZOrder(kHurtZOrder);
-    } else if (enemyState == STATE_DIE) {
-        rootNode->setLocalZOrder(kDyingZOrder);
-    } else {
-        rootNode->setLocalZOrder(z);
-    }
+    setZOrderByState(z, {{STATE_HIT, kHurtZOrder}, {STATE_DIE, kDyingZOrder}});
 }
 
 // --- Reactions to shots, shade and pause ---------------------------------------------------------

@@ -185,9 +185,7 @@ void SummonerOrb<Id>::die() {
 
 template <int Id>
 void SummonerOrb<Id>::setZOrder(int z) {
-    if (rootNode) {
-        rootNode->setLocalZOrder(enemyState == STATE_DIE ? kDyingZOrder : z);
-    }
+    setZOrderByState(z, {{STATE_DIE, kDyingZOrder}});
 }
 
 template class SummonerOrb<102>;

@@ -342,16 +342,8 @@ void Assassin::kill() { dieInAir(); }
 // --- Presentation --------------------------------------------------------------------------------
 
 void Assassin::setZOrder(int z) {
-    if (!rootNode) {
-        return;
-    }
-    if (enemyState == STATE_TELE_AIR_IN) {
-        rootNode->setLocalZOrder(kTeleAirInZOrder);
-    } else if (enemyState == STATE_TELE_AIR_OUT) {
-        rootNode->setLocalZOrder(kTeleAirOutZOrder);
-    } else {
-        rootNode->setLocalZOrder(z);
-    }
+    setZOrderByState(
+        z, {{STATE_TELE_AIR_IN, kTeleAirInZOrder}, {STATE_TELE_AIR_OUT, kTeleAirOutZOrder}});
 }
 
 // --- Reactions to shots, shade and pause ---------------------------------------------------------

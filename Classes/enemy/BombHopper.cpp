@@ -130,11 +130,7 @@ void BombHopper::explode(bool landed) {
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void BombHopper::setZOrder(int z) {
-    if (rootNode) {
-        rootNode->setLocalZOrder(enemyState == STATE_EXPLODE ? kExplodingZOrder : z);
-    }
-}
+void BombHopper::setZOrder(int z) { setZOrderByState(z, {{STATE_EXPLODE, kExplodingZOrder}}); }
 
 // --- Reactions to shots, shade and pause ---------------------------------------------------------
 

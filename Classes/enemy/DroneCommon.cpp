@@ -153,11 +153,7 @@ void CrossingDrone::pauseExtras(bool paused) {
     }
 }
 
-void CrossingDrone::setZOrder(int z) {
-    if (rootNode) {
-        rootNode->setLocalZOrder(enemyState == STATE_DYING ? kDyingZOrder : z);
-    }
-}
+void CrossingDrone::setZOrder(int z) { setZOrderByState(z, {{STATE_DYING, kDyingZOrder}}); }
 
 // --- Falling cargo -------------------------------------------------------------------------------
 
@@ -211,8 +207,4 @@ void FallingCargo::run() {
     playAnimation(fallAnimation);
 }
 
-void FallingCargo::setZOrder(int z) {
-    if (rootNode) {
-        rootNode->setLocalZOrder(enemyState == STATE_LANDED ? kLandedZOrder : z);
-    }
-}
+void FallingCargo::setZOrder(int z) { setZOrderByState(z, {{STATE_LANDED, kLandedZOrder}}); }

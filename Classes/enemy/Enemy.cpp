@@ -205,6 +205,19 @@ void Enemy::playAnimation(const std::string& name) {
     }
 }
 
+void Enemy::setZOrderByState(int z, std::initializer_list<RaisedZOrder> raised) {
+    if (!rootNode) {
+        return;
+    }
+    for (const RaisedZOrder& entry : raised) {
+        if (enemyState == entry.state) {
+            rootNode->setLocalZOrder(entry.zOrder);
+            return;
+        }
+    }
+    rootNode->setLocalZOrder(z);
+}
+
 void Enemy::placeShadowOnGround(float shadowX) {
     if (!shadowArmature) {
         return;

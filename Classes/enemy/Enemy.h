@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "CommonClass.h"
@@ -134,6 +135,13 @@ protected:
     void playAnimation(const std::string& name);
     // Keeps the shadow on the ground line below an enemy above it.
     void placeShadowOnGround(float shadowX);
+    // A draw order a kind raises the root node to while in `state` (see setZOrder).
+    struct RaisedZOrder {
+        int state;
+        int zOrder;
+    };
+    // The root node's z: that of the first entry whose state the enemy is in, else `z`.
+    void setZOrderByState(int z, std::initializer_list<RaisedZOrder> raised);
     // Normal play: the tutorial has been completed.
     static bool normalPlay();
     // The five-wave boost that weakens enemies (boost 2) halves HP, rounding up; most kinds only

@@ -273,16 +273,8 @@ void FighterDrone::kill() { die(); }
 float FighterDrone::getCollisionY() { return posY + kCollisionY; }
 
 void FighterDrone::setZOrder(int z) {
-    if (!rootNode) {
-        return;
-    }
-    if (enemyState == STATE_CHARGE_DOWN) {
-        rootNode->setLocalZOrder(kDownChargeZOrder);
-    } else if (enemyState == STATE_CHARGE_ANGLE) {
-        rootNode->setLocalZOrder(kAngleChargeZOrder);
-    } else {
-        rootNode->setLocalZOrder(z);
-    }
+    setZOrderByState(
+        z, {{STATE_CHARGE_DOWN, kDownChargeZOrder}, {STATE_CHARGE_ANGLE, kAngleChargeZOrder}});
 }
 
 // --- Reactions to shots, shade and pause ---------------------------------------------------------

@@ -218,11 +218,7 @@ void Hopper::kill() { dieInAir(); }
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void Hopper::setZOrder(int z) {
-    if (rootNode) {
-        rootNode->setLocalZOrder(enemyState == STATE_DIE ? kDyingZOrder : z);
-    }
-}
+void Hopper::setZOrder(int z) { setZOrderByState(z, {{STATE_DIE, kDyingZOrder}}); }
 
 // --- Reactions to shots, shade and pause ---------------------------------------------------------
 

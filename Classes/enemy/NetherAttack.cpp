@@ -291,16 +291,7 @@ void NetherAttack::kill() { dieInAir(); }
 // --- Presentation --------------------------------------------------------------------------------
 
 void NetherAttack::setZOrder(int z) {
-    if (!rootNode) {
-        return;
-    }
-    if (enemyState == STATE_HURT) {
-        rootNode->setLocalZOrder(kHurtZOrder);
-    } else if (enemyState == STATE_DIE) {
-        rootNode->setLocalZOrder(kDyingZOrder);
-    } else {
-        rootNode->setLocalZOrder(z);
-    }
+    setZOrderByState(z, {{STATE_HURT, kHurtZOrder}, {STATE_DIE, kDyingZOrder}});
 }
 
 // --- Reactions to shots, shade and pause ---------------------------------------------------------

@@ -112,11 +112,7 @@ void NetherMove::dieButNotHit() { startFading(); }
 
 void NetherMove::kill() { die(); }
 
-void NetherMove::setZOrder(int z) {
-    if (rootNode) {
-        rootNode->setLocalZOrder(enemyState == STATE_FADE ? kFadingZOrder : z);
-    }
-}
+void NetherMove::setZOrder(int z) { setZOrderByState(z, {{STATE_FADE, kFadingZOrder}}); }
 
 // --- Reactions to shots, shade and pause ---------------------------------------------------------
 

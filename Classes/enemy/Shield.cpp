@@ -134,16 +134,7 @@ void Shield::kill() { die(); }
 // --- Presentation --------------------------------------------------------------------------------
 
 void Shield::setZOrder(int z) {
-    if (!rootNode) {
-        return;
-    }
-    if (enemyState == STATE_HIT) {
-        rootNode->setLocalZOrder(kHurtZOrder);
-    } else if (enemyState == STATE_DIE) {
-        rootNode->setLocalZOrder(kDyingZOrder);
-    } else {
-        rootNode->setLocalZOrder(z);
-    }
+    setZOrderByState(z, {{STATE_HIT, kHurtZOrder}, {STATE_DIE, kDyingZOrder}});
 }
 
 // --- Reactions to shots, shade and pause ---------------------------------------------------------

@@ -229,9 +229,4 @@ void Sniper::gameEnd() {
     }
 }
 
-void Sniper::setZOrder(int z) {
-    if (!rootNode) {
-        return;
-    }
-    rootNode->setLocalZOrder(enemyState == STATE_DIE ? kDyingZOrder : z);
-}
+void Sniper::setZOrder(int z) { setZOrderByState(z, {{STATE_DIE, kDyingZOrder}}); }

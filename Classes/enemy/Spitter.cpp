@@ -178,9 +178,6 @@ engine::Vec2 Spitter::getWaveMovementPoint(engine::Vec2 p, double a, engine::Vec
 // --- Presentation --------------------------------------------------------------------------------
 
 void Spitter::setZOrder(int z) {
-    if (!rootNode) {
-        return;
-    }
     // The burst is drawn above everything.
-    rootNode->setLocalZOrder(enemyState == STATE_ATTACK_HIT ? kBurstZOrder : z);
+    setZOrderByState(z, {{STATE_ATTACK_HIT, kBurstZOrder}});
 }

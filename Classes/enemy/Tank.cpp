@@ -141,9 +141,4 @@ void Tank::kill() { die(); }
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void Tank::setZOrder(int z) {
-    if (!rootNode) {
-        return;
-    }
-    rootNode->setLocalZOrder(enemyState == STATE_DIE ? kDyingZOrder : z);
-}
+void Tank::setZOrder(int z) { setZOrderByState(z, {{STATE_DIE, kDyingZOrder}}); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -287,6 +288,8 @@ private:
     void showWarningSign();
     void showReadySign();
     void showWaveBanner(float bannerDelay, float playDelay);
+    // The four stripes, the back and the text of the warning line, the nodes that blink.
+    std::array<engine::Node*, 6> warningLineNodes() const;
 
     engine::Label* waveCaption = nullptr;
 

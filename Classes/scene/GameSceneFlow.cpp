@@ -184,12 +184,7 @@ void GameScene::showWarningSign() {
         warningStripesUpper[k]->setPositionX(-ws / 2 - ws * fk + 5 * fk);
         warningStripesLower[k]->setPositionX(W + ws / 2 + ws * fk - 5 * fk);
     }
-    for (engine::Node* node :
-         {static_cast<engine::Node*>(warningStripesUpper[0]),
-          static_cast<engine::Node*>(warningStripesUpper[1]),
-          static_cast<engine::Node*>(warningStripesLower[0]),
-          static_cast<engine::Node*>(warningStripesLower[1]),
-          static_cast<engine::Node*>(warningBack), static_cast<engine::Node*>(warningText)}) {
+    for (engine::Node* node : warningLineNodes()) {
         // One blink per node: a new warning replaces the last one's.
         node->stopAllActionsByTag(kBlinkActionTag);
         node->setOpacity(255);

@@ -401,6 +401,15 @@ void GameScene::showInk() {
                                                engine::FadeOut::create(0.5f)));
 }
 
+std::array<engine::Node*, 6> GameScene::warningLineNodes() const {
+    return {warningStripesUpper[0],
+            warningStripesUpper[1],
+            warningStripesLower[0],
+            warningStripesLower[1],
+            warningBack,
+            warningText};
+}
+
 void GameScene::turnOffWarningLine() {
     warningRunning = false;
     const float right = Game::SCREEN_SIZE.x;
@@ -409,12 +418,7 @@ void GameScene::turnOffWarningLine() {
         warningStripesUpper[i]->setPositionX(-w / 2 - static_cast<float>(i) * w);
         warningStripesLower[i]->setPositionX(right + w / 2 + static_cast<float>(i) * w);
     }
-    for (engine::Node* node :
-         {static_cast<engine::Node*>(warningStripesUpper[0]),
-          static_cast<engine::Node*>(warningStripesUpper[1]),
-          static_cast<engine::Node*>(warningStripesLower[0]),
-          static_cast<engine::Node*>(warningStripesLower[1]),
-          static_cast<engine::Node*>(warningBack), static_cast<engine::Node*>(warningText)}) {
+    for (engine::Node* node : warningLineNodes()) {
         node->stopAllActionsByTag(kBlinkActionTag);
     }
 }

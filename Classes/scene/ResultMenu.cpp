@@ -26,6 +26,7 @@
 #include "engine/sprite.h"
 #include "scene/GameScene.h"
 #include "scene/MenuKit.h"
+#include "scene/SceneShare.h"
 #include "scene/TitleScene.h"
 
 ResultMenu* ResultMenu::_instance = nullptr;
@@ -399,20 +400,9 @@ void ResultMenu::shareBtnCallback(engine::Ref*) {
 
 void ResultMenu::nodeshot(engine::Node* node) {
     if (pendingShot.pending()) return;
-    const engine::Size size = node->getContentSize();
-    engine::RenderTexture* target =
-        engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height),
-                                      engine::RenderTexture::PixelFormat::RGBA8888,
-                                      engine::RenderTexture::DepthStencilFormat::DEPTH24_STENCIL8);
-    if (!target) {
-        engine::log("ResultMenu: nothing to share, the layer has no size to draw");
-        return;
-    }
-    target->beginWithClear(0, 0, 0, 0);
-    target->visit(node);
-    target->end();
-    pendingShot = target->saveToFile(
-        "nodeshot.png", engine::RenderTexture::ImageFormat::PNG, true,
+    pendingShot = sceneshare::save(
+        node, {true, engine::RenderTexture::DepthStencilFormat::DEPTH24_STENCIL8},
+        "ResultMenu: nothing to share, the layer has no size to draw",
         [this](engine::RenderTexture* rt, const std::string& path) { nodeshotCallback(rt, path); });
 }
 
@@ -423,11 +413,7 @@ void ResultMenu::nodeshotCallback(engine::RenderTexture*, const std::string& pat
 }
 
 void ResultMenu::setGameShareInfo(const std::string& path) {
-    const std::string title = LocalizedString("APP_NAME", "ERROR");
-    const std::string description = LocalizedString("SHARE_DESC_RESULT", "ERROR");
-    const std::string link = "http://" + LocalizedString("SHARE_URL_AND", "ERROR");
-    CommonFunction::getInstance()->setGameShareInfo(title.c_str(), description.c_str(),
-                                                    link.c_str(), path.c_str());
+    sceneshare::setShareInfo("SHARE_DESC_RESULT", path);
 }
 
 void ResultMenu::share() { CommonFunction::getInstance()->showGameShare(); }

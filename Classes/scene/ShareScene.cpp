@@ -14,6 +14,7 @@
 #include "engine/screen_capture.h"
 #include "engine/sprite.h"
 #include "engine/ui_button.h"
+#include "scene/SceneShare.h"
 #include "scene/TitleScene.h"
 
 namespace {
@@ -219,12 +220,7 @@ void ShareScene::nodeshotCallback(engine::RenderTexture*, const std::string& pat
 }
 
 void ShareScene::setGameShareInfo(const std::string& path) {
-    const std::string title = LocalizedString("APP_NAME", "ERROR");
-    const std::string description = LocalizedString("SHARE_DESC", "ERROR");
-    const std::string host = LocalizedString("SHARE_URL_AND", "ERROR");
-    const std::string link = "http://" + host;
-    CommonFunction::getInstance()->setGameShareInfo(title.c_str(), description.c_str(),
-                                                    link.c_str(), path.c_str());
+    sceneshare::setShareInfo("SHARE_DESC", path);
 }
 
 void ShareScene::share(ShareTarget target) {

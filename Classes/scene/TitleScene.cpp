@@ -24,6 +24,7 @@
 #include "engine/sprite.h"
 #include "hero/Veskaro.h"
 #include "scene/GameScene.h"
+#include "scene/SceneShare.h"
 #include "scene/TutorialScene.h"
 
 namespace {
@@ -712,18 +713,8 @@ void TitleScene::shareBtnCallback(engine::Ref*) {
 void TitleScene::nodeshot(engine::Node* node) {
     // One picture at a time: a second would overwrite the file the first is about to share.
     if (pendingShot.pending()) return;
-    const engine::Size size = node->getContentSize();
-    engine::RenderTexture* texture =
-        engine::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
-    if (!texture) {
-        engine::log("TitleScene: nothing to share, the screen has no size to draw");
-        return;
-    }
-    texture->begin();
-    texture->visit(node);
-    texture->end();
-    pendingShot = texture->saveToFile(
-        "nodeshot.png", engine::RenderTexture::ImageFormat::PNG, true,
+    pendingShot = sceneshare::save(
+        node, {}, "TitleScene: nothing to share, the screen has no size to draw",
         [this](engine::RenderTexture* rt, const std::string& path) { nodeshotCallback(rt, path); });
 }
 
@@ -734,11 +725,7 @@ void TitleScene::nodeshotCallback(engine::RenderTexture*, const std::string& pat
 }
 
 void TitleScene::setGameShareInfo(const std::string& path) {
-    const std::string title = LocalizedString("APP_NAME", "ERROR");
-    const std::string description = LocalizedString("SHARE_DESC", "ERROR");
-    const std::string link = "http://" + LocalizedString("SHARE_URL_AND", "ERROR");
-    CommonFunction::getInstance()->setGameShareInfo(title.c_str(), description.c_str(),
-                                                    link.c_str(), path.c_str());
+    sceneshare::setShareInfo("SHARE_DESC", path);
 }
 
 void TitleScene::share() { CommonFunction::getInstance()->showGameShare(); }

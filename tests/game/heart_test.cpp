@@ -15,6 +15,7 @@
 #include "engine/main_thread_queue.h"
 #include "engine/settings.h"
 #include "http_test_server.h"
+#include "http_wait.h"
 #include "hub_env.h"
 
 namespace {
@@ -174,11 +175,7 @@ protected:
         reply(200, R"({"timeInString": ")" + std::to_string(serverTime) + R"("})");
     }
     static void waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            engine::HttpClient::getInstance()->pump();
-            engine::MainThreadQueue::instance().drain();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        pumpHttpUntil(done);
         ASSERT_TRUE(done());
     }
     static void check(Heart& heart) {

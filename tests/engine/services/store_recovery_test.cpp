@@ -17,6 +17,7 @@
 #include "../../../engine/src/services/atomic_file.h"
 #include "engine/log.h"
 #include "engine/user_default.h"
+#include "store_files.h"
 #include "temp_folder.h"
 
 namespace {
@@ -24,21 +25,9 @@ namespace {
 using engine::UserDefault;
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-int countWithFragment(const std::string& folder, const std::string& fragment) {
-    int n = 0;
-    for (auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().find(fragment) != std::string::npos) ++n;
-    return n;
-}
+using store_files::countWithFragment;
+using store_files::readFile;
+using store_files::writeFile;
 
 std::string withCrlf(const std::string& text) {
     std::string out;

@@ -11,6 +11,7 @@
 
 #include "engine/log.h"
 #include "engine/test_hooks.h"
+#include "store_files.h"
 #include "temp_folder.h"
 
 namespace {
@@ -18,20 +19,11 @@ namespace {
 using engine::UserDefault;
 namespace fs = std::filesystem;
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+using store_files::readFile;
+using store_files::writeFile;
 
 int countDamagedCopies(const std::string& folder) {
-    int n = 0;
-    for (auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().find(".damaged-") != std::string::npos) ++n;
-    return n;
+    return store_files::countWithFragment(folder, ".damaged-");
 }
 
 class StoreTest : public ::testing::Test {

@@ -18,18 +18,11 @@
 #include "engine/settings.h"
 #include "engine/user_default.h"
 #include "http_test_server.h"
+#include "http_wait.h"
 #include "hub_env.h"
+#include "video_recorder.h"
 
 namespace {
-
-class VideoRecorder : public AdsVideoListener {
-public:
-    std::string events;
-    void onAdsVideoReady() override { events += "ready "; }
-    void onAdsVideoStarted() override { events += "started "; }
-    void onAdsVideoReward() override { events += "reward "; }
-    void onAdsVideoClosed() override { events += "closed "; }
-};
 
 class AdsTest : public testing::Test {
 protected:
@@ -157,11 +150,7 @@ protected:
     void loginAndWait() {
         VORMA* vorma = VORMA::getInstance();
         vorma->logIn();
-        for (int i = 0; i < 5000 && vorma->isLoggingIn(); ++i) {
-            engine::HttpClient::getInstance()->pump();
-            engine::MainThreadQueue::instance().drain();  // answers arrive as posted tasks
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        pumpHttpUntil([&] { return !vorma->isLoggingIn(); });
         ASSERT_FALSE(vorma->isLoggingIn());
     }
     void reply(int status, const std::string& body) {
@@ -240,11 +229,7 @@ TEST_F(VormaTest, FirstUsableCandidateConfiguresTheHouseAd) {
     EXPECT_EQ("l", ads->getHouseAdsLink());
     EXPECT_EQ(picture, engine::UserDefault::getInstance()->getStringForKey("HOUSE_ADS_IMAGE_LINK"));
     EXPECT_TRUE(log.contains("AdsManager: setDialogAds t, NULL, 0"));
-    for (int i = 0; i < 5000 && !ads->getHouseAdsItem(); ++i) {
-        engine::HttpClient::getInstance()->pump();
-        engine::MainThreadQueue::instance().drain();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    pumpHttpUntil([&] { return ads->getHouseAdsItem() != nullptr; });
     EXPECT_NE(nullptr, ads->getHouseAdsItem()) << "the picture was downloaded";
     engine::Settings::instance().set(service_settings::kAdHost, "ads.quendrake.example");
 }

@@ -26,15 +26,7 @@
 #include "hub_env.h"
 #include "platform/chartboost.h"
 #include "platform/kit_simulator.h"
-
-class VideoRecorder : public AdsVideoListener {
-public:
-    std::string events;
-    void onAdsVideoReady() override { events += "ready "; }
-    void onAdsVideoStarted() override { events += "started "; }
-    void onAdsVideoReward() override { events += "reward "; }
-    void onAdsVideoClosed() override { events += "closed "; }
-};
+#include "video_recorder.h"
 
 class AdsTestBase : public testing::Test {
 protected:

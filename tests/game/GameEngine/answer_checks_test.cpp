@@ -18,6 +18,7 @@
 #include "engine/settings.h"
 #include "engine/user_default.h"
 #include "http_test_server.h"
+#include "http_wait.h"
 #include "hub_env.h"
 
 namespace {
@@ -84,11 +85,7 @@ protected:
         engine::HttpClient::getInstance()->setOffline(true);
     }
     static void waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 5000 && !done(); ++i) {
-            engine::HttpClient::getInstance()->pump();
-            engine::MainThreadQueue::instance().drain();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        pumpHttpUntil(done);
         ASSERT_TRUE(done());
     }
 };

@@ -36,24 +36,29 @@
 
 inline constexpr float kBattleDt = 1.0f / 64;
 
+// Boots the game past its tutorial and opens a battle the way the title does; two frames in.
+inline void bootIntoBattle(ShellBoot& boot, EffectManager*& effects, GameScene*& battle) {
+    boot.boot();
+    ASSERT_TRUE(boot.launched);
+    Game::getInstance()->tutorialStatus = 101;
+    // The title normally creates the shared effect player.
+    if (EffectManager::getInstance() == nullptr) {
+        effects = new EffectManager();
+        effects->init();
+    }
+    engine::Director::getInstance()->replaceScene(GameScene::scene());
+    for (int i = 0; i < 2; ++i) engine::test::step(kBattleDt);
+    battle = GameScene::getInstance();
+    ASSERT_NE(battle, nullptr);
+}
+
 // A headless game that has passed the tutorial, with a battle started the way the title does.
 class BattleScenario : public testing::Test {
 public:
     void SetUp() override {
         engine::seedArc4random(2024);
         engine::srand48(7);
-        boot.boot();
-        ASSERT_TRUE(boot.launched);
-        Game::getInstance()->tutorialStatus = 101;
-        // The title normally creates the shared effect player.
-        if (EffectManager::getInstance() == nullptr) {
-            effects = new EffectManager();
-            effects->init();
-        }
-        engine::Director::getInstance()->replaceScene(GameScene::scene());
-        step(2);
-        battle = GameScene::getInstance();
-        ASSERT_NE(battle, nullptr);
+        ASSERT_NO_FATAL_FAILURE(bootIntoBattle(boot, effects, battle));
     }
     void TearDown() override { engine::setArc4randomSource({}); }
 

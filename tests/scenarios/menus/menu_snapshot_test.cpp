@@ -22,17 +22,7 @@ public:
         engine::srand48(7);
         boot.presetFrame(static_cast<float>(GetParam().width),
                          static_cast<float>(GetParam().height));
-        boot.boot();
-        ASSERT_TRUE(boot.launched);
-        Game::getInstance()->tutorialStatus = 101;
-        if (EffectManager::getInstance() == nullptr) {
-            effects = new EffectManager();
-            effects->init();
-        }
-        engine::Director::getInstance()->replaceScene(GameScene::scene());
-        step(2);
-        battle = GameScene::getInstance();
-        ASSERT_NE(battle, nullptr);
+        ASSERT_NO_FATAL_FAILURE(bootIntoBattle(boot, effects, battle));
         stepUntil([&] { return battle->waveRunning; }, 200);
     }
 

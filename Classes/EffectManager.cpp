@@ -9,19 +9,15 @@ EffectManager* EffectManager::_instance = nullptr;
 
 namespace {
 
-void loadLibraryOnce() {
-    static bool loaded = false;
-    if (!loaded) {
-        engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(
-            EffectManager::kLibraryFile);
-        loaded = true;
-    }
+// The store loads a file once and keeps it; asking again is a lookup.
+void loadLibrary() {
+    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(EffectManager::kLibraryFile);
 }
 
 }  // namespace
 
 EffectManager::EffectManager() {
-    loadLibraryOnce();
+    loadLibrary();
     _instance = this;
 }
 
@@ -32,11 +28,16 @@ EffectManager::~EffectManager() {
 }
 
 EffectManager* EffectManager::getInstance() {
+    static EffectManager* fallbackManager = nullptr;
     if (!_instance) {
         // Serves until a screen builds its own, and again when that one is gone.
         static EffectManager fallback;
+        fallbackManager = &fallback;
         _instance = &fallback;
     }
+    // The fallback lives for the process; the store may have dropped the library since it was
+    // built (tests empty it).
+    if (_instance == fallbackManager) loadLibrary();
     return _instance;
 }
 
@@ -96,7 +97,7 @@ void EffectManager::removeEffect(engine::Armature* armature) {
 
 engine::Node* EffectManager::init() {
     rootNode = engine::Node::create();
-    loadLibraryOnce();
+    loadLibrary();
     _instance = this;
     return rootNode;
 }

@@ -86,6 +86,8 @@ namespace localization {
 void forgetLoadedTexts() {
     localizedDocument.reset();
     stringsTable.clear();
+    // The next file read is a new attempt (another language's file, say): its failure is news.
+    loadFailureLogged = false;
 }
 
 void parseStringsFile(const std::string& text,

@@ -59,6 +59,8 @@ VORMA* VORMA::getInstance() {
     return _instance;
 }
 
+void VORMA::destroyInstance() { delete _instance; }
+
 VORMA::~VORMA() {
     if (_instance == this) _instance = nullptr;
 }
@@ -83,7 +85,7 @@ void VORMA::logIn() {
                     "/vorma/post/post_android.php");
     request->setRequestType(engine::HttpRequest::Type::POST);
     request->setResponseCallback([this](engine::HttpClient* client, engine::HttpResponse* r) {
-        onHttpRequestCompleted(client, r);
+        if (_instance == this) onHttpRequestCompleted(client, r);
     });
     request->setHeaders({"Authorization: Basic " + engine::base64Encode(credentials)});
 

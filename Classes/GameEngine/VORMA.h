@@ -13,6 +13,9 @@ class JsonValue;
 class VORMA {
 public:
     static VORMA* getInstance();
+    // Tests: deletes the client, so the next getInstance logs in afresh; an answer still on its
+    // way is dropped.
+    static void destroyInstance();
 
     // The login answer holds a user id and six small ad candidates; anything bigger is not one.
     static constexpr size_t kMaxAnswerBytes = 64 * 1024;

@@ -103,4 +103,6 @@ void AdMob::simulateFailed(const std::string& name, const std::string& error, in
     KitSimulator::instance().schedule(frames, [name, error] { deliverFailed(name, error); });
 }
 
+void AdMob::resetSimulation() { state() = State{}; }
+
 }  // namespace platform

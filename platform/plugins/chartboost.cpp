@@ -167,4 +167,6 @@ void Chartboost::simulateFailedToLoad(const std::string& location, int error, in
     });
 }
 
+void Chartboost::resetSimulation() { state() = State{}; }
+
 }  // namespace platform

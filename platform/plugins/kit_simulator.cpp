@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include "engine/main_thread_queue.h"
+#include "platform/admob.h"
+#include "platform/chartboost.h"
+#include "platform/play_games.h"
+#include "platform/social_login.h"
+#include "platform/store_review.h"
 
 namespace platform {
 
@@ -33,6 +38,20 @@ void KitSimulator::schedule(int frames, std::function<void()> event) {
     // The hook of the current frame may already have run; +1 makes sure the event waits for a
     // frame phase that starts after this call.
     pending_.push_back({frame_ + std::max(1, frames) + 1, order_++, std::move(event)});
+}
+
+void KitSimulator::reset() {
+    // The frame hook stays registered (it captures this object), and so does its frame count.
+    const int hook = hook_;
+    const long long frame = frame_;
+    *this = KitSimulator();
+    hook_ = hook;
+    frame_ = frame;
+    AdMob::resetSimulation();
+    Chartboost::resetSimulation();
+    PlayGames::resetSimulation();
+    SocialLogin::resetSimulation();
+    StoreReview::resetSimulation();
 }
 
 void KitSimulator::onFrame() {

@@ -179,4 +179,6 @@ void PlayGames::simulateIncrementalAchievementStep(const std::string& name, int 
     });
 }
 
+void PlayGames::resetSimulation() { state() = State{}; }
+
 }  // namespace platform

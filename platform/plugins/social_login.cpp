@@ -45,4 +45,6 @@ void SocialLogin::logout() {
 
 bool SocialLogin::isLoggedIn() { return state().loggedIn; }
 
+void SocialLogin::resetSimulation() { state() = State{}; }
+
 }  // namespace platform

@@ -64,4 +64,6 @@ void StoreReview::simulateEvent(int which, int frames) {
     KitSimulator::instance().schedule(frames, [which] { deliver(which); });
 }
 
+void StoreReview::resetSimulation() { listener() = nullptr; }
+
 }  // namespace platform

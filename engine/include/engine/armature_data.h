@@ -86,6 +86,8 @@ public:
     // The data loaded from `path`; null when that file is not loaded.
     std::shared_ptr<const ArmatureData> getFileData(const std::string& path) const;
     size_t fileCount() const { return files_.size(); }
+    // Tests: forgets every file, loaded or reported unreadable, as in a fresh process.
+    void clear();
 
 private:
     std::map<std::string, std::shared_ptr<const ArmatureData>> files_;  // by path

@@ -207,6 +207,12 @@ ArmatureDataManager* ArmatureDataManager::getInstance() {
     return &instance;
 }
 
+void ArmatureDataManager::clear() {
+    files_.clear();
+    byName_.clear();
+    failed_.clear();
+}
+
 void ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
     if (files_.count(path)) return;
     std::string full = resolveResource(path);

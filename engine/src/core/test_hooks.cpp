@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "../services/atomic_file.h"
+#include "engine/armature_data.h"
 #include "engine/director.h"
 #include "engine/input_queue.h"
 #include "engine/jni.h"
@@ -116,6 +117,7 @@ void resetEngine() {
     AutoreleasePool::instance().clear();
     clearSceneLog();
     JavaRegistry::instance().clear();
+    ArmatureDataManager::getInstance()->clear();
 }
 
 void setAtomicWriteFault(long long failAfterBytes) { detail::setAtomicWriteFault(failAfterBytes); }

@@ -33,6 +33,8 @@ public:
     static bool isLoaded(const std::string& name);
     static void simulateReceived(const std::string& name, int frames = 1);
     static void simulateFailed(const std::string& name, const std::string& error, int frames = 1);
+    // Tests: forgets the simulated state and the listener.
+    static void resetSimulation();
 };
 
 }  // namespace platform

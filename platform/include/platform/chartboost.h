@@ -46,6 +46,8 @@ public:
     static void simulateClose(const std::string& location, int frames = 1);
     static void simulateReward(const std::string& location, int reward, int frames = 1);
     static void simulateFailedToLoad(const std::string& location, int error, int frames = 1);
+    // Tests: forgets the simulated state and the listener.
+    static void resetSimulation();
 };
 
 }  // namespace platform

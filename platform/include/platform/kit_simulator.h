@@ -41,6 +41,10 @@ public:
     void schedule(int frames, std::function<void()> event);
     size_t pendingEvents() const { return pending_.size(); }
 
+    // Back to the state of a fresh process: desktop mode, default timings, no calls or pending
+    // events, and every service signed out, with nothing loaded and no listener (tests).
+    void reset();
+
     // Desktop timings, in frames.
     int signInFrames = 45;
     int bannerLoadFrames = 30;

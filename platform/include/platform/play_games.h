@@ -73,6 +73,8 @@ public:
     static void simulateIncrementalAchievementUnlocked(const std::string& name, int frames = 1);
     static void simulateIncrementalAchievementStep(const std::string& name, int step,
                                                    int frames = 1);
+    // Tests: forgets the simulated state and the listener.
+    static void resetSimulation();
 };
 
 }  // namespace platform

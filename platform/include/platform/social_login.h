@@ -30,6 +30,8 @@ public:
     static void login();
     static void logout();
     static bool isLoggedIn();
+    // Tests: forgets the simulated state and the listener.
+    static void resetSimulation();
 };
 
 }  // namespace platform

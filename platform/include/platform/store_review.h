@@ -23,6 +23,8 @@ public:
 
     // Scripted events: 0 display alert, 1 decline, 2 rate, 3 remind later.
     static void simulateEvent(int which, int frames = 1);
+    // Tests: forgets the simulated state and the listener.
+    static void resetSimulation();
 };
 
 }  // namespace platform

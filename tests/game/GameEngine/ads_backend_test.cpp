@@ -234,6 +234,23 @@ TEST_F(VormaTest, FirstUsableCandidateConfiguresTheHouseAd) {
     engine::Settings::instance().set(service_settings::kAdHost, "ads.quendrake.example");
 }
 
+TEST_F(VormaTest, AnAnswerReachingADeletedClientIsDropped) {
+    reply(200, R"({"USERID": 42})");
+    VORMA::getInstance()->logIn();
+    VORMA::destroyInstance();
+    engine::HttpClient* http = engine::HttpClient::getInstance();
+    for (int i = 0; i < 5000 && http->pendingCount() > 0; ++i) {
+        http->pump();
+        engine::MainThreadQueue::instance().drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    engine::MainThreadQueue::instance().drain();
+    ASSERT_EQ(0u, http->pendingCount());
+    EXPECT_EQ(0, engine::UserDefault::getInstance()->getIntegerForKey("device_id", 0));
+    EXPECT_FALSE(VORMA::getInstance()->isLoggingIn());
+    EXPECT_FALSE(VORMA::getInstance()->isConfigured());
+}
+
 TEST_F(VormaTest, OnlyOneLoginAtATime) {
     reply(200, "{}");
     VORMA::getInstance()->logIn();

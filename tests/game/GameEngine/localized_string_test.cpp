@@ -64,6 +64,17 @@ TEST_F(LocalizedStringMissingTest, MissingOrBrokenFileGivesDefaultsAndIsTriedAga
     EXPECT_EQ("Close", LocalizedString("CLOSE_BTN", "ERROR"));
 }
 
+TEST_F(LocalizedStringMissingTest, AFailureAfterTheTextsAreForgottenIsLoggedAgain) {
+    Device::setCurrentLanguage(LanguageType::ENGLISH);
+    engine::LogCapture log;
+    EXPECT_EQ("ERROR", LocalizedString("CLOSE_BTN", "ERROR"));
+    localization::forgetLoadedTexts();
+    Device::setCurrentLanguage(LanguageType::JAPANESE);
+    EXPECT_EQ("ERROR", LocalizedString("CLOSE_BTN", "ERROR"));
+    EXPECT_EQ(1u, log.count("LocalizedString: cannot load localized_en.json"));
+    EXPECT_EQ(1u, log.count("LocalizedString: cannot load localized_ja.json"));
+}
+
 std::map<std::string, std::string> parse(const std::string& text) {
     std::map<std::string, std::string> table;
     localization::parseStringsFile(

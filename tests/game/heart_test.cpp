@@ -182,6 +182,12 @@ protected:
         heart.updateServerTime();
         waitFor([&] { return !heart.getHeartManager()->isWaitingForServer(); });
     }
+    // A full counter whose first server check has been answered.
+    static void startChecked(Heart& heart) {
+        heart.init(5, kPeriod);
+        heart.setCanGetServerTime(true);
+        waitFor([&] { return !heart.getHeartManager()->isWaitingForServer(); });
+    }
 };
 
 TEST_F(HeartServerTest, FirstAnswerRecordsTheOffset) {
@@ -218,9 +224,7 @@ TEST_F(HeartServerTest, FirstAnswerRecordsTheOffset) {
 TEST_F(HeartServerTest, MovingTheDeviceClockForwardBringsNoHeartSooner) {
     replyTime(kNow);
     Heart heart;
-    heart.init(5, kPeriod);
-    heart.setCanGetServerTime(true);
-    waitFor([&] { return !heart.getHeartManager()->isWaitingForServer(); });
+    startChecked(heart);
     ASSERT_TRUE(heart.removeHeart(1));
     ASSERT_EQ(kPeriod, heart.getTimerCountToNextHeart());
 
@@ -242,9 +246,7 @@ TEST_F(HeartServerTest, MovingTheDeviceClockForwardBringsNoHeartSooner) {
 TEST_F(HeartServerTest, ResetReferenceIsTakenBackByTheCheat) {
     replyTime(kNow);
     Heart heart;
-    heart.init(5, kPeriod);
-    heart.setCanGetServerTime(true);
-    waitFor([&] { return !heart.getHeartManager()->isWaitingForServer(); });
+    startChecked(heart);
     env.side.setCurrentTime(kNow + 600);
     check(heart);
     ASSERT_TRUE(heart.removeHeart(1));
@@ -258,9 +260,7 @@ class HeartBadAnswerTest : public HeartServerTest,
 TEST_P(HeartBadAnswerTest, BadAnswerSwitchesTheCorrectionOff) {
     replyTime(kNow);
     Heart heart;
-    heart.init(5, kPeriod);
-    heart.setCanGetServerTime(true);
-    waitFor([&] { return !heart.getHeartManager()->isWaitingForServer(); });
+    startChecked(heart);
     env.side.setCurrentTime(kNow + 600);
     check(heart);
     ASSERT_TRUE(heart.removeHeart(1));
@@ -289,9 +289,7 @@ TEST_F(HeartServerTest, FailedRequestLogsTheErrorAndRecordsNothing) {
                                      "127.0.0.1:" + std::to_string(HttpTestServer::closedPort()));
     engine::LogCapture log;
     Heart heart;
-    heart.init(5, kPeriod);
-    heart.setCanGetServerTime(true);
-    waitFor([&] { return !heart.getHeartManager()->isWaitingForServer(); });
+    startChecked(heart);
     EXPECT_TRUE(log.contains("error buffer: "));
     EXPECT_FALSE(heart.getHeartManager()->getHasDiffTimeRecord());
     EXPECT_EQ("none", saved("HM_HAS_DT_RECORD"));

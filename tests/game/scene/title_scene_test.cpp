@@ -15,6 +15,7 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "engine/test_hooks.h"
+#include "game/share_checks.h"
 #include "hero/Veskaro.h"
 #include "scene/TitleScene.h"
 #include "scene_env.h"
@@ -432,17 +433,7 @@ TEST_F(TitleSceneTest, ShareSavesThePictureOfTheWholeLayerAndOpensTheShareSheet)
     EXPECT_EQ(1, effectsPlayed("sounds/SFX/button_press.mp3"));
     step(3);
     ASSERT_EQ(1u, env.side.callsTo("showGameShare").size());
-    const auto info = env.side.shareInfo();
-    EXPECT_EQ(LocalizedString("SHARE_DESC", "ERROR"), info.text);
-    EXPECT_EQ(LocalizedString("APP_NAME", "ERROR"), info.title);
-    EXPECT_EQ("http://" + LocalizedString("SHARE_URL_AND", "ERROR"), info.link);
-    EXPECT_EQ(
-        std::filesystem::path(engine::FileUtils::getInstance()->getWritablePath() + "nodeshot.png")
-            .lexically_normal(),
-        std::filesystem::path(info.picture).lexically_normal());
-    const engine::Image picture = engine::readImage(info.picture);
-    EXPECT_EQ(static_cast<int>(title->getContentSize().width), picture.width);
-    EXPECT_EQ(static_cast<int>(title->getContentSize().height), picture.height);
+    expectNodeShotShare(env.side.shareInfo(), "SHARE_DESC", title->getContentSize());
 }
 
 TEST_F(TitleSceneTest, TitleLeftBeforeThePictureIsSavedSharesNothing) {

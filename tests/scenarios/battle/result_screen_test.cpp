@@ -7,6 +7,7 @@
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/test_hooks.h"
+#include "game/share_checks.h"
 #include "platform/play_games.h"
 
 namespace {
@@ -233,18 +234,8 @@ TEST_F(ResultScreen, ShareSavesTheMenuLayerAndSharesWithTheResultText) {
     result()->shareBtnCallback(nullptr);
     step(3);
     ASSERT_EQ(std::vector<std::string>{"showGameShare"}, shares());
-    const auto info = boot.side.shareInfo();
-    EXPECT_EQ(LocalizedString("SHARE_DESC_RESULT", "ERROR"), info.text);
-    EXPECT_EQ(LocalizedString("APP_NAME", "ERROR"), info.title);
-    EXPECT_EQ("http://" + LocalizedString("SHARE_URL_AND", "ERROR"), info.link);
-    EXPECT_EQ(
-        std::filesystem::path(engine::FileUtils::getInstance()->getWritablePath() + "nodeshot.png")
-            .lexically_normal(),
-        std::filesystem::path(info.picture).lexically_normal());
-    const engine::Image picture = engine::readImage(info.picture);
-    const engine::Size layer = result()->rootNode->getParent()->getContentSize();
-    EXPECT_EQ(static_cast<int>(layer.width), picture.width);
-    EXPECT_EQ(static_cast<int>(layer.height), picture.height);
+    expectNodeShotShare(boot.side.shareInfo(), "SHARE_DESC_RESULT",
+                        result()->rootNode->getParent()->getContentSize());
 }
 
 TEST_F(ResultScreen, NodeWithoutSizeIsNotShared) {

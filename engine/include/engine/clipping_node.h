@@ -66,6 +66,8 @@ public:
 
 private:
     void drawLayer(Renderer& renderer, const LayerInputs& inputs, bool keep);
+    // Puts back a result another node (or this one, earlier) kept for the same inputs.
+    bool drawSharedLayer(Renderer& renderer, const LayerInputs& inputs);
 
     RefPtr<Node> stencil_;
     // The last frame's inputs and, once they repeated, the masked result they gave.

@@ -112,6 +112,10 @@ private:
                     Size quadSize, Color4B modulate);
     bool finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<Texture>* kept,
                            Rect* placed);
+    // A straight RGBA layer mixed into the off-screen canvas by our own blend; false elsewhere.
+    bool blendOntoCanvas(const uint8_t* rgba, int w, int h, int x, int y);
+    // The same through the renderer's copy of a streaming texture.
+    bool copyComposite(const std::vector<uint8_t>& rgba, int x, int y, int w, int h);
     RefPtr<Texture> layerTexture(int width, int height);
     void releaseLayerTexture(const RefPtr<Texture>& texture);
 

@@ -69,6 +69,10 @@ void resetEngine();
 // Store-file fault: the next atomic writes stop after this many bytes and fail (negative: off).
 void setAtomicWriteFault(long long failAfterBytes);
 
+// Whether the off-screen canvas mixes masked layers itself: its own blend gave the renderer's
+// pixels on every probe (else the renderer copies them).
+bool canvasMixesMaskedLayers();
+
 // A renderer that draws nothing and counts calls.
 class NullRenderer : public Renderer {
 public:

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "../render/layer_blend.h"
 #include "../services/atomic_file.h"
 #include "engine/armature_data.h"
 #include "engine/director.h"
@@ -121,6 +122,8 @@ void resetEngine() {
 }
 
 void setAtomicWriteFault(long long failAfterBytes) { detail::setAtomicWriteFault(failAfterBytes); }
+
+bool canvasMixesMaskedLayers() { return layerBlendMatchesRenderer(); }
 
 GLView* installWindow(float frameWidth, float frameHeight, ResolutionPolicy policy,
                       bool setDesignResolution) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 
 namespace engine {
 namespace {
@@ -77,6 +78,57 @@ void replay(Renderer& renderer, const std::vector<ClippingNode::DrawCall>& calls
         else
             renderer.fillRect(world, c.size, c.color, c.blend);
     }
+}
+
+// Masked results any clipping node kept, found again by the inputs that made them: a screen
+// rebuilt with the same gauges (a retry, the battle after the tutorial) starts from them instead
+// of reading its layers back. The least recently used go first.
+class KeptLayers {
+public:
+    struct Entry {
+        ClippingNode::LayerInputs inputs;
+        RefPtr<Texture> result;
+        Rect place;
+    };
+
+    const Entry* find(const ClippingNode::LayerInputs& inputs) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+            if (it->inputs == inputs) {
+                entries_.splice(entries_.begin(), entries_, it);
+                return &entries_.front();
+            }
+        }
+        return nullptr;
+    }
+
+    void store(const ClippingNode::LayerInputs& inputs, const RefPtr<Texture>& result,
+               const Rect& place) {
+        if (!result || find(inputs)) return;
+        const size_t bytes = bytesOf(*result);
+        if (bytes > kMaxBytes) return;
+        entries_.push_front({inputs, result, place});
+        bytes_ += bytes;
+        while (entries_.size() > kMaxEntries || bytes_ > kMaxBytes) {
+            bytes_ -= bytesOf(*entries_.back().result);
+            entries_.pop_back();
+        }
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 16;
+    static constexpr size_t kMaxBytes = size_t(8) << 20;
+
+    static size_t bytesOf(const Texture& t) {
+        return size_t(t.pixelWidth()) * size_t(t.pixelHeight()) * 4;
+    }
+
+    std::list<Entry> entries_;
+    size_t bytes_ = 0;
+};
+
+KeptLayers& keptLayers() {
+    static KeptLayers kept;
+    return kept;
 }
 
 float overlapArea(const Rect& a, const Rect& b) {
@@ -195,9 +247,20 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentWorld,
     const bool repeated = inputs == last_;
     if (repeated && kept_ && renderer.drawKeptLayer(*kept_, keptPlace_)) return;
     kept_.reset();
-    // Kept only once the inputs repeat: content that changes every frame pays nothing extra.
-    drawLayer(renderer, inputs, repeated);
+    if (!drawSharedLayer(renderer, inputs)) {
+        // Kept only once the inputs repeat: content that changes every frame pays nothing extra.
+        drawLayer(renderer, inputs, repeated);
+        if (kept_) keptLayers().store(inputs, kept_, keptPlace_);
+    }
     last_ = std::move(inputs);
+}
+
+bool ClippingNode::drawSharedLayer(Renderer& renderer, const LayerInputs& inputs) {
+    const KeptLayers::Entry* shared = keptLayers().find(inputs);
+    if (!shared || !renderer.drawKeptLayer(*shared->result, shared->place)) return false;
+    kept_ = shared->result;
+    keptPlace_ = shared->place;
+    return true;
 }
 
 void ClippingNode::drawLayer(Renderer& renderer, const LayerInputs& inputs, bool keep) {

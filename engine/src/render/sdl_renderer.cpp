@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/window_mapping.h"
+#include "layer_blend.h"
 #include "sdl_texture.h"
 #include "table_blit.h"
 
@@ -603,8 +604,18 @@ bool SdlRenderer::drawKeptLayer(const Texture& kept, const Rect& placed) {
     SDL_Rect src{0, 0, w, h};
     SDL_Rect dst{int(std::lround(placed.minX() - t.originX)),
                  int(std::lround(float(t.height) - (placed.minY() - t.originY) - float(h))), w, h};
+    auto* straight = dynamic_cast<const KeptLayerTexture*>(layer);
+    if (straight && blendOntoCanvas(straight->rgba().data(), w, h, dst.x, dst.y)) return true;
     SDL_RenderCopy(renderer_, layer->texture(), &src, &dst);
     return true;
+}
+
+// The generic blitter mixes a straight RGBA layer into the canvas at several times the cost of
+// the same mix done here; only into the off-screen canvas itself, as with the blend tables.
+bool SdlRenderer::blendOntoCanvas(const uint8_t* rgba, int w, int h, int x, int y) {
+    if (!blendTables_ || !surface_ || targets_.size() != 1 || top().texture) return false;
+    SDL_RenderFlush(renderer_);
+    return blendLayerOnto(surface_, rgba, w, h, x, y);
 }
 
 bool SdlRenderer::finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<Texture>* kept,
@@ -637,6 +648,26 @@ bool SdlRenderer::finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<
         if (!pass) content[i] = content[i + 1] = content[i + 2] = content[i + 3] = 0;
     }
     unpremultiply(content);
+    const int x = int(layer.pixelRect.minX()), y = int(layer.pixelRect.minY());
+    if (!blendOntoCanvas(content.data(), w, h, x, y) && !copyComposite(content, x, y, w, h))
+        return false;
+    if (!kept) return false;
+    // The same pixel layout as the composite, so putting it back blends the same way.
+    SDL_Texture* copy =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!copy) return false;
+    SDL_UpdateTexture(copy, nullptr, content.data(), w * 4);
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    *kept = RefPtr<Texture>(new KeptLayerTexture(copy, w, h, id_, std::move(content)));
+    (*kept)->release();
+    const TargetEntry& t = top();
+    *placed =
+        Rect(t.originX + layer.pixelRect.minX(),
+             t.originY + float(t.height) - layer.pixelRect.minY() - float(h), float(w), float(h));
+    return true;
+}
+
+bool SdlRenderer::copyComposite(const std::vector<uint8_t>& rgba, int x, int y, int w, int h) {
     if (!composite_ || compositeW_ < w || compositeH_ < h) {
         if (composite_) SDL_DestroyTexture(composite_);
         compositeW_ = std::max(compositeW_, w);
@@ -645,24 +676,10 @@ bool SdlRenderer::finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<
                                        SDL_TEXTUREACCESS_STREAMING, compositeW_, compositeH_);
         if (!composite_) return false;
     }
-    SDL_Rect src{0, 0, w, h};
-    SDL_UpdateTexture(composite_, &src, content.data(), w * 4);
+    const SDL_Rect src{0, 0, w, h}, place{x, y, w, h};
+    SDL_UpdateTexture(composite_, &src, rgba.data(), w * 4);
     SDL_SetTextureBlendMode(composite_, SDL_BLENDMODE_BLEND);
-    SDL_Rect dst{int(layer.pixelRect.minX()), int(layer.pixelRect.minY()), w, h};
-    SDL_RenderCopy(renderer_, composite_, &src, &dst);
-    if (!kept) return false;
-    // The same pixel layout as the composite, so putting it back blends the same way.
-    SDL_Texture* copy =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!copy) return false;
-    SDL_UpdateTexture(copy, nullptr, content.data(), w * 4);
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    *kept = RefPtr<Texture>(new TargetTexture(copy, w, h, id_));
-    (*kept)->release();
-    const TargetEntry& t = top();
-    *placed =
-        Rect(t.originX + layer.pixelRect.minX(),
-             t.originY + float(t.height) - layer.pixelRect.minY() - float(h), float(w), float(h));
+    SDL_RenderCopy(renderer_, composite_, &src, &place);
     return true;
 }
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "engine/log.h"
@@ -190,14 +192,74 @@ void preloadFont(const std::string& fontFile, float fontSize) {
     if (fontSize > 0) fontsFor(fontFile, pointsFor(fontSize));
 }
 
-RefPtr<Texture> rasterizeText(const TextLayout& layout, const std::string& fontFile, float fontSize,
-                              TextHAlignment hAlign, TextVAlignment vAlign) {
-    int width = int(std::ceil(layout.contentSize.width));
-    int height = int(std::ceil(layout.contentSize.height));
-    if (width <= 0 || height <= 0 || fontSize <= 0) return {};
-    std::vector<TTF_Font*> fonts = fontsFor(fontFile, pointsFor(fontSize));
-    if (fonts.empty()) return {};
+namespace {
 
+// Everything that decides a text picture's pixels.
+struct RasterKey {
+    std::string fontPath;
+    int points = 0;
+    int width = 0;
+    int height = 0;
+    float lineHeight = 0;
+    int hAlign = 0;
+    int vAlign = 0;
+    std::vector<std::string> lines;
+
+    bool operator<(const RasterKey& o) const {
+        return std::tie(fontPath, points, width, height, lineHeight, hAlign, vAlign, lines) <
+               std::tie(o.fontPath, o.points, o.width, o.height, o.lineHeight, o.hAlign, o.vAlign,
+                        o.lines);
+    }
+};
+
+// Labels showing the same text share one picture: a countdown's digits come round every second
+// and a rebuilt screen's labels start from the texts the last one showed. The least recently
+// used pictures go first once the count or the pixel budget is passed.
+class RasterCache {
+public:
+    RefPtr<Texture> find(const RasterKey& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return {};
+        order_.splice(order_.begin(), order_, it->second);
+        return it->second->second;
+    }
+
+    void store(const RasterKey& key, const RefPtr<Texture>& picture) {
+        if (!picture || index_.count(key)) return;
+        const size_t bytes = bytesOf(*picture);
+        if (bytes > kMaxBytes) return;
+        order_.emplace_front(key, picture);
+        index_[key] = order_.begin();
+        bytes_ += bytes;
+        while (order_.size() > kMaxPictures || bytes_ > kMaxBytes) dropOldest();
+    }
+
+private:
+    static constexpr size_t kMaxPictures = 256;
+    static constexpr size_t kMaxBytes = size_t(4) << 20;
+    using Entry = std::pair<RasterKey, RefPtr<Texture>>;
+
+    static size_t bytesOf(const Texture& picture) {
+        return size_t(picture.pixelWidth()) * size_t(picture.pixelHeight()) * 4;
+    }
+    void dropOldest() {
+        bytes_ -= bytesOf(*order_.back().second);
+        index_.erase(order_.back().first);
+        order_.pop_back();
+    }
+
+    std::list<Entry> order_;
+    std::map<RasterKey, std::list<Entry>::iterator> index_;
+    size_t bytes_ = 0;
+};
+
+RasterCache& rasterCache() {
+    static RasterCache cache;
+    return cache;
+}
+
+RefPtr<Texture> drawText(const TextLayout& layout, const std::vector<TTF_Font*>& fonts, int width,
+                         int height, TextHAlignment hAlign, TextVAlignment vAlign) {
     SDL_Surface* canvas =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!canvas) return {};
@@ -229,6 +291,24 @@ RefPtr<Texture> rasterizeText(const TextLayout& layout, const std::string& fontF
         SDL_FreeSurface(rgba);
     }
     return SurfaceTexture::adopt(canvas);
+}
+
+}  // namespace
+
+RefPtr<Texture> rasterizeText(const TextLayout& layout, const std::string& fontFile, float fontSize,
+                              TextHAlignment hAlign, TextVAlignment vAlign) {
+    int width = int(std::ceil(layout.contentSize.width));
+    int height = int(std::ceil(layout.contentSize.height));
+    if (width <= 0 || height <= 0 || fontSize <= 0) return {};
+    const int points = pointsFor(fontSize);
+    RasterKey key{fontPathFor(fontFile), points,      width,       height,
+                  layout.lineHeight,     int(hAlign), int(vAlign), layout.lines};
+    if (RefPtr<Texture> shared = rasterCache().find(key)) return shared;
+    std::vector<TTF_Font*> fonts = fontsFor(fontFile, points);
+    if (fonts.empty()) return {};
+    RefPtr<Texture> picture = drawText(layout, fonts, width, height, hAlign, vAlign);
+    rasterCache().store(key, picture);
+    return picture;
 }
 
 }  // namespace engine

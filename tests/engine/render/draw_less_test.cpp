@@ -8,9 +8,11 @@
 #include "engine/armature_data.h"
 #include "engine/clipping_node.h"
 #include "engine/file_utils.h"
+#include "engine/image.h"
 #include "engine/preloader.h"
 #include "engine/sdl_renderer.h"
 #include "engine/sprite.h"
+#include "engine/test_hooks.h"
 #include "engine/texture_cache.h"
 #include "render_fixture.h"
 
@@ -179,6 +181,160 @@ TEST_F(KeptLayerTest, AnotherRendererGetsItsOwnLayer) {
     Director::getInstance()->drawScene(*other);
     EXPECT_EQ(other->snapshot().rgba, first.rgba);
     EXPECT_EQ(draw().rgba, first.rgba);
+}
+
+// Draws through a real renderer and counts the masked layers a frame composes.
+class LayerCounter : public Renderer {
+public:
+    explicit LayerCounter(Renderer& real) : real_(real) {}
+    int composed = 0;
+
+    Size targetSize() const override { return real_.targetSize(); }
+    void beginFrame(Color4B clear) override { real_.beginFrame(clear); }
+    void endFrame() override { real_.endFrame(); }
+    void drawTexture(const Texture& texture, const Rect& source, const AffineTransform& world,
+                     Size quadSize, Color4B modulate, BlendMode blend) override {
+        real_.drawTexture(texture, source, world, quadSize, modulate, blend);
+    }
+    void fillRect(const AffineTransform& world, Size size, Color4B color,
+                  BlendMode blend) override {
+        real_.fillRect(world, size, color, blend);
+    }
+    void prepareTexture(const Texture& texture) override { real_.prepareTexture(texture); }
+    RefPtr<Texture> createTargetTexture(int width, int height) override {
+        return real_.createTargetTexture(width, height);
+    }
+    bool pushTarget(Texture& target) override { return real_.pushTarget(target); }
+    void popTarget() override { real_.popTarget(); }
+    void clearTarget(Color4B color) override { real_.clearTarget(color); }
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
+        return real_.readPixels(rgba, width, height);
+    }
+    void beginMaskedLayer(const Rect& bounds) override {
+        ++composed;
+        real_.beginMaskedLayer(bounds);
+    }
+    void beginMask() override { real_.beginMask(); }
+    void endMaskedLayer(float threshold, bool inverted) override {
+        real_.endMaskedLayer(threshold, inverted);
+    }
+    bool endMaskedLayerKept(float threshold, bool inverted, RefPtr<Texture>& kept,
+                            Rect& placed) override {
+        return real_.endMaskedLayerKept(threshold, inverted, kept, placed);
+    }
+    bool drawKeptLayer(const Texture& kept, const Rect& placed) override {
+        return real_.drawKeptLayer(kept, placed);
+    }
+
+private:
+    Renderer& real_;
+};
+
+TEST_F(KeptLayerTest, ANewNodeWithTheSameDrawsStartsFromAKeptResult) {
+    LayerCounter counter(*renderer);
+    auto drawCounted = [&] {
+        counter.composed = 0;
+        Director::getInstance()->drawScene(counter);
+        return renderer->snapshot();
+    };
+    const Image first = drawCounted();
+    EXPECT_EQ(counter.composed, 1);
+    drawCounted();
+    EXPECT_EQ(counter.composed, 1) << "composed again to keep it";
+    drawCounted();
+    EXPECT_EQ(counter.composed, 0);
+
+    // The screen rebuilt: new nodes, the same pictures in the same places.
+    clip->removeFromParent();
+    Sprite* stencil2 = Sprite::create("UI/mask.png");
+    stencil2->setAnchorPoint(Vec2(0, 0));
+    ClippingNode* clip2 = ClippingNode::create(stencil2);
+    Sprite* shade2 = Sprite::create("UI/shade.png");
+    shade2->setAnchorPoint(Vec2(0, 0));
+    clip2->addChild(shade2);
+    clip2->setPosition(Vec2(10, 10));
+    scene->addChild(clip2);
+    EXPECT_EQ(drawCounted().rgba, first.rgba);
+    EXPECT_EQ(counter.composed, 0);
+    EXPECT_EQ(drawCounted().rgba, first.rgba);
+    EXPECT_EQ(counter.composed, 0);
+
+    // Anything else about it is composed anew.
+    clip2->setPosition(Vec2(20, 10));
+    drawCounted();
+    EXPECT_EQ(counter.composed, 1);
+    shade2->setOpacity(200);
+    drawCounted();
+    EXPECT_EQ(counter.composed, 1);
+}
+
+// The off-screen canvas mixes masked layers in itself: every frame, composed, kept or put back,
+// must come out as the renderer's own copy makes it.
+class LayerMixTest : public RenderFixture {};
+
+TEST_F(LayerMixTest, MaskedLayersMixAsTheRenderersCopy) {
+    auto noise = [&](const std::string& name, int w, int h, uint32_t seed, bool opaque) {
+        Image image = solidImage(w, h, {0, 0, 0, 0});
+        for (size_t i = 0; i < image.rgba.size(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            image.rgba[i] = uint8_t(seed >> 24);
+            if (opaque && i % 4 == 3) image.rgba[i] = 255;
+        }
+        writePng(image, (root / name).string());
+        return name;
+    };
+    const std::string back = noise("UI/noise_back.png", 90, 70, 3, false);
+    const std::string shade = noise("UI/noise_shade.png", 37, 29, 5, false);
+    const std::string mask = noise("UI/noise_mask.png", 37, 29, 9, false);
+    struct Case {
+        const char* what;
+        Vec2 at;
+        bool inverted;
+        float threshold;
+    };
+    const Case cases[] = {
+        {"inside", Vec2(20, 15), false, 0},
+        {"hanging off the left and bottom", Vec2(-11, -7), false, 0},
+        {"hanging off the right and top", Vec2(70, 55), false, 0.5f},
+        {"inverted", Vec2(30, 20), true, 0.3f},
+    };
+    // Else the frames below would only compare the renderer with itself.
+    ASSERT_TRUE(test::canvasMixesMaskedLayers());
+    for (const Case& c : cases) {
+        auto frames = [&](bool ownMix) {
+            Director::getInstance()->end();
+            Scene* s = Scene::create();
+            Director::getInstance()->runWithScene(s);
+            Sprite* backdrop = Sprite::create(back);
+            backdrop->setAnchorPoint(Vec2(0, 0));
+            s->addChild(backdrop);
+            Sprite* stencil = Sprite::create(mask);
+            stencil->setAnchorPoint(Vec2(0, 0));
+            ClippingNode* clip = ClippingNode::create(stencil);
+            clip->setInverted(c.inverted);
+            clip->setAlphaThreshold(c.threshold);
+            Sprite* content = Sprite::create(shade);
+            content->setAnchorPoint(Vec2(0, 0));
+            clip->addChild(content);
+            clip->setPosition(c.at);
+            s->addChild(clip);
+            auto canvas = SdlRenderer::createOffscreen(90, 70);
+            canvas->useBlendTables(ownMix);
+            std::vector<std::vector<uint8_t>> shots;
+            for (int frame = 0; frame < 4; ++frame) {
+                if (frame == 3) content->setColor(Color3B{255, 90, 160});
+                Director::getInstance()->drawScene(*canvas);
+                shots.push_back(canvas->snapshot().rgba);
+            }
+            return shots;
+        };
+        const auto own = frames(true);
+        const auto sdl = frames(false);
+        ASSERT_EQ(own.size(), sdl.size());
+        for (size_t i = 0; i < own.size(); ++i)
+            EXPECT_EQ(own[i], sdl[i]) << c.what << ", frame " << i;
+        EXPECT_NE(own[0], own[3]) << c.what;
+    }
 }
 
 class PathCacheTest : public RenderFixture {};

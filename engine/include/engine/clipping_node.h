@@ -65,15 +65,16 @@ public:
     };
 
 private:
-    void drawLayer(Renderer& renderer, const LayerInputs& inputs, bool keep);
+    void drawLayer(Renderer& renderer, const LayerInputs& inputs);
     // Puts back a result another node (or this one, earlier) kept for the same inputs.
     bool drawSharedLayer(Renderer& renderer, const LayerInputs& inputs);
 
     RefPtr<Node> stencil_;
-    // The last frame's inputs and, once they repeated, the masked result they gave.
+    // The last frame's inputs and the masked result they gave.
     LayerInputs last_;
     RefPtr<Texture> kept_;
     Rect keptPlace_;
+    bool keptShared_ = false;  // offered to other nodes
     bool inverted_ = false;
     float alphaThreshold_ = 0;
 };

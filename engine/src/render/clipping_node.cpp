@@ -245,13 +245,15 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentWorld,
         return;
     }
     const bool repeated = inputs == last_;
-    if (repeated && kept_ && renderer.drawKeptLayer(*kept_, keptPlace_)) return;
-    kept_.reset();
-    if (!drawSharedLayer(renderer, inputs)) {
-        // Kept only once the inputs repeat: content that changes every frame pays nothing extra.
-        drawLayer(renderer, inputs, repeated);
-        if (kept_) keptLayers().store(inputs, kept_, keptPlace_);
+    if (repeated && kept_ && renderer.drawKeptLayer(*kept_, keptPlace_)) {
+        // Offered to other nodes once it proved steady: changing content would crowd them out.
+        if (!keptShared_) keptLayers().store(last_, kept_, keptPlace_);
+        keptShared_ = true;
+        return;
     }
+    kept_.reset();
+    keptShared_ = false;
+    if (!drawSharedLayer(renderer, inputs)) drawLayer(renderer, inputs);
     last_ = std::move(inputs);
 }
 
@@ -260,20 +262,18 @@ bool ClippingNode::drawSharedLayer(Renderer& renderer, const LayerInputs& inputs
     if (!shared || !renderer.drawKeptLayer(*shared->result, shared->place)) return false;
     kept_ = shared->result;
     keptPlace_ = shared->place;
+    keptShared_ = true;
     return true;
 }
 
-void ClippingNode::drawLayer(Renderer& renderer, const LayerInputs& inputs, bool keep) {
+// The result is kept at once: a renderer hands it back for nothing more than the composing.
+void ClippingNode::drawLayer(Renderer& renderer, const LayerInputs& inputs) {
     renderer.beginMaskedLayer(inputs.bounds);
     replay(renderer, inputs.content);
     renderer.beginMask();
     replay(renderer, inputs.mask);
-    if (keep) {
-        if (!renderer.endMaskedLayerKept(inputs.threshold, inputs.inverted, kept_, keptPlace_))
-            kept_.reset();
-    } else {
-        renderer.endMaskedLayer(inputs.threshold, inputs.inverted);
-    }
+    if (!renderer.endMaskedLayerKept(inputs.threshold, inputs.inverted, kept_, keptPlace_))
+        kept_.reset();
 }
 
 }  // namespace engine

@@ -133,6 +133,20 @@ bool matchesRenderer() {
 
 }  // namespace
 
+KeptLayerTexture::~KeptLayerTexture() {
+    if (texture_ && rendererAlive(rendererId_)) SDL_DestroyTexture(texture_);
+}
+
+SDL_Texture* KeptLayerTexture::textureFor(SDL_Renderer* renderer) const {
+    if (texture_ || !renderer) return texture_;
+    texture_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_,
+                                 height_);
+    if (!texture_) return nullptr;
+    SDL_UpdateTexture(texture_, nullptr, rgba_.data(), width_ * 4);
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    return texture_;
+}
+
 bool layerBlendMatchesRenderer() {
     static const bool matches = [] {
         const bool same = matchesRenderer();

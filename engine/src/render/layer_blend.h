@@ -9,17 +9,27 @@
 
 namespace engine {
 
-// A clipping node's kept result: the renderer's copy, and the straight RGBA pixels it was made
-// from, which the off-screen canvas blends itself.
-class KeptLayerTexture : public TargetTexture {
+// A clipping node's kept result: its straight RGBA pixels, which the off-screen canvas mixes in
+// itself, and the renderer's copy of them, made only when another target needs one.
+class KeptLayerTexture : public Texture {
 public:
-    KeptLayerTexture(SDL_Texture* texture, int width, int height, uint64_t rendererId,
-                     std::vector<uint8_t> rgba)
-        : TargetTexture(texture, width, height, rendererId), rgba_(std::move(rgba)) {}
+    KeptLayerTexture(int width, int height, uint64_t rendererId, std::vector<uint8_t> rgba)
+        : width_(width), height_(height), rendererId_(rendererId), rgba_(std::move(rgba)) {}
+    ~KeptLayerTexture() override;
+
+    int pixelWidth() const override { return width_; }
+    int pixelHeight() const override { return height_; }
+    uint64_t rendererId() const { return rendererId_; }
     const std::vector<uint8_t>& rgba() const { return rgba_; }
+    // The same pixel layout as a composite, so it blends the same way; null when it cannot.
+    SDL_Texture* textureFor(SDL_Renderer* renderer) const;
 
 private:
+    int width_;
+    int height_;
+    uint64_t rendererId_;
     std::vector<uint8_t> rgba_;
+    mutable SDL_Texture* texture_ = nullptr;
 };
 
 // Blends straight RGBA pixels (w x h, rows packed) onto an ARGB8888 canvas at `place`'s corner,

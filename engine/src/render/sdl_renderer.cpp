@@ -596,7 +596,7 @@ bool SdlRenderer::endMaskedLayerKept(float alphaThreshold, bool inverted, RefPtr
 }
 
 bool SdlRenderer::drawKeptLayer(const Texture& kept, const Rect& placed) {
-    auto* layer = dynamic_cast<const TargetTexture*>(&kept);
+    auto* layer = dynamic_cast<const KeptLayerTexture*>(&kept);
     if (!renderer_ || targets_.empty() || !layer || layer->rendererId() != id_) return false;
     if (top().discard) return true;
     const TargetEntry& t = top();
@@ -604,9 +604,10 @@ bool SdlRenderer::drawKeptLayer(const Texture& kept, const Rect& placed) {
     SDL_Rect src{0, 0, w, h};
     SDL_Rect dst{int(std::lround(placed.minX() - t.originX)),
                  int(std::lround(float(t.height) - (placed.minY() - t.originY) - float(h))), w, h};
-    auto* straight = dynamic_cast<const KeptLayerTexture*>(layer);
-    if (straight && blendOntoCanvas(straight->rgba().data(), w, h, dst.x, dst.y)) return true;
-    SDL_RenderCopy(renderer_, layer->texture(), &src, &dst);
+    if (blendOntoCanvas(layer->rgba().data(), w, h, dst.x, dst.y)) return true;
+    SDL_Texture* copy = layer->textureFor(renderer_);
+    if (!copy) return false;
+    SDL_RenderCopy(renderer_, copy, &src, &dst);
     return true;
 }
 
@@ -652,13 +653,7 @@ bool SdlRenderer::finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<
     if (!blendOntoCanvas(content.data(), w, h, x, y) && !copyComposite(content, x, y, w, h))
         return false;
     if (!kept) return false;
-    // The same pixel layout as the composite, so putting it back blends the same way.
-    SDL_Texture* copy =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!copy) return false;
-    SDL_UpdateTexture(copy, nullptr, content.data(), w * 4);
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    *kept = RefPtr<Texture>(new KeptLayerTexture(copy, w, h, id_, std::move(content)));
+    *kept = RefPtr<Texture>(new KeptLayerTexture(w, h, id_, std::move(content)));
     (*kept)->release();
     const TargetEntry& t = top();
     *placed =

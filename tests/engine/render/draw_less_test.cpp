@@ -239,9 +239,7 @@ TEST_F(KeptLayerTest, ANewNodeWithTheSameDrawsStartsFromAKeptResult) {
     };
     const Image first = drawCounted();
     EXPECT_EQ(counter.composed, 1);
-    drawCounted();
-    EXPECT_EQ(counter.composed, 1) << "composed again to keep it";
-    drawCounted();
+    EXPECT_EQ(drawCounted().rgba, first.rgba);
     EXPECT_EQ(counter.composed, 0);
 
     // The screen rebuilt: new nodes, the same pictures in the same places.

@@ -112,6 +112,7 @@ private:
                     Size quadSize, Color4B modulate);
     bool finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<Texture>* kept,
                            Rect* placed);
+    bool readTop(std::vector<uint32_t>& argb, int& width, int& height);
     // A straight RGBA layer mixed into the off-screen canvas by our own blend; false elsewhere.
     bool blendOntoCanvas(const uint8_t* rgba, int w, int h, int x, int y);
     // The same through the renderer's copy of a streaming texture.

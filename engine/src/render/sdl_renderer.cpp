@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -42,15 +43,42 @@ SDL_Color sdlColor(Color4B c) { return {c.r, c.g, c.b, c.a}; }
 
 const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
-// Content drawn onto a transparent target holds colour × alpha; pictures and PNG files want the
-// colour itself.
-void unpremultiply(std::vector<uint8_t>& rgba) {
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        unsigned a = rgba[i + 3];
-        if (a == 0 || a == 255) continue;
-        for (int k = 0; k < 3; ++k)
-            rgba[i + k] = uint8_t(std::min(255u, (rgba[i + k] * 255u + a / 2) / a));
+// Content drawn onto a transparent target holds colour × alpha; the layer is put back with the
+// colour itself: by alpha, then channel (alpha 0 and 255 keep the channel).
+const std::array<uint8_t, 256 * 256>& unpremultiplied() {
+    static const auto table = [] {
+        std::array<uint8_t, 256 * 256> t{};
+        for (unsigned a = 0; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c)
+                t[a << 8 | c] = a == 0 || a == 255
+                                    ? uint8_t(c)
+                                    : uint8_t(std::min(255u, (c * 255u + a / 2) / a));
+        return t;
+    }();
+    return table;
+}
+
+// The content's pixels (ARGB) where the mask's alpha lets them through, straight RGBA; the rest
+// clear.
+std::vector<uint8_t> maskedLayer(const std::vector<uint32_t>& content,
+                                 const std::vector<uint32_t>& mask, float threshold,
+                                 bool inverted) {
+    const float limit = std::clamp(threshold, 0.0f, 1.0f) * 255.0f;
+    std::array<bool, 256> passes{};
+    for (int s = 0; s < 256; ++s) passes[s] = inverted ? float(s) <= limit : float(s) > limit;
+    const auto& straight = unpremultiplied();
+    std::vector<uint8_t> rgba(content.size() * 4);
+    for (size_t i = 0; i < content.size(); ++i) {
+        if (!passes[mask.empty() ? 0 : mask[i] >> 24]) continue;
+        const uint32_t c = content[i];
+        const unsigned a = c >> 24;
+        uint8_t* out = &rgba[i * 4];
+        out[0] = straight[a << 8 | (c >> 16 & 0xFF)];
+        out[1] = straight[a << 8 | (c >> 8 & 0xFF)];
+        out[2] = straight[a << 8 | (c & 0xFF)];
+        out[3] = uint8_t(a);
     }
+    return rgba;
 }
 
 }  // namespace
@@ -501,6 +529,20 @@ void SdlRenderer::clearTarget(Color4B color) {
     SDL_RenderClear(renderer_);
 }
 
+// The current target in its own layout: a plain copy, where RGBA costs a conversion.
+bool SdlRenderer::readTop(std::vector<uint32_t>& argb, int& width, int& height) {
+    if (!renderer_ || targets_.empty() || top().discard) return false;
+    bindTop();
+    width = top().width;
+    height = top().height;
+    argb.resize(size_t(width) * height);
+    if (SDL_RenderReadPixels(renderer_, nullptr, kCanvasFormat, argb.data(), width * 4) != 0) {
+        platformLog(LogLevel::Warn, "render", "reading pixels failed: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!renderer_ || targets_.empty() || top().discard) return false;
     bindTop();
@@ -627,28 +669,22 @@ bool SdlRenderer::finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<
     }
     LayerEntry layer = layers_.back();
     layers_.pop_back();
-    std::vector<uint8_t> mask, content;
+    std::vector<uint32_t> mask, drawn;
     int w = 0, h = 0;
     bool ok = !targets_[layer.contentDepth].discard;
     if (ok && layer.maskStarted && layer.mask) {
         targets_.resize(layer.contentDepth + 2);
-        ok = readPixels(mask, w, h);
+        ok = readTop(mask, w, h);
     }
     targets_.resize(layer.contentDepth + 1);
-    if (ok) ok = readPixels(content, w, h);
+    if (ok) ok = readTop(drawn, w, h);
     targets_.resize(layer.contentDepth);
     releaseLayerTexture(layer.content);
     releaseLayerTexture(layer.mask);
     bindTop();
     if (!ok) return false;
 
-    const float limit = std::clamp(alphaThreshold, 0.0f, 1.0f) * 255.0f;
-    for (size_t i = 0; i + 3 < content.size(); i += 4) {
-        float stencil = mask.empty() ? 0.0f : float(mask[i + 3]);
-        bool pass = inverted ? stencil <= limit : stencil > limit;
-        if (!pass) content[i] = content[i + 1] = content[i + 2] = content[i + 3] = 0;
-    }
-    unpremultiply(content);
+    std::vector<uint8_t> content = maskedLayer(drawn, mask, alphaThreshold, inverted);
     const int x = int(layer.pixelRect.minX()), y = int(layer.pixelRect.minY());
     if (!blendOntoCanvas(content.data(), w, h, x, y) && !copyComposite(content, x, y, w, h))
         return false;

@@ -9,6 +9,7 @@
 #include "engine/jni.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/user_default.h"
 
 namespace engine::test {
 namespace {
@@ -118,6 +119,7 @@ void resetEngine() {
     clearSceneLog();
     JavaRegistry::instance().clear();
     ArmatureDataManager::getInstance()->clear();
+    UserDefault::getInstance()->setWriteBehind(false);
 }
 
 void setAtomicWriteFault(long long failAfterBytes) { detail::setAtomicWriteFault(failAfterBytes); }

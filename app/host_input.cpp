@@ -2,6 +2,7 @@
 
 #include "engine/input_queue.h"
 #include "engine/log.h"
+#include "engine/user_default.h"
 
 namespace host {
 
@@ -88,6 +89,8 @@ void HostInput::apply(const engine::ScriptedInput& e) {
         case Kind::Background:
             engine::platformLog(engine::LogLevel::Info, "main", "to the background");
             app_.applicationDidEnterBackground();
+            // A phone may end a process in the background without a word: saves are on disk first.
+            engine::UserDefault::getInstance()->waitForWrites();
             break;
         case Kind::Foreground:
             engine::platformLog(engine::LogLevel::Info, "main", "back to the foreground");

@@ -23,6 +23,7 @@
 #include "engine/resources.h"
 #include "engine/sdl_renderer.h"
 #include "engine/texture_cache.h"
+#include "engine/user_default.h"
 #include "engine/window_mapping.h"
 #include "frame_times.h"
 #include "host_input.h"
@@ -273,6 +274,11 @@ int main(int argc, char** argv) {
     const ChosenFolder data = chooseDataFolder(options.dataDir);
     std::unique_ptr<DataFolderLock> lock;
     if (!useDataFolder(data, lock)) return 3;
+    // Declared after the lock, so every return writes what the store has pending while the data
+    // folder is still this process's.
+    struct PendingWritesFinished {
+        ~PendingWritesFinished() { UserDefault::getInstance()->waitForWrites(); }
+    } pendingWritesFinished;
     const ChosenFolder settings = chooseSettingsFile(options.settingsFile);
     if (SDL_Init(options.headless ? 0 : SDL_INIT_VIDEO) != 0) {
         platformLog(LogLevel::Error, "main", "SDL start failed: %s", SDL_GetError());

@@ -24,6 +24,7 @@ void stopServicesAtExit() {
     static bool registered = false;
     if (registered) return;
     registered = true;
+    engine::UserDefault::getInstance();
     engine::MainThreadQueue::instance();
     engine::HttpClient::getInstance();
     engine::AudioEngine::getInstance();
@@ -33,6 +34,7 @@ void stopServicesAtExit() {
 }  // namespace
 
 void shutdownServices() {
+    engine::UserDefault::getInstance()->waitForWrites();  // nothing saved is lost at exit
     JavaSide::uninstall();
     engine::HttpClient::getInstance()->shutdown();
     engine::AudioEngine::getInstance()->end();
@@ -45,6 +47,8 @@ bool installDesktopServices(const DesktopServicesOptions& options) {
     if (!options.resourceRoot.empty()) files->setResourceRoot(options.resourceRoot);
     if (!options.dataFolder.empty()) files->setWritablePath(options.dataFolder);
     engine::UserDefault::getInstance()->setFilePath(files->getWritablePath() + "store.txt");
+    // A frame that saves does not wait for the disk; exit and the background wait for the writes.
+    engine::UserDefault::getInstance()->setWriteBehind(true);
 
     engine::LanguageType language = engine::LanguageType::ENGLISH;
     if (!options.language.empty() && !engine::Device::parseLanguage(options.language, language)) {

@@ -33,6 +33,7 @@ TEST_F(SetupTest, DesktopOptionsReachEveryService) {
     EXPECT_TRUE(platform::installDesktopServices(options));
     EXPECT_EQ(engine::FileUtils::getInstance()->getWritablePath(), folder + "/data/");
     EXPECT_EQ(engine::UserDefault::getInstance()->getFilePath(), folder + "/data/store.txt");
+    EXPECT_TRUE(engine::UserDefault::getInstance()->writeBehind());
     EXPECT_EQ(engine::Device::getCurrentLanguage(), engine::LanguageType::JAPANESE);
     EXPECT_EQ(engine::Settings::instance().getString(engine::setting::kAdHost), "127.0.0.1:8080");
     EXPECT_TRUE(engine::AudioEngine::getInstance()->isSilent());
@@ -47,6 +48,7 @@ TEST_F(SetupTest, DesktopOptionsReachEveryService) {
 
 TEST_F(SetupTest, TestServicesAreRecordingAndScripted) {
     platform::installTestServices(folder);
+    EXPECT_FALSE(engine::UserDefault::getInstance()->writeBehind());  // flush() has written
     EXPECT_EQ(platform::JavaSide::current()->mode(), platform::JavaSide::Mode::Recording);
     EXPECT_EQ(platform::KitSimulator::instance().mode(), platform::KitSimulator::Mode::Scripted);
     EXPECT_EQ(engine::Device::getCurrentLanguage(), engine::LanguageType::ENGLISH);

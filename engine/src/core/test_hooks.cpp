@@ -10,6 +10,7 @@
 #include "engine/jni.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/user_default.h"
 
 namespace engine::test {
 namespace {
@@ -119,6 +120,7 @@ void resetEngine() {
     clearSceneLog();
     JavaRegistry::instance().clear();
     ArmatureDataManager::getInstance()->clear();
+    UserDefault::getInstance()->setWriteBehind(false);
 }
 
 void setAtomicWriteFault(long long failAfterBytes) { detail::setAtomicWriteFault(failAfterBytes); }

@@ -8,9 +8,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "atomic_file.h"
+#include "background_writer.h"
 #include "engine/device.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -337,9 +339,42 @@ UserDefault::ParseResult UserDefault::parse(const std::string& fileText) {
     return result;
 }
 
+UserDefault::UserDefault() = default;
+UserDefault::~UserDefault() = default;
+
 UserDefault* UserDefault::getInstance() {
     static UserDefault instance;
     return &instance;
+}
+
+namespace {
+
+// Registered once the log is in use, so pending writes (and their log lines) finish before the
+// log's own statics go at exit.
+void finishWritesAtExit() { UserDefault::getInstance()->setWriteBehind(false); }
+
+}  // namespace
+
+void UserDefault::setWriteBehind(bool on) {
+    if (on == writeBehind()) return;
+    if (!on) {
+        writer_.reset();  // writes what is pending, then stops the thread
+        return;
+    }
+    auto writer = std::make_unique<detail::BackgroundWriter>(
+        [this](const std::string& path, const std::string& data) { writeFile(path, data); });
+    if (!writer->start()) {
+        platformLog(LogLevel::Warn, kTag, "No writer thread; flushes write before they return");
+        return;
+    }
+    platformLog(LogLevel::Debug, kTag, "Flushes are written by a background writer");
+    static bool exitHookRegistered = false;
+    if (!exitHookRegistered) exitHookRegistered = std::atexit(finishWritesAtExit) == 0;
+    writer_ = std::move(writer);
+}
+
+void UserDefault::waitForWrites() {
+    if (writer_) writer_->waitForWrites();
 }
 
 void UserDefault::setFilePath(const std::string& path) {
@@ -387,6 +422,7 @@ bool UserDefault::resolveTarget() {
 }
 
 void UserDefault::load() {
+    waitForWrites();  // the file read back holds every flush made so far
     savingRefused_.clear();
     refusalLogged_ = false;
     if (!resolveTarget()) return;
@@ -564,13 +600,23 @@ bool UserDefault::flush() {
     const std::string& path = target_.empty() ? getFilePath() : target_;
     detail::makeFolders(detail::parentFolder(path));
     std::string data = serialize(values_);
+    if (writer_) {
+        writer_->submit(path, std::move(data));
+        return true;
+    }
+    return writeFile(path, data);
+}
+
+// Runs on the writer thread with write-behind on: touches nothing but its arguments, the
+// counter and the log.
+bool UserDefault::writeFile(const std::string& path, const std::string& data) {
     std::string error;
-    if (!detail::writeFileAtomically(path, data.data(), data.size(), error)) {
+    const bool written = detail::writeFileAtomically(path, data.data(), data.size(), error);
+    ++fileWrites_;
+    if (!written)
         platformLog(LogLevel::Error, kTag, "Flush to %s failed (%s); the previous file is kept",
                     path.c_str(), error.c_str());
-        return false;
-    }
-    return true;
+    return written;
 }
 
 void UserDefault::seedRawValue(const std::string& key, Type type, const std::string& text) {

@@ -1,18 +1,31 @@
 #include "engine/text_layout.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/text_scan.h"
 
 namespace engine {
 namespace {
 
+// Bytes of the code point starting at `i` (a cut-off one ends with the text).
+size_t pointLength(std::string_view text, size_t i) {
+    return std::min(utf8LeadLength(static_cast<unsigned char>(text[i])), text.size() - i);
+}
+
+size_t countPoints(std::string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); i += pointLength(text, i)) ++count;
+    return count;
+}
+
 // Code points of a UTF-8 text, each kept as its bytes.
-std::vector<std::string> codePoints(const std::string& text) {
+std::vector<std::string> codePoints(std::string_view text) {
     std::vector<std::string> points;
+    points.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        size_t len = std::min(utf8LeadLength(static_cast<unsigned char>(text[i])), text.size() - i);
-        points.push_back(text.substr(i, len));
+        const size_t len = pointLength(text, i);
+        points.emplace_back(text.substr(i, len));
         i += len;
     }
     return points;
@@ -69,7 +82,7 @@ void wrapParagraph(const std::vector<std::string>& points, size_t maxPoints,
 
 float textAdvance(float fontSize) { return 0.5f * fontSize; }
 float textLineHeight(float fontSize) { return 1.25f * fontSize; }
-size_t utf8Length(const std::string& text) { return codePoints(text).size(); }
+size_t utf8Length(const std::string& text) { return countPoints(text); }
 
 TextLayout layoutText(const std::string& text, float fontSize, Size box) {
     TextLayout layout;
@@ -83,13 +96,13 @@ TextLayout layoutText(const std::string& text, float fontSize, Size box) {
         size_t start = 0;
         while (true) {
             size_t nl = text.find('\n', start);
-            std::string paragraph =
-                text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            std::vector<std::string> points = codePoints(paragraph);
-            if (maxPoints == 0 || points.size() <= maxPoints) {
-                layout.lines.push_back(paragraph);
+            const std::string_view paragraph = std::string_view(text).substr(
+                start, nl == std::string::npos ? std::string::npos : nl - start);
+            // Split into code points only when the paragraph has to wrap.
+            if (maxPoints == 0 || countPoints(paragraph) <= maxPoints) {
+                layout.lines.emplace_back(paragraph);
             } else {
-                wrapParagraph(points, maxPoints, layout.lines);
+                wrapParagraph(codePoints(paragraph), maxPoints, layout.lines);
             }
             if (nl == std::string::npos) break;
             start = nl + 1;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "engine/geometry.h"
 #include "engine/image.h"
@@ -48,8 +48,9 @@ public:
 private:
     std::string keyFor(const std::string& name) const;
 
-    std::map<std::string, RefPtr<Texture>> textures_;
-    std::map<std::string, RefPtr<Texture>> placeholders_;
+    // Hashed: every sprite asks by its full path, and the paths share a long common prefix.
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    std::unordered_map<std::string, RefPtr<Texture>> placeholders_;
     std::function<Size(const std::string&)> placeholderSize_;
 };
 

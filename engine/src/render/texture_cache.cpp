@@ -41,11 +41,11 @@ RefPtr<Texture> decode(const std::string& path) {
 }  // namespace
 
 Texture* TextureCache::addImage(const std::string& name) {
-    const std::string key = keyFor(name);
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+    const std::string full = resolveResource(name);
+    if (auto it = textures_.find(full.empty() ? name : full); it != textures_.end())
+        return it->second.get();
     if (auto it = placeholders_.find(name); it != placeholders_.end()) return it->second.get();
 
-    std::string full = resolveResource(name);
     if (!full.empty()) {
         if (RefPtr<Texture> texture = decode(full)) {
             Texture* raw = texture.get();

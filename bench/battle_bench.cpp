@@ -7,6 +7,7 @@
 #include <climits>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 // The resource pack sits next to the benchmark folder in the build tree.
@@ -154,6 +155,22 @@ void BM_BattleSceneBuild(benchmark::State& state) {
     state.counters["nodes"] = countNodes(battle);
 }
 BENCHMARK(BM_BattleSceneBuild)->Unit(benchmark::kMicrosecond);
+
+// The same build after other work has pushed the battle's code and data out of the processor's
+// caches, as the tutorial's 2,500 frames of drawing do before it.
+void BM_BattleSceneBuildCold(benchmark::State& state) {
+    BattleBuild game;
+    std::vector<unsigned char> sweep(size_t(96) << 20);
+    unsigned char seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = seed++;
+        benchmark::DoNotOptimize(sweep.data());
+        state.ResumeTiming();
+        BattleBuild::buildAndDrop();
+    }
+}
+BENCHMARK(BM_BattleSceneBuildCold)->Unit(benchmark::kMicrosecond);
 
 // The tutorial's last frame: the battle built, the tutorial's exit, clean-up and destruction, the
 // battle's entry and the frame's other phases (nothing drawn). The tutorial and the battle's

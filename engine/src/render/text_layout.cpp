@@ -19,28 +19,28 @@ size_t countPoints(std::string_view text) {
     return count;
 }
 
-// Code points of a UTF-8 text, each kept as its bytes.
-std::vector<std::string> codePoints(std::string_view text) {
-    std::vector<std::string> points;
+// Code points of a UTF-8 text, each as a view of its bytes in the text.
+std::vector<std::string_view> codePoints(std::string_view text) {
+    std::vector<std::string_view> points;
     points.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const size_t len = pointLength(text, i);
-        points.emplace_back(text.substr(i, len));
+        points.push_back(text.substr(i, len));
         i += len;
     }
     return points;
 }
 
-std::string joinPoints(const std::vector<std::string>& points, size_t from, size_t to) {
+std::string joinPoints(const std::vector<std::string_view>& points, size_t from, size_t to) {
     std::string out;
     for (size_t i = from; i < to; ++i) out += points[i];
     return out;
 }
 
 // Greedy wrap of one paragraph (no "\n") into lines of at most `maxPoints` code points.
-void wrapParagraph(const std::vector<std::string>& points, size_t maxPoints,
+void wrapParagraph(const std::vector<std::string_view>& points, size_t maxPoints,
                    std::vector<std::string>& out) {
-    std::vector<std::string> line;
+    std::vector<std::string_view> line;
     auto flush = [&] {
         while (!line.empty() && line.back() == " ") line.pop_back();
         out.push_back(joinPoints(line, 0, line.size()));

@@ -36,12 +36,13 @@ public:
     static Sprite* create();
     // A resource picture (a missing one shows a placeholder), or a full path that must decode
     // (null when it does not). An empty name gives null.
-    static Sprite* create(const std::string& file);
+    static Sprite* create(std::string file);
     static Sprite* createWithTexture(Texture* texture);
     static Sprite* createWithTexture(Texture* texture, const Rect& rect);
 
     bool init() override;
-    bool initWithFile(const std::string& file);
+    // Taken by value: the sprite keeps the name.
+    bool initWithFile(std::string file);
     bool initWithTexture(Texture* texture, const Rect& rect);
 
     void setTexture(const std::string& file);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "engine/geometry.h"
 #include "engine/image.h"
@@ -47,9 +47,18 @@ public:
 
 private:
     std::string keyFor(const std::string& name) const;
+    Texture* rememberedFor(const std::string& name);
+    void remember(const std::string& name, const std::string& full, Texture* texture);
 
-    std::map<std::string, RefPtr<Texture>> textures_;
-    std::map<std::string, RefPtr<Texture>> placeholders_;
+    // Hashed: every sprite asks by its full path, and the paths share a long common prefix.
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;
+    std::unordered_map<std::string, RefPtr<Texture>> placeholders_;
+    // Pictures found at the first place a name is looked for, right under the resource root, by
+    // that name: no search path or later file can come before that place, so the find holds
+    // until the root changes or the picture is removed or replaced. Spares a path lookup and a
+    // second hashed lookup per sprite.
+    std::unordered_map<std::string, Texture*> byName_;
+    std::string byNameRoot_;
     std::function<Size(const std::string&)> placeholderSize_;
 };
 

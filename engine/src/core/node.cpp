@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/action.h"
 #include "engine/action_manager.h"
@@ -27,6 +28,37 @@ uint8_t cascade(uint8_t own, uint8_t parent) {
 Color3B cascade(Color3B own, Color3B parent) {
     return {cascade(own.r, parent.r), cascade(own.g, parent.g), cascade(own.b, parent.b)};
 }
+
+// The children as a hook pass found them, each held until the pass ends: a hook may change the
+// list or drop a child. Short lists (most) are kept on the stack; released in list order.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const std::vector<Node*>& children) : size_(children.size()) {
+        if (size_ > kInline) heap_ = std::make_unique<Node*[]>(size_);
+        Node** slots = data();
+        for (size_t i = 0; i < size_; ++i) {
+            slots[i] = children[i];
+            slots[i]->retain();
+        }
+    }
+    ~ChildSnapshot() {
+        Node** slots = data();
+        for (size_t i = 0; i < size_; ++i) slots[i]->release();
+    }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+
+    Node** begin() { return data(); }
+    Node** end() { return data() + size_; }
+
+private:
+    static constexpr size_t kInline = 16;
+    Node** data() { return heap_ ? heap_.get() : inline_; }
+
+    size_t size_;
+    Node* inline_[kInline];
+    std::unique_ptr<Node*[]> heap_;
+};
 
 bool drawsBefore(const Node* a, const Node* b) {
     if (a->getLocalZOrder() != b->getLocalZOrder())
@@ -441,28 +473,23 @@ void Node::unscheduleAllCallbacks() {
 void Node::onEnter() {
     running_ = true;
     transitionFinished_ = false;
-    // Copy: a child's hook may change the list.
-    std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
-    for (auto& child : children)
+    for (Node* child : ChildSnapshot(children_))
         if (child->parent_ == this && !child->running_) child->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
     transitionFinished_ = true;
-    std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
-    for (auto& child : children)
+    for (Node* child : ChildSnapshot(children_))
         if (child->parent_ == this) child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
-    for (auto& child : children)
+    for (Node* child : ChildSnapshot(children_))
         if (child->parent_ == this) child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
-    std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
-    for (auto& child : children)
+    for (Node* child : ChildSnapshot(children_))
         if (child->parent_ == this && child->running_) child->onExit();
     running_ = false;
     transitionFinished_ = false;
@@ -473,8 +500,7 @@ void Node::cleanup() {
     unscheduleAllCallbacks();
     actionsPaused_ = false;
     schedulerPaused_ = false;
-    std::vector<RefPtr<Node>> children(children_.begin(), children_.end());
-    for (auto& child : children) child->cleanup();
+    for (Node* child : ChildSnapshot(children_)) child->cleanup();
 }
 
 }  // namespace engine

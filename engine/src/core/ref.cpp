@@ -26,6 +26,9 @@ void AutoreleasePool::clear() {
     std::vector<Ref*> drained;
     drained.swap(objects_);
     for (Ref* object : drained) object->release();
+    // The next frame fills the same buffer instead of growing a new one step by step.
+    drained.assign(objects_.begin(), objects_.end());
+    objects_.swap(drained);
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

@@ -1,5 +1,7 @@
 #include "engine/sprite.h"
 
+#include <utility>
+
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/texture_cache.h"
@@ -20,9 +22,9 @@ Sprite* Sprite::create() {
     return sprite;
 }
 
-Sprite* Sprite::create(const std::string& file) {
+Sprite* Sprite::create(std::string file) {
     auto* sprite = new Sprite();
-    if (!sprite->initWithFile(file)) {
+    if (!sprite->initWithFile(std::move(file))) {
         delete sprite;
         return nullptr;
     }
@@ -53,7 +55,7 @@ bool Sprite::init() {
     return true;
 }
 
-bool Sprite::initWithFile(const std::string& file) {
+bool Sprite::initWithFile(std::string file) {
     if (file.empty()) {
         platformLog(LogLevel::Warn, "render", "sprite without a file name");
         return false;
@@ -61,7 +63,7 @@ bool Sprite::initWithFile(const std::string& file) {
     Texture* texture = isAbsolutePath(file) ? TextureCache::getInstance().addImageIfDecodes(file)
                                             : TextureCache::getInstance().addImage(file);
     if (!texture) return false;
-    file_ = file;
+    file_ = std::move(file);
     Size size = texture->contentSize();
     return initWithTexture(texture, Rect(0, 0, size.width, size.height));
 }

@@ -1,33 +1,46 @@
 #include "engine/text_layout.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/text_scan.h"
 
 namespace engine {
 namespace {
 
-// Code points of a UTF-8 text, each kept as its bytes.
-std::vector<std::string> codePoints(const std::string& text) {
-    std::vector<std::string> points;
+// Bytes of the code point starting at `i` (a cut-off one ends with the text).
+size_t pointLength(std::string_view text, size_t i) {
+    return std::min(utf8LeadLength(static_cast<unsigned char>(text[i])), text.size() - i);
+}
+
+size_t countPoints(std::string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); i += pointLength(text, i)) ++count;
+    return count;
+}
+
+// Code points of a UTF-8 text, each as a view of its bytes in the text.
+std::vector<std::string_view> codePoints(std::string_view text) {
+    std::vector<std::string_view> points;
+    points.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        size_t len = std::min(utf8LeadLength(static_cast<unsigned char>(text[i])), text.size() - i);
+        const size_t len = pointLength(text, i);
         points.push_back(text.substr(i, len));
         i += len;
     }
     return points;
 }
 
-std::string joinPoints(const std::vector<std::string>& points, size_t from, size_t to) {
+std::string joinPoints(const std::vector<std::string_view>& points, size_t from, size_t to) {
     std::string out;
     for (size_t i = from; i < to; ++i) out += points[i];
     return out;
 }
 
 // Greedy wrap of one paragraph (no "\n") into lines of at most `maxPoints` code points.
-void wrapParagraph(const std::vector<std::string>& points, size_t maxPoints,
+void wrapParagraph(const std::vector<std::string_view>& points, size_t maxPoints,
                    std::vector<std::string>& out) {
-    std::vector<std::string> line;
+    std::vector<std::string_view> line;
     auto flush = [&] {
         while (!line.empty() && line.back() == " ") line.pop_back();
         out.push_back(joinPoints(line, 0, line.size()));
@@ -69,7 +82,7 @@ void wrapParagraph(const std::vector<std::string>& points, size_t maxPoints,
 
 float textAdvance(float fontSize) { return 0.5f * fontSize; }
 float textLineHeight(float fontSize) { return 1.25f * fontSize; }
-size_t utf8Length(const std::string& text) { return codePoints(text).size(); }
+size_t utf8Length(const std::string& text) { return countPoints(text); }
 
 TextLayout layoutText(const std::string& text, float fontSize, Size box) {
     TextLayout layout;
@@ -83,13 +96,13 @@ TextLayout layoutText(const std::string& text, float fontSize, Size box) {
         size_t start = 0;
         while (true) {
             size_t nl = text.find('\n', start);
-            std::string paragraph =
-                text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            std::vector<std::string> points = codePoints(paragraph);
-            if (maxPoints == 0 || points.size() <= maxPoints) {
-                layout.lines.push_back(paragraph);
+            const std::string_view paragraph = std::string_view(text).substr(
+                start, nl == std::string::npos ? std::string::npos : nl - start);
+            // Split into code points only when the paragraph has to wrap.
+            if (maxPoints == 0 || countPoints(paragraph) <= maxPoints) {
+                layout.lines.emplace_back(paragraph);
             } else {
-                wrapParagraph(points, maxPoints, layout.lines);
+                wrapParagraph(codePoints(paragraph), maxPoints, layout.lines);
             }
             if (nl == std::string::npos) break;
             start = nl + 1;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/armature_manifest.h"
+#include "engine/file_utils.h"
 #include "engine/frame_marks.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -38,18 +39,47 @@ RefPtr<Texture> decode(const std::string& path) {
     return SurfaceTexture::adopt(surface);
 }
 
+// Whether `full` is the root's own place for `name` (root, separator, name).
+bool isUnderRootAsNamed(const std::string& full, const std::string& root, const std::string& name) {
+    if (root.empty()) return false;
+    const size_t separator = root.back() == '/' ? 0 : 1;
+    const size_t size = root.size() + separator + name.size();
+    return full.size() == size && full.compare(0, root.size(), root) == 0 &&
+           (separator == 0 || full[root.size()] == '/') &&
+           full.compare(size - name.size(), name.size(), name) == 0;
+}
+
 }  // namespace
 
+Texture* TextureCache::rememberedFor(const std::string& name) {
+    const std::string& root = FileUtils::getInstance()->getResourceRoot();
+    if (root != byNameRoot_) {
+        byName_.clear();
+        byNameRoot_ = root;
+        return nullptr;
+    }
+    auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+void TextureCache::remember(const std::string& name, const std::string& full, Texture* texture) {
+    if (isUnderRootAsNamed(full, byNameRoot_, name)) byName_.emplace(name, texture);
+}
+
 Texture* TextureCache::addImage(const std::string& name) {
-    const std::string key = keyFor(name);
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+    if (Texture* known = rememberedFor(name)) return known;
+    const std::string full = resolveResource(name);
+    if (auto it = textures_.find(full.empty() ? name : full); it != textures_.end()) {
+        remember(name, full, it->second.get());
+        return it->second.get();
+    }
     if (auto it = placeholders_.find(name); it != placeholders_.end()) return it->second.get();
 
-    std::string full = resolveResource(name);
     if (!full.empty()) {
         if (RefPtr<Texture> texture = decode(full)) {
             Texture* raw = texture.get();
             textures_[full] = std::move(texture);
+            remember(name, full, raw);
             return raw;
         }
         platformLog(LogLevel::Warn, "resources", "picture does not decode: %s", full.c_str());
@@ -80,7 +110,8 @@ Texture* TextureCache::addImageIfDecodes(const std::string& path) {
         return nullptr;
     }
     Texture* raw = texture.get();
-    textures_[full] = std::move(texture);  // a rewritten file replaces its old picture
+    // A rewritten file replaces its old picture, under every name it was asked for by.
+    if (!textures_.insert_or_assign(full, std::move(texture)).second) byName_.clear();
     return raw;
 }
 
@@ -93,11 +124,13 @@ Texture* TextureCache::getTextureForKey(const std::string& name) const {
 void TextureCache::removeTextureForKey(const std::string& name) {
     textures_.erase(keyFor(name));
     placeholders_.erase(name);
+    byName_.clear();
 }
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
     placeholders_.clear();
+    byName_.clear();
 }
 
 bool TextureCache::isPlaceholder(const Texture* texture) const {

@@ -543,6 +543,59 @@ TEST(NodeLifecycle, RemoveAllChildrenSurvivesHooksThatRemoveSiblings) {
     EXPECT_EQ(Probe::destroyed, 2);
 }
 
+// A hook pass holds every child it started with until it ends, short child lists and long ones
+// alike: a sibling removed by an earlier child's hook is not visited again and outlives the pass.
+class NodeLifecycleSiblings : public ::testing::TestWithParam<int> {};
+
+TEST_P(NodeLifecycleSiblings, ExitHookThatRemovesALaterSiblingLeavesItOnceAndKeepsItToTheEnd) {
+    const int count = GetParam();
+    Scene* scene = runScene();
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    auto* first = createRef<RemovesSiblingOnExit>();
+    first->setName("c0");
+    holder->addChild(first);
+    Probe* last = nullptr;
+    for (int i = 1; i < count; ++i) {
+        last = Probe::make("c" + std::to_string(i));
+        holder->addChild(last);
+    }
+    first->sibling = last;
+    holder->retain();
+    AutoreleasePool::instance().clear();
+    trace().clear();
+    holder->removeFromParentAndCleanup(false);
+
+    const std::string lastName = "c" + std::to_string(count - 1);
+    Lines expected = {"exit:c0", "exit:" + lastName};
+    for (int i = 1; i < count - 1; ++i) expected.push_back("exit:c" + std::to_string(i));
+    expected.push_back("destroyed:" + lastName);
+    Lines seen;
+    for (const std::string& line : trace())
+        if (line.rfind("exit:", 0) == 0 || line.rfind("destroyed:", 0) == 0) seen.push_back(line);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(holder->getChildrenCount(), size_t(count - 1));
+    holder->release();
+}
+
+// Beside and beyond the children a pass keeps without allocating.
+INSTANTIATE_TEST_SUITE_P(Counts, NodeLifecycleSiblings, ::testing::Values(3, 16, 17, 40));
+
+TEST(NodeLifecycle, CleanupReachesEveryChildOfALongList) {
+    Scene* scene = runScene();
+    Node* holder = Node::create();
+    scene->addChild(holder);
+    int calls = 0;
+    for (int i = 0; i < 40; ++i) {
+        Node* child = Node::create();
+        holder->addChild(child);
+        child->schedule([&](float) { ++calls; }, "tick");
+    }
+    holder->removeFromParent();
+    test::advance(1, 0.25f);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(DirectorFrameGuard, MainLoopInsideAFrameIsIgnored) {
     LogCapture log;
     Scene* scene = runScene();

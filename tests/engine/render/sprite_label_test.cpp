@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/file_utils.h"
 #include "engine/label.h"
 #include "engine/label_atlas.h"
 #include "engine/log.h"
@@ -32,6 +33,54 @@ TEST_F(SpriteTest, PicturesAreFoundUnderArtworksAndDecodedOnce) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->getContentSize(), Size(12, 8));
     EXPECT_EQ(a->getTexture(), b->getTexture());
+}
+
+// A picture right under the root is remembered by its name; these are the changes that must still
+// reach a sprite made afterwards.
+TEST_F(SpriteTest, APictureUnderTheRootFollowsANewRoot) {
+    picture("UI/a.png", 4, 4);
+    EXPECT_EQ(Sprite::create("UI/a.png")->getTexture(), Sprite::create("UI/a.png")->getTexture());
+    TempFolder other;
+    std::filesystem::create_directories(other.file("UI"));
+    writePng(testing_support::solidImage(6, 6, {9, 9, 9, 255}), other.file("UI/a.png"));
+    setResourceRoot(other.path());
+    EXPECT_EQ(Sprite::create("UI/a.png")->getContentSize(), Size(6, 6));
+    setResourceRoot(root.string());
+    EXPECT_EQ(Sprite::create("UI/a.png")->getContentSize(), Size(4, 4));
+}
+
+TEST_F(SpriteTest, APictureRemovedFromTheCacheOrRewrittenIsReadAgain) {
+    picture("UI/a.png", 4, 4);
+    EXPECT_EQ(Sprite::create("UI/a.png")->getContentSize(), Size(4, 4));
+    picture("UI/a.png", 5, 5);
+    EXPECT_EQ(Sprite::create("UI/a.png")->getContentSize(), Size(4, 4));  // decoded once
+    TextureCache::getInstance().removeTextureForKey("UI/a.png");
+    EXPECT_EQ(Sprite::create("UI/a.png")->getContentSize(), Size(5, 5));
+
+    // A file of the writable folder (here under the root) is read afresh when asked for by path.
+    picture("writable/w.png", 2, 2);
+    EXPECT_EQ(Sprite::create("writable/w.png")->getContentSize(), Size(2, 2));
+    picture("writable/w.png", 7, 3);
+    ASSERT_NE(Sprite::create(writableFolder() + "w.png"), nullptr);
+    EXPECT_EQ(Sprite::create("writable/w.png")->getContentSize(), Size(7, 3));
+}
+
+TEST_F(SpriteTest, APictureFoundThroughASearchPathFollowsTheSearchPathsAndLaterFiles) {
+    FileUtils* files = FileUtils::getInstance();
+    for (const char* folder : {"first", "second"})
+        std::filesystem::create_directories(root / folder);
+    picture("first/s.png", 3, 3);
+    picture("second/s.png", 5, 5);
+    files->setSearchPaths({(root / "first").string()});
+    EXPECT_EQ(Sprite::create("s.png")->getContentSize(), Size(3, 3));
+    files->setSearchPaths({(root / "second").string()});
+    EXPECT_EQ(Sprite::create("s.png")->getContentSize(), Size(5, 5));
+    // A file written under the root comes before every search path.
+    Image shadow = testing_support::solidImage(7, 7, {1, 1, 1, 255});
+    ASSERT_TRUE(writePng(shadow, (root / "s.png").string()));
+    files->purgeCachedEntries();
+    EXPECT_EQ(Sprite::create("s.png")->getContentSize(), Size(7, 7));
+    files->setSearchPaths({});
 }
 
 TEST_F(SpriteTest, MissingPictureGivesALoggedPlaceholderOnce) {

@@ -48,5 +48,19 @@ TEST(TextMetrics, FollowTheFixedFormula) {
     EXPECT_EQ(utf8Length("日本語abc"), 6u);
 }
 
+// A lead byte whose sequence the text cuts off counts as one code point, as a stray continuation
+// byte does.
+TEST(TextMetrics, CutOffAndStrayBytesCountOnePointEach) {
+    EXPECT_EQ(utf8Length("ab\xE3\x82"), 3u);
+    EXPECT_EQ(utf8Length("\xF0"), 1u);
+    EXPECT_EQ(utf8Length("\x82\x82"
+                         "a"),
+              3u);
+    EXPECT_EQ(utf8Length(""), 0u);
+    TextLayout layout = layoutText("ab\xE3\x82\ncd", 20, {60, 0});
+    EXPECT_EQ(layout.lines, (std::vector<std::string>{"ab\xE3\x82", "cd"}));
+    EXPECT_FLOAT_EQ(layout.contentSize.height, 50);
+}
+
 }  // namespace
 }  // namespace engine

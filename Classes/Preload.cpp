@@ -17,6 +17,12 @@ constexpr double kSliceSeconds = 0.004;
 // Label sizes of the battle screen and its menus: each size opens the font files anew.
 constexpr float kBattleFontSizes[] = {18, 22, 24, 28, 30, 32, 36, 48};
 
+// What the battle's first frame shows that no earlier screen did: the score at zero.
+constexpr struct {
+    const char* text;
+    float size;
+} kBattleOpeningTexts[] = {{"0000000000", 32}};
+
 // Export files by the game's own naming, for a pack without a manifest.
 void queueKnownArmatures(engine::Preloader& preloader) {
     preloader.addArmatureFile("Char/main01_ani/main01_ani.ExportJson");
@@ -32,8 +38,10 @@ void queueBattle() {
     for (const std::string& file : manifest.armatureFiles()) preloader.addArmatureFile(file);
     for (const std::string& picture : manifest.pictures()) preloader.addPicture(picture);
     const std::string& font = Game::getInstance()->fontPath;
-    if (!font.empty())
-        for (float size : kBattleFontSizes) preloader.addFont(font, size);
+    if (font.empty()) return;
+    for (float size : kBattleFontSizes) preloader.addFont(font, size);
+    for (const auto& opening : kBattleOpeningTexts)
+        preloader.addText(opening.text, font, opening.size);
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ public:
     void addArmatureFile(const std::string& path);
     // Queues a label font at one size (the font file and its fallbacks are opened per size).
     void addFont(const std::string& fontFile, float fontSize);
+    // Queues the picture of a text as a label of that font and size shows it by default (top
+    // left, no box): labels showing it later share it.
+    void addText(const std::string& text, const std::string& fontFile, float fontSize);
 
     // Loads queued items until `budgetSeconds` have passed, at least one. True when none is
     // left.
@@ -33,14 +36,16 @@ public:
 
 private:
     struct Item {
-        enum class Kind { Picture, Armature, Font } kind;
+        enum class Kind { Picture, Armature, Font, Text } kind;
         std::string name;
         float size = 0;
+        std::string text;
     };
     void load(const Item& item);
 
     std::deque<Item> queue_;
-    std::set<std::string> seen_;  // "p:" pictures, "a:" export files, "f:" fonts ever queued
+    // "p:" pictures, "a:" export files, "f:" fonts, "t:" texts ever queued
+    std::set<std::string> seen_;
     FrameHookId hook_ = 0;
     bool hooked_ = false;
     double budget_ = 0;

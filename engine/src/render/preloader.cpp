@@ -18,30 +18,50 @@ Preloader& Preloader::getInstance() {
 
 void Preloader::addPicture(const std::string& name) {
     if (name.empty() || !seen_.insert("p:" + name).second) return;
-    queue_.push_back({Item::Kind::Picture, name});
+    queue_.push_back({Item::Kind::Picture, name, 0, {}});
 }
 
 void Preloader::addArmatureFile(const std::string& path) {
     if (path.empty() || !seen_.insert("a:" + path).second) return;
-    queue_.push_back({Item::Kind::Armature, path});
+    queue_.push_back({Item::Kind::Armature, path, 0, {}});
 }
 
 void Preloader::addFont(const std::string& fontFile, float fontSize) {
     if (fontSize <= 0 || !seen_.insert("f:" + fontFile + "@" + std::to_string(fontSize)).second)
         return;
-    queue_.push_back({Item::Kind::Font, fontFile, fontSize});
+    queue_.push_back({Item::Kind::Font, fontFile, fontSize, {}});
 }
+
+void Preloader::addText(const std::string& text, const std::string& fontFile, float fontSize) {
+    if (text.empty() || fontSize <= 0 ||
+        !seen_.insert("t:" + fontFile + "@" + std::to_string(fontSize) + ":" + text).second)
+        return;
+    queue_.push_back({Item::Kind::Text, fontFile, fontSize, text});
+}
+
+namespace {
+
+// The renderer's copy too, so the first draw converts nothing.
+void prepare(const Texture* texture) {
+    if (Renderer* renderer = Director::getInstance()->getRenderer(); renderer && texture)
+        renderer->prepareTexture(*texture);
+}
+
+}  // namespace
 
 void Preloader::load(const Item& item) {
     if (item.kind == Item::Kind::Font) {
         preloadFont(item.name, item.size);
         return;
     }
+    if (item.kind == Item::Kind::Text) {
+        prepare(rasterizeText(layoutText(item.text, item.size), item.name, item.size,
+                              TextHAlignment::LEFT, TextVAlignment::TOP)
+                    .get());
+        return;
+    }
     if (item.kind == Item::Kind::Picture) {
-        Texture* texture = TextureCache::getInstance().addImage(item.name);
-        // The renderer's copy too, so the first draw converts nothing.
-        if (Renderer* renderer = Director::getInstance()->getRenderer())
-            renderer->prepareTexture(*texture);
+        prepare(TextureCache::getInstance().addImage(item.name));
         return;
     }
     ArmatureDataManager* store = ArmatureDataManager::getInstance();

@@ -9,6 +9,7 @@
 #include "engine/clipping_node.h"
 #include "engine/file_utils.h"
 #include "engine/image.h"
+#include "engine/label.h"
 #include "engine/preloader.h"
 #include "engine/sdl_renderer.h"
 #include "engine/sprite.h"
@@ -387,6 +388,20 @@ TEST_F(PreloaderTest, ArmatureFilesBringTheirPicturesAcrossFrames) {
         TextureCache::getInstance().getTextureForKey("UI/parts.png")));
     ArmatureDataManager::getInstance()->removeArmatureFileInfo("Test/pre_ani.ExportJson");
     TextureCache::getInstance().removeAllTextures();
+}
+
+TEST_F(PreloaderTest, TextsAreQueuedOnceAndEmptyOnesNever) {
+    Preloader& preloader = Preloader::getInstance();
+    preloader.addText("0000000042", "fonts/AGENCYB.TTF", 32);
+    preloader.addText("0000000042", "fonts/AGENCYB.TTF", 32);
+    preloader.addText("0000000042", "fonts/AGENCYB.TTF", 24);  // another size: another picture
+    preloader.addText("", "fonts/AGENCYB.TTF", 32);
+    preloader.addText("x", "fonts/AGENCYB.TTF", 0);
+    EXPECT_EQ(preloader.pending(), 2u);
+    preloader.loadAll();
+    EXPECT_EQ(preloader.pending(), 0u);
+    EXPECT_TRUE(testing_support::firstPictureDrawn(
+        Label::createWithTTF("0000000042", "fonts/AGENCYB.TTF", 32)));
 }
 
 }  // namespace

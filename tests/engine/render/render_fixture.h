@@ -8,6 +8,8 @@
 #include "engine/director.h"
 #include "engine/image.h"
 #include "engine/input_queue.h"
+#include "engine/node.h"
+#include "engine/renderer.h"
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "temp_folder.h"
@@ -20,6 +22,23 @@ inline Image solidImage(int w, int h, Color4B c) {
     image.height = h;
     for (int i = 0; i < w * h; ++i) image.rgba.insert(image.rgba.end(), {c.r, c.g, c.b, c.a});
     return image;
+}
+
+// The first picture a node's visit draws, or null.
+inline RefPtr<Texture> firstPictureDrawn(Node* node) {
+    struct Recorder : Renderer {
+        RefPtr<Texture> first;
+        Size targetSize() const override { return {640, 960}; }
+        void beginFrame(Color4B) override {}
+        void endFrame() override {}
+        void drawTexture(const Texture& texture, const Rect&, const AffineTransform&, Size, Color4B,
+                         BlendMode) override {
+            if (!first) first = RefPtr<Texture>(const_cast<Texture*>(&texture));
+        }
+        void fillRect(const AffineTransform&, Size, Color4B, BlendMode) override {}
+    } recorder;
+    node->visit(recorder, AffineTransform::identity(), 255, Color3B::WHITE);
+    return recorder.first;
 }
 
 // A resource folder of generated pictures and a running scene, stepped with a fixed dt.

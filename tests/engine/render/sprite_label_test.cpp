@@ -265,34 +265,19 @@ TEST_F(LabelTest, MissingFontFallsBackAndStillDrawsJapanese) {
     EXPECT_EQ(frame.pixelAtPoint(10, 40), (Color4B{0, 0, 0, 255}));
 }
 
-// The first picture a label draws, or null.
-RefPtr<Texture> pictureOf(Label* label) {
-    struct Recorder : Renderer {
-        RefPtr<Texture> first;
-        Size targetSize() const override { return {640, 960}; }
-        void beginFrame(Color4B) override {}
-        void endFrame() override {}
-        void drawTexture(const Texture& texture, const Rect&, const AffineTransform&, Size, Color4B,
-                         BlendMode) override {
-            if (!first) first = RefPtr<Texture>(const_cast<Texture*>(&texture));
-        }
-        void fillRect(const AffineTransform&, Size, Color4B, BlendMode) override {}
-    } recorder;
-    label->visit(recorder, AffineTransform::identity(), 255, Color3B::WHITE);
-    return recorder.first;
-}
-
 // A countdown's digits come round again and a rebuilt screen shows the texts the last one did:
 // one picture serves every label that would draw the same pixels.
 TEST_F(LabelTest, LabelsThatWouldDrawTheSamePixelsShareOnePicture) {
     const char* font = "fonts/AGENCYB.TTF";
-    RefPtr<Texture> twenty = pictureOf(Label::createWithTTF("20", font, 32));
+    RefPtr<Texture> twenty =
+        testing_support::firstPictureDrawn(Label::createWithTTF("20", font, 32));
     ASSERT_TRUE(twenty);
-    EXPECT_EQ(pictureOf(Label::createWithTTF("20", font, 32)).get(), twenty.get());
+    EXPECT_EQ(testing_support::firstPictureDrawn(Label::createWithTTF("20", font, 32)).get(),
+              twenty.get());
     Label* countdown = Label::createWithTTF("19", font, 32);
-    EXPECT_NE(pictureOf(countdown).get(), twenty.get());
+    EXPECT_NE(testing_support::firstPictureDrawn(countdown).get(), twenty.get());
     countdown->setString("20");
-    EXPECT_EQ(pictureOf(countdown).get(), twenty.get());
+    EXPECT_EQ(testing_support::firstPictureDrawn(countdown).get(), twenty.get());
 
     struct Case {
         const char* what;
@@ -307,7 +292,7 @@ TEST_F(LabelTest, LabelsThatWouldDrawTheSamePixelsShareOnePicture) {
         {"two lines", Label::createWithTTF("2\n0", font, 32)},
     };
     for (const Case& c : others) {
-        RefPtr<Texture> picture = pictureOf(c.label);
+        RefPtr<Texture> picture = testing_support::firstPictureDrawn(c.label);
         ASSERT_TRUE(picture) << c.what;
         EXPECT_NE(picture.get(), twenty.get()) << c.what;
     }
@@ -315,13 +300,18 @@ TEST_F(LabelTest, LabelsThatWouldDrawTheSamePixelsShareOnePicture) {
 
 TEST_F(LabelTest, SharedPicturesAreBoundedOldestFirst) {
     const char* font = "fonts/AGENCYB.TTF";
-    RefPtr<Texture> first = pictureOf(Label::createWithTTF("first", font, 24));
+    RefPtr<Texture> first =
+        testing_support::firstPictureDrawn(Label::createWithTTF("first", font, 24));
     ASSERT_TRUE(first);
-    for (int i = 0; i < 600; ++i) pictureOf(Label::createWithTTF(std::to_string(i), font, 24));
-    RefPtr<Texture> recent = pictureOf(Label::createWithTTF("599", font, 24));
-    EXPECT_EQ(pictureOf(Label::createWithTTF("599", font, 24)).get(), recent.get());
+    for (int i = 0; i < 600; ++i)
+        testing_support::firstPictureDrawn(Label::createWithTTF(std::to_string(i), font, 24));
+    RefPtr<Texture> recent =
+        testing_support::firstPictureDrawn(Label::createWithTTF("599", font, 24));
+    EXPECT_EQ(testing_support::firstPictureDrawn(Label::createWithTTF("599", font, 24)).get(),
+              recent.get());
     // Still held here, so a new picture cannot reuse its address.
-    EXPECT_NE(pictureOf(Label::createWithTTF("first", font, 24)).get(), first.get());
+    EXPECT_NE(testing_support::firstPictureDrawn(Label::createWithTTF("first", font, 24)).get(),
+              first.get());
 }
 
 class LabelAtlasTest : public RenderFixture {};

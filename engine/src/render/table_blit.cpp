@@ -1,6 +1,8 @@
 #include "table_blit.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "engine/log.h"
 #include "sdl_texture.h"
@@ -186,6 +188,293 @@ bool TableBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, SDL_
                            uint32_t(green[(p >> 8) & 0xff]) << 8 | blue[p & 0xff];
             }
         }
+    }
+    return true;
+}
+
+namespace {
+
+constexpr size_t kCheckedBlends = 32;
+constexpr int kBlendCheckSide = 32;
+
+constexpr uint32_t times(uint32_t a, uint32_t b) { return a * b / 255; }
+
+// The renderer's generic blitter on one pixel: modulate, weigh by alpha, then blend or add.
+template <bool kAdd>
+uint32_t blendPixel(uint32_t r, uint32_t g, uint32_t b, uint32_t a, uint32_t target, Color4B mod) {
+    r = times(r, mod.r), g = times(g, mod.g), b = times(b, mod.b), a = times(a, mod.a);
+    if (a < 255) r = times(r, a), g = times(g, a), b = times(b, a);
+    uint32_t tr = (target >> 16) & 0xff, tg = (target >> 8) & 0xff, tb = target & 0xff;
+    uint32_t ta = target >> 24;
+    if (kAdd) {
+        tr = std::min(255u, tr + r), tg = std::min(255u, tg + g), tb = std::min(255u, tb + b);
+    } else {
+        tr = r + times(255 - a, tr), tg = g + times(255 - a, tg), tb = b + times(255 - a, tb);
+        ta = a + times(255 - a, ta);
+    }
+    return ta << 24 | tr << 16 | tg << 8 | tb;
+}
+
+uint32_t nextNoise(uint32_t& seed) {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8 | (seed & 0xff000000u);
+}
+
+// The renderer's box around a turned quad of w x h: its pixel centres turned about `centre`.
+SDL_Rect turnedBox(int w, int h, double radians, SDL_FPoint centre) {
+    const double s = std::sin(radians), c = std::cos(radians);
+    double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
+    const double corners[4][2] = {{0.5, 0.5}, {w - 0.5, 0.5}, {0.5, h - 0.5}, {w - 0.5, h - 0.5}};
+    for (const auto& corner : corners) {
+        const double x = corner[0] - centre.x, y = corner[1] - centre.y;
+        const double tx = c * x - s * y + centre.x, ty = s * x + c * y + centre.y;
+        minX = std::min(minX, tx), maxX = std::max(maxX, tx);
+        minY = std::min(minY, ty), maxY = std::max(maxY, ty);
+    }
+    const int x0 = int(std::floor(minX)), y0 = int(std::floor(minY));
+    return {x0, y0, int(std::ceil(maxX)) - x0, int(std::ceil(maxY)) - y0};
+}
+
+struct TurnedSource {
+    const uint8_t* pixels;  // RGBA bytes
+    int pitch, w, h;
+};
+
+// An opaque texel's result under one draw's tint and opacity: by canvas channel only, once the
+// texel's own channel is looked up.
+struct OpaqueBlend {
+    std::array<uint8_t, 256> colour[3];  // the texel's weighted, tinted channel
+    std::array<uint8_t, 256> kept;       // what is left of the canvas channel
+    uint8_t alpha = 0;
+};
+
+template <bool kAdd>
+OpaqueBlend opaqueBlend(Color4B mod) {
+    OpaqueBlend table;
+    const uint32_t a = times(255, mod.a);
+    const uint8_t tint[3] = {mod.r, mod.g, mod.b};
+    for (uint32_t v = 0; v < 256; ++v) {
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t tinted = times(v, tint[c]);
+            table.colour[c][v] = uint8_t(a < 255 ? times(tinted, a) : tinted);
+        }
+        table.kept[v] = uint8_t(kAdd ? v : times(255 - a, v));
+    }
+    table.alpha = uint8_t(a);
+    return table;
+}
+
+template <bool kAdd>
+uint32_t blendOpaque(const uint8_t* p, uint32_t target, const OpaqueBlend& table) {
+    const uint32_t r = table.colour[0][p[0]], g = table.colour[1][p[1]], b = table.colour[2][p[2]];
+    const uint32_t tr = table.kept[(target >> 16) & 0xff], tg = table.kept[(target >> 8) & 0xff];
+    const uint32_t tb = table.kept[target & 0xff], ta = target >> 24;
+    if (kAdd) {
+        return ta << 24 | std::min(255u, tr + r) << 16 | std::min(255u, tg + g) << 8 |
+               std::min(255u, tb + b);
+    }
+    return (table.alpha + times(255 - table.alpha, ta)) << 24 | (tr + r) << 16 | (tg + g) << 8 |
+           (tb + b);
+}
+
+template <bool kAdd>
+void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitter::Turn& turn,
+                 Color4B mod) {
+    const double radians = turn.degrees * (M_PI / 180.0);
+    const SDL_Rect box = turnedBox(src.w, src.h, radians, turn.centre);
+    // Fixed point, 16 bits of fraction, stepping back from canvas to picture (hence -sin).
+    const int isin = int(-std::sin(radians) * 65536.0), icos = int(std::cos(radians) * 65536.0);
+    const int cx = int(turn.centre.x * 65536.0), cy = int(turn.centre.y * 65536.0);
+    const int half = 1 << 15;
+    const int left = turn.place.x + box.x, top = turn.place.y + box.y;
+    const int fromX = std::max(0, -left), toX = std::min(box.w, canvas->w - left);
+    const int fromY = std::max(0, -top), toY = std::min(box.h, canvas->h - top);
+    const OpaqueBlend opaque = opaqueBlend<kAdd>(mod);
+    for (int y = fromY; y < toY; ++y) {
+        const double sx = double(box.x) + 0 + 0.5 - turn.centre.x;
+        const double sy = double(box.y) + y + 0.5 - turn.centre.y;
+        int sdx = int((icos * sx - isin * sy) + cx - half) + fromX * icos;
+        int sdy = int((isin * sx + icos * sy) + cy - half) + fromX * isin;
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) +
+                                                size_t(top + y) * canvas->pitch) +
+                    left;
+        for (int x = fromX; x < toX; ++x, sdx += icos, sdy += isin) {
+            int dx = sdx >> 16;
+            const int dy = sdy >> 16;
+            if (unsigned(dx) >= unsigned(src.w) || unsigned(dy) >= unsigned(src.h)) continue;
+            if (turn.mirrored) dx = src.w - 1 - dx;
+            const uint8_t* p = src.pixels + size_t(dy) * src.pitch + size_t(dx) * 4;
+            if (p[3] == 255) {
+                out[x] = blendOpaque<kAdd>(p, out[x], opaque);
+            } else if (p[3] != 0) {  // a clear texel adds nothing and blends to the same pixel
+                out[x] = blendPixel<kAdd>(p[0], p[1], p[2], p[3], out[x], mod);
+            }
+        }
+    }
+}
+
+bool sameColour(Color4B a, Color4B b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+}  // namespace
+
+bool TurnedBlitter::blendMatches(Color4B modulate, BlendMode blend) {
+    auto found = std::find_if(checked_.begin(), checked_.end(), [&](const BlendCheck& check) {
+        return check.blend == blend && sameColour(check.modulate, modulate);
+    });
+    if (found != checked_.end()) {
+        checked_.splice(checked_.begin(), checked_, found);
+        return checked_.front().exact;
+    }
+    BlendCheck check;
+    check.modulate = modulate;
+    check.blend = blend;
+    constexpr int side = kBlendCheckSide;
+    std::vector<uint32_t> source(size_t(side) * side), target(source.size());
+    uint32_t seed = 0x9e3779b9u;
+    for (size_t i = 0; i < source.size(); ++i) {
+        source[i] = nextNoise(seed);
+        // Fully clear and fully opaque pixels are common in pictures: cover them too.
+        if (i % 7 == 0) source[i] &= 0x00ffffffu;
+        if (i % 7 == 1) source[i] |= 0xff000000u;
+        target[i] = nextNoise(seed);
+    }
+    std::vector<uint32_t> expected = target;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(source.data(), side, side, 32, side * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormatFrom(expected.data(), side, side, 32,
+                                                           side * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (from && onto) {
+        SDL_SetSurfaceBlendMode(
+            from, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(from, modulate.r, modulate.g, modulate.b);
+        SDL_SetSurfaceAlphaMod(from, modulate.a);
+        check.exact = SDL_BlitSurface(from, nullptr, onto, nullptr) == 0;
+    }
+    if (from) SDL_FreeSurface(from);
+    if (onto) SDL_FreeSurface(onto);
+    for (size_t i = 0; i < source.size() && check.exact; ++i) {
+        const uint32_t s = source[i];
+        const uint32_t r = (s >> 16) & 0xff, g = (s >> 8) & 0xff, b = s & 0xff, a = s >> 24;
+        const uint32_t got = blend == BlendMode::Additive
+                                 ? blendPixel<true>(r, g, b, a, target[i], modulate)
+                                 : blendPixel<false>(r, g, b, a, target[i], modulate);
+        check.exact = got == expected[i];
+    }
+    checked_.push_front(check);
+    if (checked_.size() > kCheckedBlends) checked_.pop_back();
+    return check.exact;
+}
+
+// Once: a small noisy picture turned by the renderer's own rotating copy and by this blitter.
+bool TurnedBlitter::turningMatches() {
+    if (turning_ >= 0) return turning_ == 1;
+    turning_ = 0;
+    constexpr int side = 96;
+    const Color4B faded{255, 255, 255, 200};
+    if (!blendMatches(faded, BlendMode::Alpha)) return false;
+    std::vector<uint32_t> canvasPixels(size_t(side) * side);
+    uint32_t seed = 0x85ebca6bu;
+    for (auto& pixel : canvasPixels) pixel = nextNoise(seed);
+    const int pw = 37, ph = 23;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!picture) return false;
+    for (int row = 0; row < ph; ++row)
+        for (int col = 0; col < pw; ++col) {
+            const uint32_t v = nextNoise(seed);
+            std::memcpy(static_cast<uint8_t*>(picture->pixels) + row * picture->pitch + col * 4, &v,
+                        4);
+        }
+    struct Probe {
+        SDL_FRect place;
+        double degrees;
+        bool mirrored;
+    };
+    const Probe probes[] = {{{20.3f, 30.6f, 37, 23}, 33.3, false},
+                            {{-9.5f, 61.2f, 36.4f, 27.8f}, -121.7, true}};
+    bool same = true;
+    for (const Probe& probe : probes) {
+        std::vector<uint32_t> expected = canvasPixels, got = canvasPixels;
+        SDL_Surface* sdlCanvas = SDL_CreateRGBSurfaceWithFormatFrom(
+            expected.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* ownCanvas = SDL_CreateRGBSurfaceWithFormatFrom(
+            got.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = sdlCanvas ? SDL_CreateSoftwareRenderer(sdlCanvas) : nullptr;
+        SDL_Texture* texture = renderer ? SDL_CreateTextureFromSurface(renderer, picture) : nullptr;
+        bool done = false;
+        if (texture && ownCanvas) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureAlphaMod(texture, faded.a);
+            const SDL_Rect source{0, 0, pw, ph};
+            done =
+                SDL_RenderCopyExF(renderer, texture, &source, &probe.place, probe.degrees, nullptr,
+                                  probe.mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE) == 0 &&
+                SDL_RenderFlush(renderer) == 0;
+            Turn turn;
+            turn.source = source;
+            turn.place = {int(probe.place.x), int(probe.place.y), int(probe.place.w),
+                          int(probe.place.h)};
+            turn.centre = {probe.place.w / 2.0f, probe.place.h / 2.0f};
+            turn.degrees = probe.degrees;
+            turn.mirrored = probe.mirrored;
+            done = done && turnOnto(picture, ownCanvas, turn, faded, BlendMode::Alpha);
+        }
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (sdlCanvas) SDL_FreeSurface(sdlCanvas);
+        if (ownCanvas) SDL_FreeSurface(ownCanvas);
+        same = same && done && expected == got;
+    }
+    SDL_FreeSurface(picture);
+    if (!same) platformLog(LogLevel::Debug, "render", "turned copies differ from the renderer's");
+    turning_ = same ? 1 : 0;
+    return same;
+}
+
+bool TurnedBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, const Turn& turn,
+                         Color4B modulate, BlendMode blend) {
+    const SDL_Surface* pixels = picture.surface();
+    if (!pixels || !canvas || canvas->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    if (!turningMatches() || !blendMatches(modulate, blend)) return false;
+    return turnOnto(pixels, canvas, turn, modulate, blend);
+}
+
+bool TurnedBlitter::turnOnto(const SDL_Surface* picture, SDL_Surface* canvas, const Turn& turn,
+                             Color4B modulate, BlendMode blend) {
+    const SDL_Rect& part = turn.source;
+    const int w = turn.place.w, h = turn.place.h;
+    if (w <= 0 || h <= 0 || part.w <= 0 || part.h <= 0 || part.x < 0 || part.y < 0 ||
+        part.x + part.w > picture->w || part.y + part.h > picture->h)
+        return false;
+    // Whole quarter turns take the renderer's exact path for them.
+    const double quarters = turn.degrees / 90;
+    if (quarters == double(int(quarters)) || std::fabs(turn.degrees) > 1e6) return false;
+    TurnedSource src{static_cast<const uint8_t*>(picture->pixels) +
+                         size_t(part.y) * picture->pitch + size_t(part.x) * 4,
+                     picture->pitch, w, h};
+    if (part.w != w || part.h != h) {
+        // The renderer scales the part to the place's size before turning it: the same blit.
+        scaled_.assign(size_t(w) * h, 0);
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+            picture->pixels, picture->w, picture->h, 32, picture->pitch, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormatFrom(scaled_.data(), w, h, 32, w * 4,
+                                                               SDL_PIXELFORMAT_RGBA32);
+        bool done = false;
+        if (from && onto) {
+            SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+            SDL_Rect source = part, place{0, 0, w, h};
+            done = SDL_BlitScaled(from, &source, onto, &place) == 0;
+        }
+        if (from) SDL_FreeSurface(from);
+        if (onto) SDL_FreeSurface(onto);
+        if (!done) return false;
+        src = {reinterpret_cast<const uint8_t*>(scaled_.data()), w * 4, w, h};
+    }
+    if (blend == BlendMode::Additive) {
+        blendTurned<true>(src, canvas, turn, modulate);
+    } else {
+        blendTurned<false>(src, canvas, turn, modulate);
     }
     return true;
 }

@@ -52,4 +52,38 @@ private:
     std::list<Tables> cache_;  // most recently used first
 };
 
+// Draws a turned picture straight into a software canvas the way the renderer's rotating copy
+// does (the same bounding box, the same nearest-texel stepping, the same blend), but in one pass
+// over the canvas instead of a cropped copy, a rotated copy and a modulating blit, the last of
+// which costs the renderer several nanoseconds a pixel. Each blend is first checked against the
+// renderer's own blitter, and the turning once against its rotating copy; where either differs,
+// the caller draws the usual way.
+class TurnedBlitter {
+public:
+    struct Turn {
+        SDL_Rect source;     // picture pixels, top row first
+        SDL_Rect place;      // the unturned quad on the canvas, whole pixels
+        SDL_FPoint centre;   // of the turn, from the place's corner
+        double degrees = 0;  // clockwise on the canvas
+        bool mirrored = false;
+    };
+    bool draw(const SurfaceTexture& picture, SDL_Surface* canvas, const Turn& turn,
+              Color4B modulate, BlendMode blend);
+
+private:
+    struct BlendCheck {
+        Color4B modulate;
+        BlendMode blend = BlendMode::Alpha;
+        bool exact = false;
+    };
+    bool blendMatches(Color4B modulate, BlendMode blend);
+    bool turningMatches();
+    bool turnOnto(const SDL_Surface* picture, SDL_Surface* canvas, const Turn& turn,
+                  Color4B modulate, BlendMode blend);
+
+    std::list<BlendCheck> checked_;  // most recently used first
+    int turning_ = -1;               // unknown, then 0 or 1
+    std::vector<uint32_t> scaled_;   // the source part at the place's size, when they differ
+};
+
 }  // namespace engine

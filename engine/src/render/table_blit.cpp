@@ -277,6 +277,16 @@ uint32_t blendOpaque(const uint8_t* p, uint32_t target, const OpaqueBlend& table
            (tb + b);
 }
 
+// One texel (RGBA bytes) onto a canvas pixel, as the turned draw does it.
+uint32_t blendTexel(const uint8_t* p, uint32_t target, Color4B mod, const OpaqueBlend& opaque,
+                    bool add) {
+    if (p[3] == 0) return target;  // a clear texel adds nothing and blends to the same pixel
+    if (p[3] == 255)
+        return add ? blendOpaque<true>(p, target, opaque) : blendOpaque<false>(p, target, opaque);
+    return add ? blendPixel<true>(p[0], p[1], p[2], p[3], target, mod)
+               : blendPixel<false>(p[0], p[1], p[2], p[3], target, mod);
+}
+
 template <bool kAdd>
 void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitter::Turn& turn,
                  Color4B mod) {
@@ -306,7 +316,7 @@ void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitt
             const uint8_t* p = src.pixels + size_t(dy) * src.pitch + size_t(dx) * 4;
             if (p[3] == 255) {
                 out[x] = blendOpaque<kAdd>(p, out[x], opaque);
-            } else if (p[3] != 0) {  // a clear texel adds nothing and blends to the same pixel
+            } else if (p[3] != 0) {
                 out[x] = blendPixel<kAdd>(p[0], p[1], p[2], p[3], out[x], mod);
             }
         }
@@ -354,14 +364,17 @@ bool TurnedBlitter::blendMatches(Color4B modulate, BlendMode blend) {
     }
     if (from) SDL_FreeSurface(from);
     if (onto) SDL_FreeSurface(onto);
+    const OpaqueBlend opaqueAdd = opaqueBlend<true>(modulate);
+    const OpaqueBlend opaque = opaqueBlend<false>(modulate);
     for (size_t i = 0; i < source.size() && check.exact; ++i) {
         const uint32_t s = source[i];
-        const uint32_t r = (s >> 16) & 0xff, g = (s >> 8) & 0xff, b = s & 0xff, a = s >> 24;
-        const uint32_t got = blend == BlendMode::Additive
-                                 ? blendPixel<true>(r, g, b, a, target[i], modulate)
-                                 : blendPixel<false>(r, g, b, a, target[i], modulate);
-        check.exact = got == expected[i];
+        const uint8_t texel[4] = {uint8_t(s >> 16), uint8_t(s >> 8), uint8_t(s), uint8_t(s >> 24)};
+        const bool add = blend == BlendMode::Additive;
+        check.exact =
+            blendTexel(texel, target[i], modulate, add ? opaqueAdd : opaque, add) == expected[i];
     }
+    if (!check.exact)
+        platformLog(LogLevel::Debug, "render", "turned blend differs from the blitter; not used");
     checked_.push_front(check);
     if (checked_.size() > kCheckedBlends) checked_.pop_back();
     return check.exact;
@@ -382,7 +395,10 @@ bool TurnedBlitter::turningMatches() {
     if (!picture) return false;
     for (int row = 0; row < ph; ++row)
         for (int col = 0; col < pw; ++col) {
-            const uint32_t v = nextNoise(seed);
+            uint32_t v = nextNoise(seed);
+            // Clear, opaque and partly clear texels each take their own way.
+            if ((row + col) % 3 == 0) v &= 0x00ffffffu;
+            if ((row + col) % 3 == 1) v |= 0xff000000u;
             std::memcpy(static_cast<uint8_t*>(picture->pixels) + row * picture->pitch + col * 4, &v,
                         4);
         }

@@ -277,6 +277,31 @@ uint32_t blendOpaque(const uint8_t* p, uint32_t target, const OpaqueBlend& table
            (tb + b);
 }
 
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if (a % b != 0 && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+// Narrows [from, to) to the x whose fixed-point position start + x * step, shifted down 16
+// bits, falls inside [0, size).
+void narrowRun(int64_t start, int64_t step, int size, int& from, int& to) {
+    const int64_t lo = 0, hi = (int64_t(size) << 16) - 1;
+    if (step == 0) {
+        if (start < lo || start > hi) to = from;
+        return;
+    }
+    int64_t first, last;
+    if (step > 0) {
+        first = -floorDiv(start - lo, step), last = floorDiv(hi - start, step);
+    } else {
+        first = -floorDiv(hi - start, -step), last = floorDiv(start - lo, -step);
+    }
+    from = int(std::max<int64_t>(from, first));
+    to = int(std::min<int64_t>(to, last + 1));
+    if (to < from) to = from;
+}
+
 // One texel (RGBA bytes) onto a canvas pixel, as the turned draw does it.
 uint32_t blendTexel(const uint8_t* p, uint32_t target, Color4B mod, const OpaqueBlend& opaque,
                     bool add) {
@@ -303,12 +328,18 @@ void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitt
     for (int y = fromY; y < toY; ++y) {
         const double sx = double(box.x) + 0 + 0.5 - turn.centre.x;
         const double sy = double(box.y) + y + 0.5 - turn.centre.y;
-        int sdx = int((icos * sx - isin * sy) + cx - half) + fromX * icos;
-        int sdy = int((isin * sx + icos * sy) + cy - half) + fromX * isin;
+        const int rowX = int((icos * sx - isin * sy) + cx - half);
+        const int rowY = int((isin * sx + icos * sy) + cy - half);
+        // Only the run of the row that lands on the picture: thin turned quads have wide boxes.
+        int runFrom = fromX, runTo = toX;
+        narrowRun(rowX, icos, src.w, runFrom, runTo);
+        narrowRun(rowY, isin, src.h, runFrom, runTo);
+        int sdx = rowX + runFrom * icos;
+        int sdy = rowY + runFrom * isin;
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) +
                                                 size_t(top + y) * canvas->pitch) +
                     left;
-        for (int x = fromX; x < toX; ++x, sdx += icos, sdy += isin) {
+        for (int x = runFrom; x < runTo; ++x, sdx += icos, sdy += isin) {
             int dx = sdx >> 16;
             const int dy = sdy >> 16;
             if (unsigned(dx) >= unsigned(src.w) || unsigned(dy) >= unsigned(src.h)) continue;

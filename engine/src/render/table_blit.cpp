@@ -235,17 +235,14 @@ SDL_Rect turnedBox(int w, int h, double radians, SDL_FPoint centre) {
     return {x0, y0, int(std::ceil(maxX)) - x0, int(std::ceil(maxY)) - y0};
 }
 
-struct TurnedSource {
-    const uint8_t* pixels;  // RGBA bytes
-    int pitch, w, h;
-};
+using TurnedSource = TurnedPart;
 
 // An opaque texel's result under one draw's tint and opacity: by canvas channel only, once the
 // texel's own channel is looked up.
 struct OpaqueBlend {
     std::array<uint8_t, 256> colour[3];  // the texel's weighted, tinted channel
     std::array<uint8_t, 256> kept;       // what is left of the canvas channel
-    uint8_t alpha = 0;
+    std::array<uint8_t, 256> alpha;      // the canvas alpha after (blending only)
 };
 
 template <bool kAdd>
@@ -259,8 +256,8 @@ OpaqueBlend opaqueBlend(Color4B mod) {
             table.colour[c][v] = uint8_t(a < 255 ? times(tinted, a) : tinted);
         }
         table.kept[v] = uint8_t(kAdd ? v : times(255 - a, v));
+        table.alpha[v] = uint8_t(kAdd ? v : a + times(255 - a, v));
     }
-    table.alpha = uint8_t(a);
     return table;
 }
 
@@ -273,8 +270,7 @@ uint32_t blendOpaque(const uint8_t* p, uint32_t target, const OpaqueBlend& table
         return ta << 24 | std::min(255u, tr + r) << 16 | std::min(255u, tg + g) << 8 |
                std::min(255u, tb + b);
     }
-    return (table.alpha + times(255 - table.alpha, ta)) << 24 | (tr + r) << 16 | (tg + g) << 8 |
-           (tb + b);
+    return uint32_t(table.alpha[ta]) << 24 | (tr + r) << 16 | (tg + g) << 8 | (tb + b);
 }
 
 int64_t floorDiv(int64_t a, int64_t b) {
@@ -312,9 +308,11 @@ uint32_t blendTexel(const uint8_t* p, uint32_t target, Color4B mod, const Opaque
                : blendPixel<false>(p[0], p[1], p[2], p[3], target, mod);
 }
 
-template <bool kAdd>
-void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitter::Turn& turn,
-                 Color4B mod) {
+// The renderer's turning, walked texel by texel over the part of the box on the canvas:
+// visit(row, column, texel) in canvas pixels, for each box pixel that lands on the picture.
+template <typename Visit>
+void walkTurned(const TurnedSource& src, const SDL_Surface* canvas, const TurnedBlitter::Turn& turn,
+                Visit&& visit) {
     const double radians = turn.degrees * (M_PI / 180.0);
     const SDL_Rect box = turnedBox(src.w, src.h, radians, turn.centre);
     // Fixed point, 16 bits of fraction, stepping back from canvas to picture (hence -sin).
@@ -324,7 +322,6 @@ void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitt
     const int left = turn.place.x + box.x, top = turn.place.y + box.y;
     const int fromX = std::max(0, -left), toX = std::min(box.w, canvas->w - left);
     const int fromY = std::max(0, -top), toY = std::min(box.h, canvas->h - top);
-    const OpaqueBlend opaque = opaqueBlend<kAdd>(mod);
     for (int y = fromY; y < toY; ++y) {
         const double sx = double(box.x) + 0 + 0.5 - turn.centre.x;
         const double sy = double(box.y) + y + 0.5 - turn.centre.y;
@@ -336,22 +333,46 @@ void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitt
         narrowRun(rowY, isin, src.h, runFrom, runTo);
         int sdx = rowX + runFrom * icos;
         int sdy = rowY + runFrom * isin;
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) +
-                                                size_t(top + y) * canvas->pitch) +
-                    left;
         for (int x = runFrom; x < runTo; ++x, sdx += icos, sdy += isin) {
             int dx = sdx >> 16;
             const int dy = sdy >> 16;
             if (unsigned(dx) >= unsigned(src.w) || unsigned(dy) >= unsigned(src.h)) continue;
             if (turn.mirrored) dx = src.w - 1 - dx;
-            const uint8_t* p = src.pixels + size_t(dy) * src.pitch + size_t(dx) * 4;
-            if (p[3] == 255) {
-                out[x] = blendOpaque<kAdd>(p, out[x], opaque);
-            } else if (p[3] != 0) {
-                out[x] = blendPixel<kAdd>(p[0], p[1], p[2], p[3], out[x], mod);
-            }
+            visit(top + y, left + x, src.pixels + size_t(dy) * src.pitch + size_t(dx) * 4);
         }
     }
+}
+
+template <bool kAdd>
+void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitter::Turn& turn,
+                 Color4B mod) {
+    const OpaqueBlend opaque = opaqueBlend<kAdd>(mod);
+    auto* pixels = static_cast<uint8_t*>(canvas->pixels);
+    const int pitch = canvas->pitch;
+    walkTurned(src, canvas, turn, [&](int row, int col, const uint8_t* p) {
+        uint32_t& out = reinterpret_cast<uint32_t*>(pixels + size_t(row) * pitch)[col];
+        if (p[3] == 255) {
+            out = blendOpaque<kAdd>(p, out, opaque);
+        } else if (p[3] != 0) {
+            out = blendPixel<kAdd>(p[0], p[1], p[2], p[3], out, mod);
+        }
+    });
+}
+
+// The turned texels laid out as the renderer's rotated copy holds them (clear around them), for
+// the part of the box on the canvas: `covered` gets that part's place on the canvas.
+void turnIntoBox(const TurnedSource& src, const SDL_Surface* canvas,
+                 const TurnedBlitter::Turn& turn, std::vector<uint32_t>& box, SDL_Rect& covered) {
+    const SDL_Rect whole = turnedBox(src.w, src.h, turn.degrees * (M_PI / 180.0), turn.centre);
+    const int left = turn.place.x + whole.x, top = turn.place.y + whole.y;
+    covered.x = std::max(0, left), covered.y = std::max(0, top);
+    covered.w = std::max(0, std::min(left + whole.w, canvas->w) - covered.x);
+    covered.h = std::max(0, std::min(top + whole.h, canvas->h) - covered.y);
+    box.assign(size_t(covered.w) * covered.h, 0);
+    walkTurned(src, canvas, turn, [&](int row, int col, const uint8_t* p) {
+        box[size_t(row - covered.y) * covered.w + size_t(col - covered.x)] =
+            uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    });
 }
 
 bool sameColour(Color4B a, Color4B b) {
@@ -437,9 +458,18 @@ bool TurnedBlitter::turningMatches() {
         SDL_FRect place;
         double degrees;
         bool mirrored;
+        Color4B modulate;
+        bool ownBlend;  // else only turned here, then blended by the renderer's blitter
     };
-    const Probe probes[] = {{{20.3f, 30.6f, 37, 23}, 33.3, false},
-                            {{-9.5f, 61.2f, 36.4f, 27.8f}, -121.7, true}};
+    SDL_Surface* native = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!native) {
+        SDL_FreeSurface(picture);
+        return false;
+    }
+    const Color4B plain{255, 255, 255, 255};
+    const Probe probes[] = {{{20.3f, 30.6f, 37, 23}, 33.3, false, faded, true},
+                            {{-9.5f, 61.2f, 36.4f, 27.8f}, -121.7, true, faded, true},
+                            {{50.7f, -7.3f, 37, 23}, 71.3, false, plain, false}};
     bool same = true;
     for (const Probe& probe : probes) {
         std::vector<uint32_t> expected = canvasPixels, got = canvasPixels;
@@ -448,11 +478,18 @@ bool TurnedBlitter::turningMatches() {
         SDL_Surface* ownCanvas = SDL_CreateRGBSurfaceWithFormatFrom(
             got.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* renderer = sdlCanvas ? SDL_CreateSoftwareRenderer(sdlCanvas) : nullptr;
-        SDL_Texture* texture = renderer ? SDL_CreateTextureFromSurface(renderer, picture) : nullptr;
+        // Uploaded in the canvas layout, as the renderer uploads pictures.
+        SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                            SDL_TEXTUREACCESS_STATIC, pw, ph)
+                                        : nullptr;
+        if (texture && SDL_UpdateTexture(texture, nullptr, native->pixels, native->pitch) != 0) {
+            SDL_DestroyTexture(texture);
+            texture = nullptr;
+        }
         bool done = false;
         if (texture && ownCanvas) {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureAlphaMod(texture, faded.a);
+            SDL_SetTextureAlphaMod(texture, probe.modulate.a);
             const SDL_Rect source{0, 0, pw, ph};
             done =
                 SDL_RenderCopyExF(renderer, texture, &source, &probe.place, probe.degrees, nullptr,
@@ -465,7 +502,8 @@ bool TurnedBlitter::turningMatches() {
             turn.centre = {probe.place.w / 2.0f, probe.place.h / 2.0f};
             turn.degrees = probe.degrees;
             turn.mirrored = probe.mirrored;
-            done = done && turnOnto(picture, ownCanvas, turn, faded, BlendMode::Alpha);
+            done = done && turnOnto(picture, ownCanvas, turn, probe.modulate, BlendMode::Alpha,
+                                    probe.ownBlend);
         }
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -473,6 +511,7 @@ bool TurnedBlitter::turningMatches() {
         if (ownCanvas) SDL_FreeSurface(ownCanvas);
         same = same && done && expected == got;
     }
+    SDL_FreeSurface(native);
     SDL_FreeSurface(picture);
     if (!same) platformLog(LogLevel::Debug, "render", "turned copies differ from the renderer's");
     turning_ = same ? 1 : 0;
@@ -483,12 +522,12 @@ bool TurnedBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, con
                          Color4B modulate, BlendMode blend) {
     const SDL_Surface* pixels = picture.surface();
     if (!pixels || !canvas || canvas->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
-    if (!turningMatches() || !blendMatches(modulate, blend)) return false;
-    return turnOnto(pixels, canvas, turn, modulate, blend);
+    if (!turningMatches()) return false;
+    return turnOnto(pixels, canvas, turn, modulate, blend, blendMatches(modulate, blend));
 }
 
 bool TurnedBlitter::turnOnto(const SDL_Surface* picture, SDL_Surface* canvas, const Turn& turn,
-                             Color4B modulate, BlendMode blend) {
+                             Color4B modulate, BlendMode blend, bool ownBlend) {
     const SDL_Rect& part = turn.source;
     const int w = turn.place.w, h = turn.place.h;
     if (w <= 0 || h <= 0 || part.w <= 0 || part.h <= 0 || part.x < 0 || part.y < 0 ||
@@ -518,12 +557,32 @@ bool TurnedBlitter::turnOnto(const SDL_Surface* picture, SDL_Surface* canvas, co
         if (!done) return false;
         src = {reinterpret_cast<const uint8_t*>(scaled_.data()), w * 4, w, h};
     }
+    if (!ownBlend) return blitTurned(src, canvas, turn, modulate, blend);
     if (blend == BlendMode::Additive) {
         blendTurned<true>(src, canvas, turn, modulate);
     } else {
         blendTurned<false>(src, canvas, turn, modulate);
     }
     return true;
+}
+
+// Where the blend is the renderer's own fast blitter's, only the turning is done here: the
+// turned texels then go through that very blit, as the rotating copy's last step does.
+bool TurnedBlitter::blitTurned(const TurnedSource& src, SDL_Surface* canvas, const Turn& turn,
+                               Color4B modulate, BlendMode blend) {
+    SDL_Rect covered{};
+    turnIntoBox(src, canvas, turn, box_, covered);
+    if (covered.w <= 0 || covered.h <= 0) return true;
+    SDL_Surface* turned = SDL_CreateRGBSurfaceWithFormatFrom(
+        box_.data(), covered.w, covered.h, 32, covered.w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!turned) return false;
+    SDL_SetSurfaceBlendMode(turned,
+                            blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(turned, modulate.r, modulate.g, modulate.b);
+    SDL_SetSurfaceAlphaMod(turned, modulate.a);
+    const bool done = SDL_BlitSurface(turned, nullptr, canvas, &covered) == 0;
+    SDL_FreeSurface(turned);
+    return done;
 }
 
 }  // namespace engine

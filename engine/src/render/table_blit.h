@@ -12,6 +12,11 @@
 namespace engine {
 
 class SurfaceTexture;
+// Picture pixels (RGBA bytes) to turn: a part of a picture, or the part scaled.
+struct TurnedPart {
+    const uint8_t* pixels;
+    int pitch, w, h;
+};
 
 // Draws a whole picture 1:1 straight into a software canvas through per-channel tables that the
 // software renderer itself filled, so each pixel comes out as its own blit makes it, at a
@@ -78,12 +83,16 @@ private:
     };
     bool blendMatches(Color4B modulate, BlendMode blend);
     bool turningMatches();
+    // `ownBlend`: blended here; else only turned here and blended by the renderer's blitter.
     bool turnOnto(const SDL_Surface* picture, SDL_Surface* canvas, const Turn& turn,
-                  Color4B modulate, BlendMode blend);
+                  Color4B modulate, BlendMode blend, bool ownBlend);
+    bool blitTurned(const TurnedPart& src, SDL_Surface* canvas, const Turn& turn, Color4B modulate,
+                    BlendMode blend);
 
     std::list<BlendCheck> checked_;  // most recently used first
     int turning_ = -1;               // unknown, then 0 or 1
     std::vector<uint32_t> scaled_;   // the source part at the place's size, when they differ
+    std::vector<uint32_t> box_;      // turned texels for the renderer's own blit
 };
 
 }  // namespace engine

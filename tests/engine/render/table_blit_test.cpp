@@ -176,57 +176,37 @@ TEST(TableBlitTest, TurnedPicturesMatchTheRotatingCopyPixelForPixel) {
     const Image picture = mixedAlphaImage(90, 70, 23);
     const Rect whole{0, 0, 90, 70}, part{13, 9, 51, 37};
     const Color4B faded{255, 255, 255, 170}, tinted{250, 90, 40, 255}, both{120, 255, 200, 77};
+    const Color4B white{255, 255, 255, 255};
+    const BlendMode blend = BlendMode::Alpha, add = BlendMode::Additive;
+    // clang-format off
     const Turned draws[] = {
-        {"a small turn, faded", -3.5f, 1, 1, {160, 120}, whole, faded, BlendMode::Alpha},
-        {"a part, tinted", 33.3f, 1, 1, {100.4f, 80.7f}, part, tinted, BlendMode::Alpha},
-        {"tinted and faded, half a turn less a hair",
-         179.99999f,
-         1,
-         1,
-         {200.5f, 140.25f},
-         whole,
-         both,
-         BlendMode::Alpha},
-        {"near a quarter turn", -90.0001f, 1, 1, {150.75f, 100.1f}, part, faded, BlendMode::Alpha},
-        {"added, untinted", 45, 1, 1, {120, 130}, whole, {255, 255, 255, 255}, BlendMode::Additive},
-        {"added, tinted and faded", 125, 1, 1, {170.3f, 90.6f}, part, both, BlendMode::Additive},
-        {"mirrored", -55.1f, -1, 1, {140.2f, 110.9f}, whole, tinted, BlendMode::Alpha},
-        {"mirrored and scaled down",
-         -55.1f,
-         -0.78f,
-         0.78f,
-         {90.6f, 150.3f},
-         whole,
-         faded,
-         BlendMode::Alpha},
-        {"scaled up, stretched", 12, 1.7f, 1.3f, {160.5f, 120.5f}, part, both, BlendMode::Alpha},
-        {"over the left and top edges", 20, 1, 1, {10.3f, 228.8f}, whole, faded, BlendMode::Alpha},
-        {"over the right and bottom edges",
-         -70,
-         1,
-         1,
-         {312.6f, 8.2f},
-         whole,
-         both,
-         BlendMode::Additive},
-        {"untinted at full opacity",
-         30,
-         1,
-         1,
-         {160, 120},
-         whole,
-         {255, 255, 255, 255},
-         BlendMode::Alpha},
+        {"a small turn, faded", -3.5f, 1, 1, {160, 120}, whole, faded, blend},
+        {"a part, tinted", 33.3f, 1, 1, {100.4f, 80.7f}, part, tinted, blend},
+        {"tinted and faded, half a turn less a hair", 179.99999f, 1, 1, {200.5f, 140.25f}, whole,
+         both, blend},
+        {"near a quarter turn", -90.0001f, 1, 1, {150.75f, 100.1f}, part, faded, blend},
+        {"added, untinted", 45, 1, 1, {120, 130}, whole, white, add},
+        {"added, tinted and faded", 125, 1, 1, {170.3f, 90.6f}, part, both, add},
+        {"mirrored", -55.1f, -1, 1, {140.2f, 110.9f}, whole, tinted, blend},
+        {"mirrored and scaled down", -55.1f, -0.78f, 0.78f, {90.6f, 150.3f}, whole, faded, blend},
+        {"scaled up, stretched", 12, 1.7f, 1.3f, {160.5f, 120.5f}, part, both, blend},
+        {"over the left and top edges", 20, 1, 1, {10.3f, 228.8f}, whole, faded, blend},
+        {"over the right and bottom edges", -70, 1, 1, {312.6f, 8.2f}, whole, both, add},
+        {"untinted at full opacity", 30, 1, 1, {160, 120}, whole, white, blend},
+        {"untinted, mirrored, over the bottom edge", 70, -1, 1, {60.3f, 5.6f}, part, white, blend},
     };
+    // clang-format on
     for (const Turned& draw : draws) {
         const Image expected = turnedFrame(backdrop, picture, draw, false);
         LogCapture log;
         const Image got = turnedFrame(backdrop, picture, draw, true);
-        // Untinted and unfaded, SDL blends through a blitter of its own: that one is left to it.
+        // Untinted and unfaded, SDL blends through a blitter of its own: the turned texels are
+        // handed to that one.
         const bool plain = draw.blend == BlendMode::Alpha && draw.modulate.r == 255 &&
                            draw.modulate.g == 255 && draw.modulate.b == 255 &&
                            draw.modulate.a == 255;
-        EXPECT_EQ(log.contains("differ"), plain) << draw.name << ": drawn in one pass";
+        EXPECT_FALSE(log.contains("turned copies differ")) << draw.name;
+        EXPECT_EQ(log.contains("turned blend differs"), plain) << draw.name;
         ASSERT_EQ(got.width, kW) << draw.name;
         ASSERT_EQ(got.height, kH) << draw.name;
         ASSERT_EQ(got.rgba.size(), expected.rgba.size()) << draw.name;

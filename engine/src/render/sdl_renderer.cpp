@@ -448,6 +448,8 @@ bool SdlRenderer::drawTurnedDirect(const SurfaceTexture& picture, const SDL_Rect
                                    const SDL_FRect& place, double degrees, bool mirrored,
                                    Color4B modulate, BlendMode blend) {
     if (!blendTables_ || !surface_ || targets_.size() != 1 || top().texture) return false;
+    const auto fits = [](float v) { return std::fabs(v) < 1e6f; };
+    if (!fits(place.x) || !fits(place.y) || !fits(place.w) || !fits(place.h)) return false;
     // The renderer keeps whole pixels of the place and turns about the middle of its float size.
     TurnedBlitter::Turn turn;
     turn.source = source;

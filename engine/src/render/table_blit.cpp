@@ -196,6 +196,7 @@ namespace {
 
 constexpr size_t kCheckedBlends = 32;
 constexpr int kBlendCheckSide = 32;
+constexpr int64_t kLargestTurned = 4096 * 4096;
 
 constexpr uint32_t times(uint32_t a, uint32_t b) { return a * b / 255; }
 
@@ -533,6 +534,8 @@ bool TurnedBlitter::turnOnto(const SDL_Surface* picture, SDL_Surface* canvas, co
     if (w <= 0 || h <= 0 || part.w <= 0 || part.h <= 0 || part.x < 0 || part.y < 0 ||
         part.x + part.w > picture->w || part.y + part.h > picture->h)
         return false;
+    // Past any picture's size the scaled copy alone would be huge: left to the renderer.
+    if (int64_t(w) * h > kLargestTurned) return false;
     // Whole quarter turns take the renderer's exact path for them.
     const double quarters = turn.degrees / 90;
     if (quarters == double(int(quarters)) || std::fabs(turn.degrees) > 1e6) return false;

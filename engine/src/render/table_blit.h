@@ -61,8 +61,9 @@ private:
 // does (the same bounding box, the same nearest-texel stepping, the same blend), but in one pass
 // over the canvas instead of a cropped copy, a rotated copy and a modulating blit, the last of
 // which costs the renderer several nanoseconds a pixel. Each blend is first checked against the
-// renderer's own blitter, and the turning once against its rotating copy; where either differs,
-// the caller draws the usual way.
+// renderer's own blitter; where it differs (the renderer's fast blit of untinted pictures), the
+// turned texels go through that blitter itself. The turning is checked once against the rotating
+// copy; where it differs, the caller draws the usual way.
 class TurnedBlitter {
 public:
     struct Turn {

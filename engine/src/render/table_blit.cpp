@@ -1,6 +1,9 @@
 #include "table_blit.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +14,7 @@ namespace engine {
 namespace {
 
 constexpr size_t kCachedTables = 8;
+constexpr size_t kKeptAdded = 3;
 constexpr int kCheckSide = 64;
 constexpr long kOneSidedWorthwhile = 64 * 64;
 constexpr long kTwoSidedWorthwhile = 256 * 256;
@@ -61,6 +65,26 @@ uint32_t lookUp(const std::array<std::vector<uint8_t>, 3>& colour,
         out |= uint32_t(colour[c][index]) << kShift[c];
     }
     return out;
+}
+
+// Each byte of `out` plus the same byte of `addends`, held at 255.
+void addSaturated(uint32_t* out, const uint32_t* addends, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        const __m128i sum =
+            _mm_adds_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(addends + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), sum);
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t sum = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            sum |= std::min(255u, ((out[i] >> shift) & 0xff) + ((addends[i] >> shift) & 0xff))
+                   << shift;
+        out[i] = sum;
+    }
 }
 
 }  // namespace
@@ -120,7 +144,52 @@ TableBlitter::Tables TableBlitter::build(const Key& key) {
                               key.twoSided) == expected[i];
     if (!tables.exact)
         platformLog(LogLevel::Debug, "render", "blend tables differ from the blitter; not used");
+    if (tables.exact && key.twoSided) findAdding(tables);
     return tables;
+}
+
+// Adding a picture leaves the canvas alpha and adds a function of the picture's channel,
+// saturated: where every entry of the checked tables says so, the sum needs no tables at all.
+void TableBlitter::findAdding(Tables& tables) {
+    for (size_t v = 0; v < 256; ++v)
+        if (tables.alpha[v] != v) return;
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<uint8_t>& full = tables.colour[c];
+        for (size_t s = 0; s < 256; ++s) {
+            const uint8_t addend = full[s << 8];
+            tables.addend[c][s] = addend;
+            for (size_t t = 0; t < 256; ++t)
+                if (full[s << 8 | t] != std::min<size_t>(255, t + addend)) return;
+        }
+    }
+    tables.adds = true;
+}
+
+const std::vector<uint32_t>& TableBlitter::added(const SurfaceTexture& picture,
+                                                 const Tables& tables) {
+    auto found = std::find_if(added_.begin(), added_.end(), [&](const Added& entry) {
+        return entry.serial == picture.serial() && entry.key == tables.key;
+    });
+    if (found != added_.end()) {
+        added_.splice(added_.begin(), added_, found);
+        return added_.front().pixels;
+    }
+    Added entry;
+    entry.serial = picture.serial();
+    entry.key = tables.key;
+    const SDL_Surface* surface = picture.surface();
+    entry.pixels.resize(size_t(surface->w) * surface->h);
+    for (int row = 0; row < surface->h; ++row) {
+        const auto* in =
+            static_cast<const uint8_t*>(surface->pixels) + size_t(row) * surface->pitch;
+        uint32_t* out = entry.pixels.data() + size_t(row) * surface->w;
+        for (int col = 0; col < surface->w; ++col, in += 4)
+            out[col] = uint32_t(tables.addend[0][in[0]]) << 16 |
+                       uint32_t(tables.addend[1][in[1]]) << 8 | tables.addend[2][in[2]];
+    }
+    added_.push_front(std::move(entry));
+    if (added_.size() > kKeptAdded) added_.pop_back();
+    return added_.front().pixels;
 }
 
 const TableBlitter::Tables& TableBlitter::tablesFor(const Key& key) {
@@ -168,6 +237,16 @@ bool TableBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, SDL_
     const uint8_t* green = tables.colour[1].data();
     const uint8_t* blue = tables.colour[2].data();
     const uint8_t* alpha = tables.alpha.data();
+    if (key.twoSided && tables.adds) {
+        const std::vector<uint32_t>& addends = added(picture, tables);
+        for (int row = top; row < bottom; ++row) {
+            auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) +
+                                                    size_t(row) * canvas->pitch);
+            addSaturated(out + left, addends.data() + size_t(row - y) * pixels->w + (left - x),
+                         right - left);
+        }
+        return true;
+    }
     for (int row = top; row < bottom; ++row) {
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) +
                                                 size_t(row) * canvas->pitch);

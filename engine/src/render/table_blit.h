@@ -49,12 +49,25 @@ private:
         // first.
         std::array<std::vector<uint8_t>, 3> colour;
         std::array<uint8_t, 256> alpha{};
+        // Opaque: each entry is min(255, canvas + addend[picture]) and the alpha is kept, so
+        // the picture can be added as it looks after its own tables.
+        bool adds = false;
+        std::array<std::array<uint8_t, 256>, 3> addend{};
+    };
+    // An opaque picture through its adding tables, kept since the same glow comes back.
+    struct Added {
+        uint64_t serial = 0;
+        Key key;
+        std::vector<uint32_t> pixels;
     };
 
     const Tables& tablesFor(const Key& key);
     static Tables build(const Key& key);
+    static void findAdding(Tables& tables);
+    const std::vector<uint32_t>& added(const SurfaceTexture& picture, const Tables& tables);
 
     std::list<Tables> cache_;  // most recently used first
+    std::list<Added> added_;   // most recently used first
 };
 
 // Draws a turned picture straight into a software canvas the way the renderer's rotating copy

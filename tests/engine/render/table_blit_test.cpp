@@ -126,6 +126,32 @@ TEST(TableBlitTest, FramesMatchTheSoftwareRendererPixelForPixel) {
     }
 }
 
+// An added picture is kept as its tables make it: a later picture, even one in the freed one's
+// place, must not be taken for it.
+TEST(TableBlitTest, AnAddedPictureIsNotTakenForTheOneBefore) {
+    const Image backdrop = noiseImage(kW, kH, 3, true);
+    auto drawBoth = [&](bool tables) {
+        auto renderer = SdlRenderer::createOffscreen(kW, kH);
+        renderer->useBlendTables(tables);
+        RefPtr<Texture> back = createTextureFromImage(backdrop);
+        Image last;
+        for (uint32_t seed : {11u, 12u}) {
+            RefPtr<Texture> glow = createTextureFromImage(noiseImage(kW, kH, seed, true));
+            renderer->beginFrame({0, 0, 0, 255});
+            renderer->drawTexture(*back, {0, 0, kW, kH}, AffineTransform::translation(0, 0),
+                                  {kW, kH}, {255, 255, 255, 255}, BlendMode::Alpha);
+            renderer->drawTexture(*glow, {0, 0, kW, kH}, AffineTransform::translation(0, 0),
+                                  {kW, kH}, {170, 170, 170, 255}, BlendMode::Additive);
+            renderer->endFrame();
+            last = renderer->snapshot();
+        }
+        return last;
+    };
+    const Image expected = drawBoth(false), got = drawBoth(true);
+    ASSERT_EQ(got.rgba.size(), expected.rgba.size());
+    EXPECT_TRUE(got.rgba == expected.rgba);
+}
+
 // Turned pictures are blended straight into the canvas in one pass; SDL's rotating copy is the
 // reference. The picture mixes clear, partly clear and opaque texels.
 Image mixedAlphaImage(int w, int h, uint32_t seed) {

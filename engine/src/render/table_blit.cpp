@@ -87,6 +87,37 @@ void addSaturated(uint32_t* out, const uint32_t* addends, int count) {
     }
 }
 
+// min(255, base + pixel * weight / 255) per byte of out[from, to), four pixels at a time as far
+// as they go; returns where it stopped.
+int weighRow(uint32_t* out, int from, int to, const std::array<uint16_t, 4>& base,
+             const std::array<uint16_t, 4>& weight) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i bases =
+        _mm_setr_epi16(short(base[0]), short(base[1]), short(base[2]), short(base[3]),
+                       short(base[0]), short(base[1]), short(base[2]), short(base[3]));
+    const __m128i weights =
+        _mm_setr_epi16(short(weight[0]), short(weight[1]), short(weight[2]), short(weight[3]),
+                       short(weight[0]), short(weight[1]), short(weight[2]), short(weight[3]));
+    // v / 255 for v up to 255 * 255 is (v + 1 + v / 256) / 256.
+    auto weigh = [&](__m128i channels) {
+        const __m128i v = _mm_mullo_epi16(channels, weights);
+        const __m128i divided =
+            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        return _mm_add_epi16(divided, bases);
+    };
+    for (; from + 4 <= to; from += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + from));
+        const __m128i low = weigh(_mm_unpacklo_epi8(pixels, zero));
+        const __m128i high = weigh(_mm_unpackhi_epi8(pixels, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + from), _mm_packus_epi16(low, high));
+    }
+#else
+    (void)out, (void)to, (void)base, (void)weight;
+#endif
+    return from;
+}
+
 }  // namespace
 
 bool TableBlitter::Key::operator==(const Key& other) const {
@@ -145,6 +176,7 @@ TableBlitter::Tables TableBlitter::build(const Key& key) {
     if (!tables.exact)
         platformLog(LogLevel::Debug, "render", "blend tables differ from the blitter; not used");
     if (tables.exact && key.twoSided) findAdding(tables);
+    if (tables.exact && !key.twoSided) findLinear(tables);
     return tables;
 }
 
@@ -163,6 +195,31 @@ void TableBlitter::findAdding(Tables& tables) {
         }
     }
     tables.adds = true;
+}
+
+// A single colour blended or added weighs the canvas channel by a constant: where each table
+// is exactly that, the sum is worked out instead of looked up.
+void TableBlitter::findLinear(Tables& tables) {
+    const uint8_t* channels[4] = {tables.colour[2].data(), tables.colour[1].data(),
+                                  tables.colour[0].data(), tables.alpha.data()};
+    for (int c = 0; c < 4; ++c) {
+        const uint8_t* table = channels[c];
+        const int base = table[0];
+        bool found = false;
+        for (int weight : {int(table[255]) - base, 255}) {
+            if (weight < 0 || weight > 255) continue;
+            found = true;
+            for (int v = 0; v < 256 && found; ++v)
+                found = table[v] == std::min(255, base + v * weight / 255);
+            if (found) {
+                tables.base[size_t(c)] = uint16_t(base);
+                tables.weight[size_t(c)] = uint16_t(weight);
+                break;
+            }
+        }
+        if (!found) return;
+    }
+    tables.linear = true;
 }
 
 const std::vector<uint32_t>& TableBlitter::added(const SurfaceTexture& picture,
@@ -261,7 +318,9 @@ bool TableBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, SDL_
                            blue[size_t(in[2]) << 8 | (p & 0xff)];
             }
         } else {
-            for (int col = left; col < right; ++col) {
+            int col = left;
+            if (tables.linear) col = weighRow(out, col, right, tables.base, tables.weight);
+            for (; col < right; ++col) {
                 const uint32_t p = out[col];
                 out[col] = uint32_t(alpha[p >> 24]) << 24 | uint32_t(red[(p >> 16) & 0xff]) << 16 |
                            uint32_t(green[(p >> 8) & 0xff]) << 8 | blue[p & 0xff];

@@ -53,6 +53,10 @@ private:
         // the picture can be added as it looks after its own tables.
         bool adds = false;
         std::array<std::array<uint8_t, 256>, 3> addend{};
+        // Single colour: each channel is min(255, base + canvas * weight / 255), in the
+        // canvas's byte order (blue, green, red, alpha), so it can be worked out four at a time.
+        bool linear = false;
+        std::array<uint16_t, 4> base{}, weight{};
     };
     // An opaque picture through its adding tables, kept since the same glow comes back.
     struct Added {
@@ -64,6 +68,7 @@ private:
     const Tables& tablesFor(const Key& key);
     static Tables build(const Key& key);
     static void findAdding(Tables& tables);
+    static void findLinear(Tables& tables);
     const std::vector<uint32_t>& added(const SurfaceTexture& picture, const Tables& tables);
 
     std::list<Tables> cache_;  // most recently used first

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/clipping_node.h"
@@ -128,6 +129,40 @@ void BM_FullCanvasLayers(benchmark::State& state) {
     }
 }
 
+// A big boss part turned a little, drawn faded and then tinted over itself as a hit shows, and
+// a thin beam added at 45 degrees. Argument 1: in one pass into the canvas; 0: SDL's rotating
+// copy (the reference).
+void BM_TurnedParts(benchmark::State& state) {
+    auto renderer = SdlRenderer::createOffscreen(640, 960);
+    renderer->useBlendTables(state.range(0) != 0);
+    Image part;
+    part.width = 260, part.height = 200;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 260; ++x) {
+            const bool rim = x < 6 || y < 6 || x >= 254 || y >= 194;
+            part.rgba.insert(part.rgba.end(), {uint8_t(200 + x % 50), uint8_t(y), 40,
+                                               uint8_t(rim ? (x + y) * 9 : 255)});
+        }
+    RefPtr<Texture> body = createTextureFromImage(part);
+    RefPtr<Texture> beam = picture(360, 20);
+    float degrees = -3.5f;
+    for (auto _ : state) {
+        renderer->beginFrame({40, 48, 80, 255});
+        const float radians = degrees * 3.14159265f / 180, c = std::cos(radians),
+                    s = std::sin(radians);
+        const AffineTransform turned{c, s, -s, c, 200.3f, 300.6f};
+        renderer->drawTexture(*body, {0, 0, 260, 200}, turned, {260, 200}, {255, 255, 255, 180},
+                              BlendMode::Alpha);
+        renderer->drawTexture(*body, {0, 0, 260, 200}, turned, {260, 200}, {255, 90, 90, 120},
+                              BlendMode::Alpha);
+        const AffineTransform diagonal{0.7071f, 0.7071f, -0.7071f, 0.7071f, 200, 500};
+        renderer->drawTexture(*beam, {0, 0, 360, 20}, diagonal, {360, 20}, {255, 255, 255, 255},
+                              BlendMode::Additive);
+        renderer->endFrame();
+        degrees += 0.7f;  // a new pose each frame, as a boss sways
+    }
+}
+
 }  // namespace
 
 BENCHMARK(rawsdl::BM_RawSdlSprites)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -135,5 +170,6 @@ BENCHMARK(BM_SpritesUpright)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesTurned)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClippedGauges)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullCanvasLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnedParts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LabelRasterise)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -12,11 +12,14 @@ struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
+struct SDL_FRect;
 
 namespace engine {
 
 class SurfaceTexture;
 class TableBlitter;
+class TurnedBlitter;
 
 // SDL2 renderer. Two forms: off-screen (a software surface; no display needed) and windowed
 // (a GPU renderer when there is one, else software). Both draw the frame into a canvas of
@@ -66,8 +69,9 @@ public:
     // Window size in the units of mouse events.
     Size windowSize() const;
     bool isSoftware() const { return software_; }
-    // Full-canvas layers of one colour and opaque pictures blend through tables on the
-    // off-screen canvas (same pixels as SDL's blitter, checked); off, SDL blends them itself.
+    // Full-canvas layers of one colour and opaque pictures blend through tables, and turned
+    // pictures in one pass, on the off-screen canvas (same pixels as SDL's blitter, checked);
+    // off, SDL draws them itself.
     void useBlendTables(bool on) { blendTables_ = on; }
     uint64_t id() const { return id_; }
 
@@ -108,8 +112,12 @@ private:
     bool drawByTables(const SurfaceTexture& picture, const Rect& source,
                       const AffineTransform& world, Size quadSize, Color4B modulate,
                       BlendMode blend);
-    bool drawTurned(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
-                    Size quadSize, Color4B modulate);
+    bool drawTurned(SDL_Texture* texture, const SurfaceTexture* picture, const Rect& source,
+                    const AffineTransform& world, Size quadSize, Color4B modulate, BlendMode blend);
+    // A turned picture blended in one pass straight into the off-screen canvas.
+    bool drawTurnedDirect(const SurfaceTexture& picture, const SDL_Rect& source,
+                          const SDL_FRect& place, double degrees, bool mirrored, Color4B modulate,
+                          BlendMode blend);
     bool finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<Texture>* kept,
                            Rect* placed);
     bool readTop(std::vector<uint32_t>& argb, int& width, int& height);
@@ -134,6 +142,7 @@ private:
     std::vector<LayerEntry> layers_;
     std::vector<std::pair<RefPtr<Texture>, bool>> layerPool_;
     std::unique_ptr<TableBlitter> tableBlitter_;
+    std::unique_ptr<TurnedBlitter> turnedBlitter_;
 };
 
 }  // namespace engine

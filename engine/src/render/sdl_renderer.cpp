@@ -324,7 +324,9 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
         drawUpright(sdlTexture, source, world, quadSize, modulate);
         return;
     }
-    if (software_ && drawTurned(sdlTexture, source, world, quadSize, modulate)) return;
+    if (software_ &&
+        drawTurned(sdlTexture, surfaceTexture, source, world, quadSize, modulate, blend))
+        return;
     float xy[8];
     toPixels(world, quadSize, xy);
     float u0 = source.minX() / texW, u1 = source.maxX() / texW;
@@ -439,8 +441,9 @@ void SdlRenderer::drawUpright(SDL_Texture* texture, const Rect& source,
 
 // The software renderer rotates a whole picture much faster than it fills triangles, so turned
 // quads without skew go through the rotating copy there.
-bool SdlRenderer::drawTurned(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
-                             Size quadSize, Color4B modulate) {
+bool SdlRenderer::drawTurned(SDL_Texture* texture, const SurfaceTexture* picture,
+                             const Rect& source, const AffineTransform& world, Size quadSize,
+                             Color4B modulate, BlendMode blend) {
     if (source.size.width <= 0 || source.size.height <= 0) return false;
     const float xLength = std::hypot(world.a, world.b);
     const float yLength = std::hypot(world.c, world.d);
@@ -456,6 +459,9 @@ bool SdlRenderer::drawTurned(SDL_Texture* texture, const Rect& source, const Aff
     SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
     SDL_Rect srcRect{int(std::lround(source.minX())), int(std::lround(source.minY())),
                      int(std::lround(source.size.width)), int(std::lround(source.size.height))};
+    if (picture &&
+        drawTurnedDirect(*picture, srcRect, dst, angle * 180.0 / M_PI, mirrored, modulate, blend))
+        return true;
     SDL_SetTextureColorMod(texture, modulate.r, modulate.g, modulate.b);
     SDL_SetTextureAlphaMod(texture, modulate.a);
     SDL_RenderCopyExF(renderer_, texture, &srcRect, &dst, angle * 180.0 / M_PI, nullptr,
@@ -463,6 +469,26 @@ bool SdlRenderer::drawTurned(SDL_Texture* texture, const Rect& source, const Aff
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     return true;
+}
+
+// The rotating copy crops, turns and then blends a whole bounding box through the generic
+// blitter; on the off-screen canvas one pass straight into its pixels does the same.
+bool SdlRenderer::drawTurnedDirect(const SurfaceTexture& picture, const SDL_Rect& source,
+                                   const SDL_FRect& place, double degrees, bool mirrored,
+                                   Color4B modulate, BlendMode blend) {
+    if (!blendTables_ || !surface_ || targets_.size() != 1 || top().texture) return false;
+    const auto fits = [](float v) { return std::fabs(v) < 1e6f; };
+    if (!fits(place.x) || !fits(place.y) || !fits(place.w) || !fits(place.h)) return false;
+    // The renderer keeps whole pixels of the place and turns about the middle of its float size.
+    TurnedBlitter::Turn turn;
+    turn.source = source;
+    turn.place = {int(place.x), int(place.y), int(place.w), int(place.h)};
+    turn.centre = {place.w / 2.0f, place.h / 2.0f};
+    turn.degrees = degrees;
+    turn.mirrored = mirrored;
+    if (!turnedBlitter_) turnedBlitter_ = std::make_unique<TurnedBlitter>();
+    SDL_RenderFlush(renderer_);
+    return turnedBlitter_->draw(picture, surface_, turn, modulate, blend);
 }
 
 void SdlRenderer::fillRect(const AffineTransform& world, Size size, Color4B color,

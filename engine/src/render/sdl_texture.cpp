@@ -74,6 +74,8 @@ RefPtr<Texture> SurfaceTexture::adopt(SDL_Surface* surface, bool placeholder) {
     texture->opaque_ = allOpaque(surface);
     if (!texture->opaque_) texture->interior_ = findOpaqueInterior(surface);
     texture->uniform_ = allSame(surface);
+    static uint64_t lastSerial = 0;
+    texture->serial_ = ++lastSerial;
     RefPtr<Texture> handle(texture);
     texture->release();  // the handle holds the only reference
     return handle;

@@ -31,6 +31,8 @@ public:
     bool uniform() const { return uniform_; }
 
     SDL_Texture* uploadFor(SDL_Renderer* renderer, uint64_t rendererId);
+    // Unique for the process's life: tells this picture from a later one at the same address.
+    uint64_t serial() const { return serial_; }
 
 private:
     SurfaceTexture() = default;
@@ -41,6 +43,7 @@ private:
     bool opaque_ = false;
     bool uniform_ = false;
     SDL_Rect interior_{0, 0, 0, 0};
+    uint64_t serial_ = 0;
 };
 
 // A drawable target that belongs to one renderer (also a kept masked layer's picture).

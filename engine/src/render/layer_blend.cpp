@@ -7,6 +7,7 @@
 #endif
 
 #include "engine/log.h"
+#include "software_probe.h"
 
 namespace engine {
 namespace {
@@ -84,24 +85,8 @@ void blendRows(uint32_t* canvas, int canvasPitchPixels, const uint8_t* rgba, int
 
 // The renderer's own blended copy of `source` (RGBA32) onto `target` (ARGB8888), probe-sized.
 bool rendererBlend(const std::vector<uint8_t>& source, std::vector<uint32_t>& target) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        target.data(), kProbeW, kProbeH, 32, kProbeW * 4, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return false;
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                                        SDL_TEXTUREACCESS_STATIC, kProbeW, kProbeH)
-                                    : nullptr;
-    bool done = false;
-    if (texture && SDL_UpdateTexture(texture, nullptr, source.data(), kProbeW * 4) == 0) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        const SDL_Rect rect{0, 0, kProbeW, kProbeH};
-        done =
-            SDL_RenderCopy(renderer, texture, &rect, &rect) == 0 && SDL_RenderFlush(renderer) == 0;
-    }
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-    return done;
+    return probeCopy(source.data(), SDL_PIXELFORMAT_RGBA32, target.data(), kProbeW, kProbeH,
+                     {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
 }
 
 // Every source alpha against every channel value, over varied canvas pixels.

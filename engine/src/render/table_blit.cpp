@@ -9,6 +9,7 @@
 
 #include "engine/log.h"
 #include "sdl_texture.h"
+#include "software_probe.h"
 
 namespace engine {
 namespace {
@@ -21,32 +22,14 @@ constexpr long kTwoSidedWorthwhile = 256 * 256;
 
 constexpr uint32_t grey(uint32_t v) { return v * 0x010101u; }
 
-// One copy of `source` onto `target` (both w x h, ARGB8888) by a software renderer of its own,
-// tinted and blended as given: exactly what the canvas's renderer does to the same pixels.
-// A stretched probe draws its source's first pixel over the whole target.
+// The canvas renderer's copy of `source` onto `target` (both w x h, ARGB8888). A stretched
+// probe draws its source's first pixel over the whole target.
 bool probeBlit(const std::vector<uint32_t>& source, std::vector<uint32_t>& target, int w, int h,
                Color4B modulate, BlendMode blend, bool stretched) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(target.data(), w, h, 32, w * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return false;
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                        SDL_TEXTUREACCESS_STATIC, w, h)
-                                    : nullptr;
-    bool done = false;
-    if (texture && SDL_UpdateTexture(texture, nullptr, source.data(), w * 4) == 0) {
-        SDL_SetTextureBlendMode(
-            texture, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(texture, modulate.r, modulate.g, modulate.b);
-        SDL_SetTextureAlphaMod(texture, modulate.a);
-        const SDL_Rect rect{0, 0, w, h};
-        done =
-            SDL_RenderCopy(renderer, texture, &rect, &rect) == 0 && SDL_RenderFlush(renderer) == 0;
-    }
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-    return done;
+    const SDL_Rect firstPixel{0, 0, 1, 1};
+    return probeCopy(source.data(), SDL_PIXELFORMAT_ARGB8888, target.data(), w, h, modulate,
+                     blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND,
+                     stretched ? &firstPixel : nullptr);
 }
 
 uint8_t channel(uint32_t pixel, int shift) { return uint8_t(pixel >> shift); }

@@ -39,9 +39,9 @@ namespace {
 constexpr float kDt = 1.0f / 64;
 constexpr int kWaveSize = 24;
 
-// A battle in play with a full wave of troopers that have reached the hero.
-struct FullWaveBattle {
-    FullWaveBattle() {
+// A booted game with fixed random seeds and the tutorial finished; the director ends with it.
+struct BootedGame {
+    BootedGame() {
         engine::seedArc4random(1);
         engine::srand48(1);
         boot.boot();
@@ -50,6 +50,21 @@ struct FullWaveBattle {
             effects = new EffectManager();
             effects->init();
         }
+    }
+    ~BootedGame() {
+        engine::Director::getInstance()->end();
+        delete effects;
+    }
+
+    ShellBoot boot;
+    EffectManager* effects = nullptr;
+};
+
+// A battle in play with a full wave of troopers that have reached the hero.
+struct FullWaveBattle {
+    BootedGame booted;  // first: booted before the battle is built, ended after it goes
+
+    FullWaveBattle() {
         engine::Director::getInstance()->replaceScene(GameScene::scene());
         for (int i = 0; i < 4; ++i) engine::test::step(kDt);
         battle = GameScene::getInstance();
@@ -60,10 +75,6 @@ struct FullWaveBattle {
         }
         // Walking, idling and attacking troopers; the hero never falls.
         for (int i = 0; i < 64 * 3; ++i) frame();
-    }
-    ~FullWaveBattle() {
-        engine::Director::getInstance()->end();
-        delete effects;
     }
     void frame() {
         HpManager::getInstance()->setHp(1 << 28);
@@ -77,8 +88,6 @@ struct FullWaveBattle {
                                                         benchmark::Counter::kIsRate);
     }
 
-    ShellBoot boot;
-    EffectManager* effects = nullptr;
     GameScene* battle = nullptr;
     EnemyManager* enemies = nullptr;
 };
@@ -107,21 +116,11 @@ BENCHMARK(BM_BattleFrameFullWaveDrawn)->Unit(benchmark::kMicrosecond);
 // A booted game with the battle's art in memory (as the splash's preloader leaves it), the tutorial
 // finished and a bare scene running.
 struct BattleBuild {
+    BootedGame booted;
+
     BattleBuild() {
-        engine::seedArc4random(1);
-        engine::srand48(1);
-        boot.boot();
-        Game::getInstance()->tutorialStatus = 101;
-        if (EffectManager::getInstance() == nullptr) {
-            effects = new EffectManager();
-            effects->init();
-        }
         showBareScene();
         buildAndDrop();  // loads what the preloader would have loaded
-    }
-    ~BattleBuild() {
-        engine::Director::getInstance()->end();
-        delete effects;
     }
     static void showBareScene() {
         engine::Director::getInstance()->replaceScene(engine::Scene::create());
@@ -135,9 +134,6 @@ struct BattleBuild {
         battle->cleanup();
         battle->release();
     }
-
-    ShellBoot boot;
-    EffectManager* effects = nullptr;
 };
 
 int countNodes(const engine::Node* node) {

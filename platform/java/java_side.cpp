@@ -116,7 +116,8 @@ JavaValue JavaSide::answer(const std::string& m, const Args& a) {
 // Each handler starts under the lock and releases it before it logs or calls out.
 const std::map<std::string_view, JavaSide::Handler, std::less<>>& JavaSide::handlers() {
     using S = JavaSide;
-    static const std::map<std::string_view, Handler, std::less<>> table = {
+    // Never destroyed: a worker thread may still call in while the process exits.
+    static const auto* table = new std::map<std::string_view, Handler, std::less<>>{
         // Device facts.
         {"getPackageName",
          [](S& s, const Args&, Lock&) { return JavaValue::string(s.packageName_); }},
@@ -222,7 +223,7 @@ const std::map<std::string_view, JavaSide::Handler, std::less<>>& JavaSide::hand
         {"hideAdstirBanner",
          [](S&, const Args& a, Lock& lock) { return logSpotCall("hideAdstirBanner", a, lock); }},
     };
-    return table;
+    return *table;
 }
 
 JavaValue JavaSide::currentTime(Lock& lock) {

@@ -144,19 +144,17 @@ TEST_F(JavaSideTest, ScriptedAnswersComeBackThroughTheCalls) {
 
 // Each answer comes from its own method's entry: distinct values catch rows that are swapped.
 TEST_F(JavaSideTest, EachDeviceFactAnswersItsOwnScriptedValue) {
-    struct Case {
-        const char* method;
-        void (JavaSide::*set)(const std::string&);
-        const char* value;
+    side->setPackageName("com.example.p");
+    side->setPackageVersion("9.8.7");
+    side->setOSVersion("Android 14");
+    side->setModelName("Pixel");
+    const std::pair<const char*, const char*> answers[] = {
+        {"getPackageName", "com.example.p"},
+        {"getPackageVersion", "9.8.7"},
+        {"getOSVersion", "Android 14"},
+        {"getModelName", "Pixel"},
     };
-    const Case cases[] = {
-        {"getPackageName", &JavaSide::setPackageName, "com.example.p"},
-        {"getPackageVersion", &JavaSide::setPackageVersion, "9.8.7"},
-        {"getOSVersion", &JavaSide::setOSVersion, "Android 14"},
-        {"getModelName", &JavaSide::setModelName, "Pixel"},
-    };
-    for (const Case& c : cases) (side->*c.set)(c.value);
-    for (const Case& c : cases) EXPECT_EQ(callText(c.method), c.value) << c.method;
+    for (const auto& [method, value] : answers) EXPECT_EQ(callText(method), value) << method;
     side->setInstalledApps({"com.example.other"});
     EXPECT_TRUE(callBoolWithText("isAppInstalled", "com.example.other"));
     EXPECT_FALSE(callBoolWithText("isAppInstalled", "com.example.p"));

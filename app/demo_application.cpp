@@ -169,13 +169,15 @@ private:
 bool DemoApplication::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     if (!director->getOpenGLView()) {
-        director->setOpenGLView(GLView::create("Torvanelle", Rect(0, 0, 640, 960)));
+        director->setOpenGLView(GLView::create(
+            "Torvanelle", Rect(0, 0, kDefaultDesignSize.width, kDefaultDesignSize.height)));
     }
     GLView* view = director->getOpenGLView();
     const Size frame = view->getFrameSize();
     const bool tablet = frame.height / frame.width < 1.5f;
     view->setDesignResolutionSize(
-        640, 960, tablet ? ResolutionPolicy::FIXED_HEIGHT : ResolutionPolicy::FIXED_WIDTH);
+        kDefaultDesignSize.width, kDefaultDesignSize.height,
+        tablet ? ResolutionPolicy::FIXED_HEIGHT : ResolutionPolicy::FIXED_WIDTH);
     platformLog(LogLevel::Info, "demo", "%s policy", tablet ? "fixed-height" : "fixed-width");
     director->runWithScene(DemoScene::create());
     return true;

@@ -41,7 +41,13 @@ public:
     explicit FrameTimeLog(std::string path) : path_(std::move(path)) {
         engine::addFrameHook(engine::FramePhase::Tasks, [this](float) { onFrameStart(); });
     }
-    ~FrameTimeLog() { write(); }
+    ~FrameTimeLog() { writeOnce(); }
+
+    void writeOnce() {
+        if (written_) return;
+        written_ = true;
+        write();
+    }
 
 private:
     static bool battleShown() {
@@ -116,8 +122,21 @@ private:
     double lastCpu_ = 0;
     bool started_ = false;
     bool lastBattle_ = false;
+    bool written_ = false;
 };
+
+FrameTimeLog*& activeLog() {
+    static FrameTimeLog* log = nullptr;
+    return log;
+}
 
 }  // namespace
 
-void startFrameTimes(const std::string& path) { static FrameTimeLog log(path); }
+void startFrameTimes(const std::string& path) {
+    static FrameTimeLog log(path);
+    activeLog() = &log;
+}
+
+void finishFrameTimes() {
+    if (FrameTimeLog* log = activeLog()) log->writeOnce();
+}

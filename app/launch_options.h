@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "engine/gl_view.h"
 
 namespace host {
 
@@ -30,7 +31,7 @@ struct LaunchOptions {
     std::string recordFile;        // every input event of the session, in the input format
     std::string settingsFile;      // "key = value" overrides; empty: $TORVANELLE_SETTINGS
     std::string frameTimesFile;    // per-frame time log, written at exit
-    engine::Size frameSize{640, 960};  // device pixels
+    engine::Size frameSize = engine::kDefaultDesignSize;  // device pixels
 };
 
 // Parses the host's flags into `out`. False with a message for an unknown flag or a bad value.

@@ -1,5 +1,8 @@
 // Desktop host: parses the flags, opens the window (or an off-screen canvas when headless),
 // launches the application and runs the frame loop, feeding it mouse, touch and key input.
+//
+// A run is a list of start steps, then the headless or the windowed loop, then one teardown
+// that gives back whatever the steps took, however far they got.
 
 #include <SDL.h>
 
@@ -7,10 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "create_application.h"
@@ -28,6 +30,8 @@
 #include "frame_times.h"
 #include "host_input.h"
 #include "launch_options.h"
+#include "platform/services_setup.h"
+#include "window_input.h"
 
 using namespace engine;
 using namespace host;
@@ -38,6 +42,34 @@ namespace {
 constexpr float kFixedDt = 1.0f / 60;
 constexpr float kMaxDt = 0.1f;
 constexpr int kHeadlessDefaultFrames = 60;
+// How often a stopped loop (the application in the background) looks at the window again.
+constexpr Uint32 kStoppedPollMs = 50;
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;          // SDL, the record file, the renderer or the launch
+constexpr int kExitBadStart = 2;        // bad flags or an unreadable settings file
+constexpr int kExitDataFolderBusy = 3;  // another process holds the data folder
+
+// What a run has taken so far; finish() gives it back.
+struct Host {
+    ChosenFolder data;
+    ChosenFolder settings;
+    std::unique_ptr<DataFolderLock> lock;
+    bool storeInUse = false;
+    bool sdlStarted = false;
+    std::vector<ScriptedInput> script;
+    std::unique_ptr<InputRecorder> recorder;
+    std::unique_ptr<Application> app;
+    bool servicesInstalled = false;
+    std::unique_ptr<SdlRenderer> renderer;
+    bool rendererAttached = false;
+    bool launched = false;
+};
+
+// A start step answers the exit status to stop with, or nothing to go on.
+using StopWith = std::optional<int>;
+using StartStep = StopWith (*)(const LaunchOptions& options, Host& host);
 
 Size visibleCanvas() {
     Size visible = Director::getInstance()->getVisibleSize();
@@ -51,145 +83,6 @@ void syncCanvas(SdlRenderer& renderer) {
         renderer.resizeCanvas(int(canvas.width), int(canvas.height));
     }
 }
-
-// Window events → touches, keys and the application's background/foreground calls.
-class WindowInput {
-public:
-    WindowInput(SdlRenderer& renderer, HostInput& input) : renderer_(renderer), input_(input) {}
-
-    // False when the window was closed.
-    bool pump() {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (!handle(event)) return false;
-        }
-        return true;
-    }
-    bool restarted() { return std::exchange(restarted_, false); }
-
-private:
-    Vec2 toDesign(float windowX, float windowY) const {
-        Size visible = Director::getInstance()->getVisibleSize();
-        return windowToDesign({windowX, windowY}, renderer_.windowSize(), visible,
-                              Director::getInstance()->getVisibleOrigin());
-    }
-    void press(int id, Vec2 p) {
-        held_[id] = p;
-        input_.touch(ScriptedInput::Kind::Down, id, p);
-    }
-    void drag(int id, Vec2 p) {
-        if (!held_.count(id)) return;
-        held_[id] = p;
-        input_.touch(ScriptedInput::Kind::Move, id, p);
-    }
-    void lift(int id, Vec2 p) {
-        if (!held_.erase(id)) return;
-        input_.touch(ScriptedInput::Kind::Up, id, p);
-    }
-    void cancelHeld() {
-        for (auto& [id, p] : held_) input_.touch(ScriptedInput::Kind::Cancel, id, p);
-        held_.clear();
-    }
-    int fingerId(SDL_FingerID finger, bool create) {
-        auto it = fingers_.find(finger);
-        if (it != fingers_.end()) return it->second;
-        if (!create) return -1;
-        int id = 1;
-        while (
-            std::any_of(fingers_.begin(), fingers_.end(), [&](auto& f) { return f.second == id; }))
-            ++id;
-        fingers_[finger] = id;
-        return id;
-    }
-    void toBackground() {
-        if (background_) return;
-        background_ = true;
-        cancelHeld();
-        input_.background();
-    }
-    void toForeground() {
-        if (!background_) return;
-        background_ = false;
-        restarted_ = true;
-        input_.foreground();
-    }
-
-    bool handle(const SDL_Event& event) {
-        Size window = renderer_.windowSize();
-        switch (event.type) {
-            case SDL_QUIT:
-                return false;
-            case SDL_MOUSEBUTTONDOWN:
-                if (event.button.which != SDL_TOUCH_MOUSEID &&
-                    event.button.button == SDL_BUTTON_LEFT)
-                    press(0, toDesign(float(event.button.x), float(event.button.y)));
-                break;
-            case SDL_MOUSEMOTION:
-                if (event.motion.which != SDL_TOUCH_MOUSEID)
-                    drag(0, toDesign(float(event.motion.x), float(event.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (event.button.which != SDL_TOUCH_MOUSEID &&
-                    event.button.button == SDL_BUTTON_LEFT)
-                    lift(0, toDesign(float(event.button.x), float(event.button.y)));
-                break;
-            case SDL_FINGERDOWN:
-                press(fingerId(event.tfinger.fingerId, true),
-                      toDesign(event.tfinger.x * window.width, event.tfinger.y * window.height));
-                break;
-            case SDL_FINGERMOTION:
-                if (int id = fingerId(event.tfinger.fingerId, false); id > 0)
-                    drag(id,
-                         toDesign(event.tfinger.x * window.width, event.tfinger.y * window.height));
-                break;
-            case SDL_FINGERUP:
-                if (int id = fingerId(event.tfinger.fingerId, false); id > 0) {
-                    lift(id,
-                         toDesign(event.tfinger.x * window.width, event.tfinger.y * window.height));
-                    fingers_.erase(event.tfinger.fingerId);
-                }
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                SDL_Keycode key = event.key.keysym.sym;
-                if ((key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK) &&
-                    !event.key.repeat) {
-                    input_.key(event.type == SDL_KEYDOWN ? ScriptedInput::Kind::BackKeyPress
-                                                         : ScriptedInput::Kind::BackKeyRelease);
-                }
-                break;
-            }
-            case SDL_WINDOWEVENT:
-                switch (event.window.event) {
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        toBackground();
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        toForeground();
-                        break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        platformLog(LogLevel::Debug, "main", "window resized to %dx%d",
-                                    event.window.data1, event.window.data2);
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            default:
-                break;
-        }
-        return true;
-    }
-
-    SdlRenderer& renderer_;
-    HostInput& input_;
-    std::map<int, Vec2> held_;
-    std::map<SDL_FingerID, int> fingers_;
-    bool background_ = false;
-    bool restarted_ = false;
-};
 
 void useResourceFolder(const ChosenFolder& pack) {
     platformLog(LogLevel::Info, "main", "resource folder %s (%s)", pack.path.c_str(),
@@ -251,133 +144,216 @@ void writeScreenshot(SdlRenderer& renderer, const std::string& path) {
     }
 }
 
-}  // namespace
+// --- Before any step ----------------------------------------------------------------------------
 
-int main(int argc, char** argv) {
-    LaunchOptions options;
+// The status to exit with at once (usage printed, or help), or nothing to run.
+StopWith readFlags(int argc, char** argv, LaunchOptions& options) {
     std::string error;
     if (!parseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
         std::fprintf(stderr, "torvanelle: %s\n%s", error.c_str(), launchUsage().c_str());
-        return 2;
+        return kExitBadStart;
     }
     if (options.help) {
         std::fputs(launchUsage().c_str(), stdout);
-        return 0;
+        return kExitOk;
     }
+    return {};
+}
+
+void prepareProcess(LaunchOptions& options) {
     if (!options.frameTimesFile.empty()) startFrameTimes(options.frameTimesFile);
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (options.frames < 0) options.frames = kHeadlessDefaultFrames;
     }
+}
+
+// --- Start steps, in order ----------------------------------------------------------------------
+
+StopWith takeFolders(const LaunchOptions& options, Host& host) {
     useResourceFolder(chooseResourceFolder(TORVANELLE_PACK_DIR));
-    const ChosenFolder data = chooseDataFolder(options.dataDir);
-    std::unique_ptr<DataFolderLock> lock;
-    if (!useDataFolder(data, lock)) return 3;
-    // Declared after the lock, so every return writes what the store has pending while the data
-    // folder is still this process's.
-    struct PendingWritesFinished {
-        ~PendingWritesFinished() { UserDefault::getInstance()->waitForWrites(); }
-    } pendingWritesFinished;
-    const ChosenFolder settings = chooseSettingsFile(options.settingsFile);
+    host.data = chooseDataFolder(options.dataDir);
+    if (!useDataFolder(host.data, host.lock)) return kExitDataFolderBusy;
+    host.storeInUse = true;
+    host.settings = chooseSettingsFile(options.settingsFile);
+    return {};
+}
+
+StopWith startSdl(const LaunchOptions& options, Host& host) {
     if (SDL_Init(options.headless ? 0 : SDL_INIT_VIDEO) != 0) {
         platformLog(LogLevel::Error, "main", "SDL start failed: %s", SDL_GetError());
-        return 1;
+        return kExitFailed;
     }
-    std::vector<ScriptedInput> script;
-    if (!options.inputFile.empty()) script = loadInputScript(options.inputFile);
-    std::unique_ptr<InputRecorder> recorder;
-    if (!options.recordFile.empty() && !(recorder = InputRecorder::open(options.recordFile))) {
-        SDL_Quit();
-        return 1;
-    }
+    host.sdlStarted = true;
+    return {};
+}
 
+StopWith openInputFiles(const LaunchOptions& options, Host& host) {
+    if (!options.inputFile.empty()) host.script = loadInputScript(options.inputFile);
+    if (!options.recordFile.empty() && !(host.recorder = InputRecorder::open(options.recordFile)))
+        return kExitFailed;
+    return {};
+}
+
+StopWith createApp(const LaunchOptions& options, Host& host) {
     GLView::presetFrameSize(options.frameSize);
-    std::unique_ptr<Application> app = createApplication(options, data.path);
-    if (!settings.path.empty()) {
-        platformLog(LogLevel::Info, "main", "settings file %s (%s)", settings.path.c_str(),
-                    settings.reason.c_str());
-        if (!loadServiceSettings(settings.path)) {
-            app.reset();
-            SDL_Quit();
-            return 2;
-        }
+    host.app = createApplication(options, host.data.path);
+    host.servicesInstalled = true;
+    if (!host.settings.path.empty()) {
+        platformLog(LogLevel::Info, "main", "settings file %s (%s)", host.settings.path.c_str(),
+                    host.settings.reason.c_str());
+        if (!loadServiceSettings(host.settings.path)) return kExitBadStart;
     }
-    app->initGLContextAttrs();
+    host.app->initGLContextAttrs();
     if (!options.headless && GLView::hasGLContextAttrs())
         applyContextAttributes(GLView::getGLContextAttrs());
-    std::unique_ptr<SdlRenderer> renderer;
+    return {};
+}
+
+StopWith createRenderer(const LaunchOptions& options, Host& host) {
+    const int canvasWidth = int(kDefaultDesignSize.width);
+    const int canvasHeight = int(kDefaultDesignSize.height);
     if (options.headless) {
-        renderer = SdlRenderer::createOffscreen(640, 960);
+        host.renderer = SdlRenderer::createOffscreen(canvasWidth, canvasHeight);
     } else {
         Size window = windowSizeFor(options.frameSize);
-        renderer = SdlRenderer::createWindowed("Torvanelle", int(window.width), int(window.height),
-                                               640, 960);
+        host.renderer = SdlRenderer::createWindowed("Torvanelle", int(window.width),
+                                                    int(window.height), canvasWidth, canvasHeight);
     }
-    if (!renderer) {
-        app.reset();
-        SDL_Quit();
-        return 1;
-    }
+    if (!host.renderer) return kExitFailed;
     platformLog(LogLevel::Info, "main", "%s renderer, frame %gx%g",
-                renderer->isSoftware() ? "software" : "GPU", options.frameSize.width,
+                host.renderer->isSoftware() ? "software" : "GPU", options.frameSize.width,
                 options.frameSize.height);
+    Director::getInstance()->setRenderer(host.renderer.get());
+    host.rendererAttached = true;
+    return {};
+}
 
-    Director* director = Director::getInstance();
-    director->setRenderer(renderer.get());
-    HostInput input(*app, recorder.get());
-    int status = 0;
-    if (!app->applicationDidFinishLaunching()) {
+StopWith launch(const LaunchOptions&, Host& host) {
+    if (!host.app->applicationDidFinishLaunching()) {
         platformLog(LogLevel::Error, "main", "the application did not launch");
-        status = 1;
-    } else if (options.headless) {
-        size_t next = 0;
-        for (int frame = 0; frame < options.frames; ++frame) {
-            input.setFrame(frame);
-            input.feed(script, next);
-            syncCanvas(*renderer);
-            director->mainLoop(kFixedDt);
-            if (recorder) recorder->endFrame();
-        }
-        writeScreenshot(*renderer, options.screenshot);
-    } else {
-        WindowInput window(*renderer, input);
-        const bool fixedStep = !script.empty() || recorder;
-        size_t next = 0;
-        uint64_t last = SDL_GetPerformanceCounter();
-        const double frequency = double(SDL_GetPerformanceFrequency());
-        bool wasStopped = false;
-        for (int frame = 0; options.frames < 0 || frame < options.frames;) {
-            input.setFrame(frame);
-            if (!window.pump()) break;
-            uint64_t now = SDL_GetPerformanceCounter();
-            float dt = std::min(kMaxDt, float(double(now - last) / frequency));
-            last = now;
-            bool stopped = director->isAnimationStopped();
-            if (stopped) {
-                wasStopped = true;
-                SDL_Delay(50);
-                continue;
-            }
-            // A restarted loop starts from the nominal step, not from the pause's length.
-            if (wasStopped || window.restarted()) dt = float(director->getAnimationInterval());
-            if (fixedStep) dt = kFixedDt;
-            wasStopped = false;
-            input.feed(script, next);
-            syncCanvas(*renderer);
-            director->mainLoop(dt);
-            if (recorder) recorder->endFrame();
-            ++frame;
-            double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
-            double wait = director->getAnimationInterval() - spent;
-            if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
-        }
-        writeScreenshot(*renderer, options.screenshot);
+        return kExitFailed;
     }
-    director->end();
-    director->setRenderer(nullptr);
-    app.reset();
-    renderer.reset();
-    SDL_Quit();
+    host.launched = true;
+    return {};
+}
+
+constexpr StartStep kStartSteps[] = {takeFolders, startSdl,       openInputFiles,
+                                     createApp,   createRenderer, launch};
+
+// --- The frame loops ----------------------------------------------------------------------------
+
+void runHeadless(const LaunchOptions& options, Host& host) {
+    HostInput input(*host.app, host.recorder.get());
+    Director* director = Director::getInstance();
+    size_t next = 0;
+    for (int frame = 0; frame < options.frames; ++frame) {
+        input.setFrame(frame);
+        input.feed(host.script, next);
+        syncCanvas(*host.renderer);
+        director->mainLoop(kFixedDt);
+        if (host.recorder) host.recorder->endFrame();
+    }
+}
+
+// Wall time between frames, for the windowed loop.
+class FramePacer {
+public:
+    FramePacer()
+        : last_(SDL_GetPerformanceCounter()), frequency_(double(SDL_GetPerformanceFrequency())) {}
+
+    // Seconds since the previous call (at most kMaxDt); this frame starts now.
+    float sinceLastFrame() {
+        frameStart_ = SDL_GetPerformanceCounter();
+        const float dt = std::min(kMaxDt, float(double(frameStart_ - last_) / frequency_));
+        last_ = frameStart_;
+        return dt;
+    }
+    // Sleeps what is left of `interval` after this frame's work.
+    void waitOut(double interval) const {
+        const double spent = double(SDL_GetPerformanceCounter() - frameStart_) / frequency_;
+        const double wait = interval - spent;
+        if (wait > 0.001) SDL_Delay(Uint32(wait * 1000));
+    }
+
+private:
+    uint64_t last_;
+    uint64_t frameStart_ = 0;
+    double frequency_;
+};
+
+void runWindowed(const LaunchOptions& options, Host& host) {
+    HostInput input(*host.app, host.recorder.get());
+    WindowInput window(*host.renderer, input);
+    Director* director = Director::getInstance();
+    const bool fixedStep = !host.script.empty() || host.recorder;
+    size_t next = 0;
+    FramePacer pacer;
+    bool wasStopped = false;
+    for (int frame = 0; options.frames < 0 || frame < options.frames;) {
+        input.setFrame(frame);
+        if (!window.pump()) break;
+        float dt = pacer.sinceLastFrame();
+        if (director->isAnimationStopped()) {
+            wasStopped = true;
+            SDL_Delay(kStoppedPollMs);
+            continue;
+        }
+        // A restarted loop starts from the nominal step, not from the pause's length.
+        if (wasStopped || window.restarted()) dt = float(director->getAnimationInterval());
+        if (fixedStep) dt = kFixedDt;
+        wasStopped = false;
+        input.feed(host.script, next);
+        syncCanvas(*host.renderer);
+        director->mainLoop(dt);
+        if (host.recorder) host.recorder->endFrame();
+        ++frame;
+        pacer.waitOut(director->getAnimationInterval());
+    }
+}
+
+// --- The one teardown ---------------------------------------------------------------------------
+
+// Gives back what `host` took, in this order whatever step the run reached: the last frame's
+// picture, the game, the services, the window and SDL, the record file, the saves still on their
+// way to disk (while the data folder is still this process's), the data folder, the frame log.
+int finish(const LaunchOptions& options, Host& host, int status) {
+    if (host.launched) writeScreenshot(*host.renderer, options.screenshot);
+    if (host.rendererAttached) {
+        Director::getInstance()->end();
+        Director::getInstance()->setRenderer(nullptr);
+    }
+    host.app.reset();
+    if (host.servicesInstalled) platform::shutdownServices();
+    host.renderer.reset();
+    if (host.sdlStarted) SDL_Quit();
+    host.recorder.reset();
+    if (host.storeInUse) UserDefault::getInstance()->waitForWrites();
+    host.lock.reset();
+    finishFrameTimes();
     return status;
+}
+
+int run(const LaunchOptions& options, Host& host) {
+    for (StartStep step : kStartSteps) {
+        if (const StopWith stop = step(options, host)) return *stop;
+    }
+    if (options.headless) {
+        runHeadless(options, host);
+    } else {
+        runWindowed(options, host);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    LaunchOptions options;
+    if (const StopWith stop = readFlags(argc, argv, options)) return *stop;
+    prepareProcess(options);
+    Host host;
+    const int status = run(options, host);
+    return finish(options, host, status);
 }

@@ -9,7 +9,7 @@
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/scene.h"
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 
 namespace {
 

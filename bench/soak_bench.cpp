@@ -18,7 +18,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 #include "hero/HpManager.h"
 #include "platform/java_side.h"
 #include "platform/kit_simulator.h"

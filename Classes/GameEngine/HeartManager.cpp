@@ -131,8 +131,9 @@ void HeartManager::onHttpRequestCompleted(engine::HttpClient*, engine::HttpRespo
         document && document->isObject() ? (*document)["timeInString"] : engine::JsonValue();
     int answered = 0;
     if (!member.isString() || !parseDecimal(member.getString(), answered) || answered <= 0) {
+        // 48 bytes: a binary body prints four characters a byte and the line stays under 300.
         engine::log("HeartManager - the time service's answer holds no usable time, ignored: %s",
-                    response->bodyPreview().c_str());
+                    response->bodyPreview(48).c_str());
         failServerCheck();
         return;
     }

@@ -103,152 +103,219 @@ void JavaSide::registerMethods() {
     }
 }
 
-JavaValue JavaSide::answer(const std::string& m, const std::vector<JavaValue>& a) {
-    const bool desktop = mode_ == Mode::Desktop;
-    std::unique_lock<std::mutex> lock(mutex_);
-    // Device facts.
-    if (m == "getPackageName") return JavaValue::string(packageName_);
-    if (m == "getPackageVersion") return JavaValue::string(packageVersion_);
-    if (m == "getOSVersion") return JavaValue::string(osVersion_);
-    if (m == "getModelName") return JavaValue::string(modelName_);
-    if (m == "getCurrentTime") {
-        auto clock = clock_;
-        lock.unlock();
-        if (clock) return JavaValue::int64(clock());
-        using namespace std::chrono;
-        return JavaValue::int64(
-            duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
-    }
-    if (m == "isAppInstalled") return JavaValue::boolean(installedApps_.count(text(a, 0)) > 0);
-    if (m == "isTablet") return JavaValue::boolean(tablet_);
-
-    // Local notifications.
-    if (m == "scheduleNotification") {
-        Notification n{
-            text(a, 0),   text(a, 1), int32At(a, 2), int32At(a, 3), a.size() > 4 && a[4].asBool(),
-            int32At(a, 5)};
-        notifications_.erase(std::remove_if(notifications_.begin(), notifications_.end(),
-                                            [&](const Notification& o) { return o.tag == n.tag; }),
-                             notifications_.end());
-        notifications_.push_back(n);
-        lock.unlock();
-        engine::platformLog(engine::LogLevel::Info, kTag,
-                            "Notification \"%s\" scheduled in %d minutes: %s", n.tag.c_str(),
-                            std::max(0, n.delayMinutes), n.text.c_str());
-        return JavaValue::none();
-    }
-    if (m == "isNotificationScheduled") {
-        std::string tag = text(a, 0);
-        return JavaValue::boolean(std::any_of(notifications_.begin(), notifications_.end(),
-                                              [&](const Notification& n) { return n.tag == tag; }));
-    }
-    if (m == "getScheduledNotifications") {
-        std::string tags;
-        for (const auto& n : notifications_) tags += (tags.empty() ? "" : ",") + n.tag;
-        return JavaValue::string(tags);
-    }
-    if (m == "cancelNotification") {
-        std::string tag = text(a, 0);
-        notifications_.erase(std::remove_if(notifications_.begin(), notifications_.end(),
-                                            [&](const Notification& n) { return n.tag == tag; }),
-                             notifications_.end());
-        return JavaValue::none();
-    }
-    if (m == "cancelAllNotifications") {
-        notifications_.clear();
-        return JavaValue::none();
-    }
-
-    // Sharing.
-    if (m == "setGameShareInfo") {
-        share_ = {text(a, 0), text(a, 1), text(a, 2), text(a, 3)};
-        return JavaValue::none();
-    }
-    if (m.rfind("showGameShare", 0) == 0) {
-        lock.unlock();
-        std::string service = m == "showGameShare" ? "sheet" : m.substr(13);
-        engine::platformLog(engine::LogLevel::Info, kTag, "Share via %s", service.c_str());
-        if (desktop) showShare(service);
-        return JavaValue::none();
-    }
-
-    // Play Games bridge (never called by the game; kept consistent).
-    if (m == "signInGooglePlayServices") {
-        if (desktop) signedIn_ = true;
-        return JavaValue::none();
-    }
-    if (m == "signOutGooglePlayServices") {
-        signedIn_ = false;
-        return JavaValue::none();
-    }
-    if (m == "isSignedInGooglePlayServices") return JavaValue::boolean(signedIn_);
-
-    // Alerts.
-    if (m == "showAlertDialog") {
-        Alert alert{"alert", {text(a, 0), text(a, 1)}};
-        lock.unlock();
-        engine::platformLog(engine::LogLevel::Info, kTag, "Alert: %s [%s]", alert.texts[0].c_str(),
-                            alert.texts[1].c_str());
-        openAlert(std::move(alert));
-        return JavaValue::none();
-    }
-    if (m == "showDialogAds") {
-        Alert alert{"dialogAds", {text(a, 0), text(a, 1), text(a, 2), text(a, 3), text(a, 4)}};
-        lock.unlock();
-        engine::platformLog(engine::LogLevel::Info, kTag, "Dialog ad: %s: %s [%s] [%s]",
-                            alert.texts[0].c_str(), alert.texts[1].c_str(), alert.texts[2].c_str(),
-                            alert.texts[3].c_str());
-        openAlert(std::move(alert));
-        return JavaValue::none();
-    }
-    if (m == "resetAlertFlag") {
-        alertFlag_ = false;
-        return JavaValue::none();
-    }
-    if (m == "getAlertFlag") return JavaValue::boolean(alertFlag_);
-
-    // Rank.
-    if (m == "refreshRank") {
-        if (desktop) {
-            rank_ = simulatedRank_;
-            rankRefreshed_ = true;
-        }
-        return JavaValue::none();
-    }
-    if (m == "getRank") return JavaValue::int32(rank_);
-
-    // Rewarded videos.
-    if (m == "initAdfurikunVideo" || m == "initSmaadVideo") {
-        std::string network = m == "initAdfurikunVideo" ? "adfurikun" : "smaad";
-        videoInitialised_[network] = true;
-        int delay = videoReadyMs_;
-        lock.unlock();
-        engine::platformLog(engine::LogLevel::Info, kTag, "%s video initialised", network.c_str());
-        if (desktop) {
-            later(delay, [this, network] {
-                {
-                    std::lock_guard<std::mutex> l(mutex_);
-                    videoReady_[network] = true;
-                }
-                raiseFromJava(kNativeVideoReady);
-            });
-        }
-        return JavaValue::none();
-    }
-    if (m == "isAdfurikunVideoReady") return JavaValue::boolean(videoReady_["adfurikun"]);
-    if (m == "isSmaadVideoReady") return JavaValue::boolean(videoReady_["smaad"]);
-    if (m == "showAdfurikunVideo" || m == "showSmaadVideo") {
-        lock.unlock();
-        if (desktop) playVideo(m == "showAdfurikunVideo" ? "adfurikun" : "smaad");
-        return JavaValue::none();
-    }
-
+JavaValue JavaSide::answer(const std::string& m, const Args& a) {
+    Lock lock(mutex_);
+    const auto& table = handlers();
+    if (const auto it = table.find(m); it != table.end()) return it->second(*this, a, lock);
     // Other ad networks: logged by name only (their ids are configuration, never logged).
     lock.unlock();
-    if (m == "showAdstirBanner" || m == "hideAdstirBanner")
-        engine::platformLog(engine::LogLevel::Info, kTag, "%s(spot %d)", m.c_str(), int32At(a, 0));
-    else
-        engine::platformLog(engine::LogLevel::Debug, kTag, "%s", m.c_str());
+    engine::platformLog(engine::LogLevel::Debug, kTag, "%s", m.c_str());
+    return JavaValue::none();
+}
+
+// Each handler starts under the lock and releases it before it logs or calls out.
+const std::map<std::string_view, JavaSide::Handler, std::less<>>& JavaSide::handlers() {
+    using S = JavaSide;
+    // Never destroyed: a worker thread may still call in while the process exits.
+    static const auto* table = new std::map<std::string_view, Handler, std::less<>>{
+        // Device facts.
+        {"getPackageName",
+         [](S& s, const Args&, Lock&) { return JavaValue::string(s.packageName_); }},
+        {"getPackageVersion",
+         [](S& s, const Args&, Lock&) { return JavaValue::string(s.packageVersion_); }},
+        {"getOSVersion", [](S& s, const Args&, Lock&) { return JavaValue::string(s.osVersion_); }},
+        {"getModelName", [](S& s, const Args&, Lock&) { return JavaValue::string(s.modelName_); }},
+        {"getCurrentTime", [](S& s, const Args&, Lock& lock) { return s.currentTime(lock); }},
+        {"isAppInstalled",
+         [](S& s, const Args& a, Lock&) {
+             return JavaValue::boolean(s.installedApps_.count(text(a, 0)) > 0);
+         }},
+        {"isTablet", [](S& s, const Args&, Lock&) { return JavaValue::boolean(s.tablet_); }},
+
+        // Local notifications.
+        {"scheduleNotification",
+         [](S& s, const Args& a, Lock& lock) { return s.scheduleNotification(a, lock); }},
+        {"isNotificationScheduled",
+         [](S& s, const Args& a, Lock&) {
+             return JavaValue::boolean(s.isNotificationScheduled(text(a, 0)));
+         }},
+        {"getScheduledNotifications",
+         [](S& s, const Args&, Lock&) { return JavaValue::string(s.scheduledTags()); }},
+        {"cancelNotification",
+         [](S& s, const Args& a, Lock&) {
+             s.removeNotification(text(a, 0));
+             return JavaValue::none();
+         }},
+        {"cancelAllNotifications",
+         [](S& s, const Args&, Lock&) {
+             s.notifications_.clear();
+             return JavaValue::none();
+         }},
+
+        // Sharing.
+        {"setGameShareInfo",
+         [](S& s, const Args& a, Lock&) {
+             s.share_ = {text(a, 0), text(a, 1), text(a, 2), text(a, 3)};
+             return JavaValue::none();
+         }},
+        {"showGameShare", [](S& s, const Args&, Lock& lock) { return s.shareVia("sheet", lock); }},
+        {"showGameShareMail",
+         [](S& s, const Args&, Lock& lock) { return s.shareVia("Mail", lock); }},
+        {"showGameShareTwitter",
+         [](S& s, const Args&, Lock& lock) { return s.shareVia("Twitter", lock); }},
+        {"showGameShareFacebook",
+         [](S& s, const Args&, Lock& lock) { return s.shareVia("Facebook", lock); }},
+        {"showGameShareLine",
+         [](S& s, const Args&, Lock& lock) { return s.shareVia("Line", lock); }},
+
+        // Play Games bridge (never called by the game; kept consistent).
+        {"signInGooglePlayServices",
+         [](S& s, const Args&, Lock&) {
+             if (s.mode_ == Mode::Desktop) s.signedIn_ = true;
+             return JavaValue::none();
+         }},
+        {"signOutGooglePlayServices",
+         [](S& s, const Args&, Lock&) {
+             s.signedIn_ = false;
+             return JavaValue::none();
+         }},
+        {"isSignedInGooglePlayServices",
+         [](S& s, const Args&, Lock&) { return JavaValue::boolean(s.signedIn_); }},
+
+        // Alerts.
+        {"showAlertDialog", [](S& s, const Args& a, Lock& lock) { return s.alertDialog(a, lock); }},
+        {"showDialogAds", [](S& s, const Args& a, Lock& lock) { return s.dialogAd(a, lock); }},
+        {"resetAlertFlag",
+         [](S& s, const Args&, Lock&) {
+             s.alertFlag_ = false;
+             return JavaValue::none();
+         }},
+        {"getAlertFlag", [](S& s, const Args&, Lock&) { return JavaValue::boolean(s.alertFlag_); }},
+
+        // Rank.
+        {"refreshRank",
+         [](S& s, const Args&, Lock&) {
+             if (s.mode_ == Mode::Desktop) {
+                 s.rank_ = s.simulatedRank_;
+                 s.rankRefreshed_ = true;
+             }
+             return JavaValue::none();
+         }},
+        {"getRank", [](S& s, const Args&, Lock&) { return JavaValue::int32(s.rank_); }},
+
+        // Rewarded videos.
+        {"initAdfurikunVideo",
+         [](S& s, const Args&, Lock& lock) { return s.initVideo("adfurikun", lock); }},
+        {"initSmaadVideo",
+         [](S& s, const Args&, Lock& lock) { return s.initVideo("smaad", lock); }},
+        {"isAdfurikunVideoReady",
+         [](S& s, const Args&, Lock&) { return JavaValue::boolean(s.videoReady_["adfurikun"]); }},
+        {"isSmaadVideoReady",
+         [](S& s, const Args&, Lock&) { return JavaValue::boolean(s.videoReady_["smaad"]); }},
+        {"showAdfurikunVideo",
+         [](S& s, const Args&, Lock& lock) { return s.showVideo("adfurikun", lock); }},
+        {"showSmaadVideo",
+         [](S& s, const Args&, Lock& lock) { return s.showVideo("smaad", lock); }},
+
+        // Adstir banners: logged with their spot.
+        {"showAdstirBanner",
+         [](S&, const Args& a, Lock& lock) { return logSpotCall("showAdstirBanner", a, lock); }},
+        {"hideAdstirBanner",
+         [](S&, const Args& a, Lock& lock) { return logSpotCall("hideAdstirBanner", a, lock); }},
+    };
+    return *table;
+}
+
+JavaValue JavaSide::currentTime(Lock& lock) {
+    auto clock = clock_;
+    lock.unlock();
+    if (clock) return JavaValue::int64(clock());
+    using namespace std::chrono;
+    return JavaValue::int64(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+}
+
+JavaValue JavaSide::scheduleNotification(const Args& a, Lock& lock) {
+    Notification n{
+        text(a, 0),   text(a, 1), int32At(a, 2), int32At(a, 3), a.size() > 4 && a[4].asBool(),
+        int32At(a, 5)};
+    removeNotification(n.tag);
+    notifications_.push_back(n);
+    lock.unlock();
+    engine::platformLog(engine::LogLevel::Info, kTag,
+                        "Notification \"%s\" scheduled in %d minutes: %s", n.tag.c_str(),
+                        std::max(0, n.delayMinutes), n.text.c_str());
+    return JavaValue::none();
+}
+
+bool JavaSide::isNotificationScheduled(const std::string& tag) const {
+    return std::any_of(notifications_.begin(), notifications_.end(),
+                       [&](const Notification& n) { return n.tag == tag; });
+}
+
+std::string JavaSide::scheduledTags() const {
+    std::string tags;
+    for (const auto& n : notifications_) tags += (tags.empty() ? "" : ",") + n.tag;
+    return tags;
+}
+
+void JavaSide::removeNotification(const std::string& tag) {
+    notifications_.erase(std::remove_if(notifications_.begin(), notifications_.end(),
+                                        [&](const Notification& n) { return n.tag == tag; }),
+                         notifications_.end());
+}
+
+JavaValue JavaSide::shareVia(const std::string& service, Lock& lock) {
+    lock.unlock();
+    engine::platformLog(engine::LogLevel::Info, kTag, "Share via %s", service.c_str());
+    if (mode_ == Mode::Desktop) showShare(service);
+    return JavaValue::none();
+}
+
+JavaValue JavaSide::alertDialog(const Args& a, Lock& lock) {
+    Alert alert{"alert", {text(a, 0), text(a, 1)}};
+    lock.unlock();
+    engine::platformLog(engine::LogLevel::Info, kTag, "Alert: %s [%s]", alert.texts[0].c_str(),
+                        alert.texts[1].c_str());
+    openAlert(std::move(alert));
+    return JavaValue::none();
+}
+
+JavaValue JavaSide::dialogAd(const Args& a, Lock& lock) {
+    Alert alert{"dialogAds", {text(a, 0), text(a, 1), text(a, 2), text(a, 3), text(a, 4)}};
+    lock.unlock();
+    engine::platformLog(engine::LogLevel::Info, kTag, "Dialog ad: %s: %s [%s] [%s]",
+                        alert.texts[0].c_str(), alert.texts[1].c_str(), alert.texts[2].c_str(),
+                        alert.texts[3].c_str());
+    openAlert(std::move(alert));
+    return JavaValue::none();
+}
+
+JavaValue JavaSide::initVideo(const std::string& network, Lock& lock) {
+    videoInitialised_[network] = true;
+    const int delay = videoReadyMs_;
+    lock.unlock();
+    engine::platformLog(engine::LogLevel::Info, kTag, "%s video initialised", network.c_str());
+    if (mode_ == Mode::Desktop) {
+        later(delay, [this, network] {
+            {
+                std::lock_guard<std::mutex> l(mutex_);
+                videoReady_[network] = true;
+            }
+            raiseFromJava(kNativeVideoReady);
+        });
+    }
+    return JavaValue::none();
+}
+
+JavaValue JavaSide::showVideo(const std::string& network, Lock& lock) {
+    lock.unlock();
+    if (mode_ == Mode::Desktop) playVideo(network);
+    return JavaValue::none();
+}
+
+JavaValue JavaSide::logSpotCall(const char* method, const Args& a, Lock& lock) {
+    lock.unlock();
+    engine::platformLog(engine::LogLevel::Info, kTag, "%s(spot %d)", method, int32At(a, 0));
     return JavaValue::none();
 }
 

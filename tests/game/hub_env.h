@@ -7,7 +7,7 @@
 #include "engine/device.h"
 #include "engine/gl_view.h"
 #include "engine/http_client.h"
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 #include "platform/java_side.h"
 #include "platform/kit_simulator.h"
 #include "shell_env.h"

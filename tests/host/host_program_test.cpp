@@ -149,5 +149,40 @@ TEST(HostProgram, UnreadableSettingsFileStopsTheStart) {
     EXPECT_NE(run.output.find("Cannot read the settings file"), std::string::npos) << run.output;
 }
 
+// However far the start got, the run ends the same way: the frame log is written, and the last
+// frame's picture only when the game ran.
+TEST(HostProgram, EveryWayARunEndsWritesItsOutputs) {
+    struct Case {
+        const char* name;
+        const char* extra;  // flags beyond the data folder and the outputs; @ is the temp folder
+        bool holdDataFolder;
+        int status;
+        bool screenshot;
+    };
+    const Case cases[] = {
+        {"ran", "--frames 2", false, 0, true},
+        {"record file cannot be made", "--frames 2 --record '@/no/such/r.txt'", false, 1, false},
+        {"settings file missing", "--frames 2 --settings '@/missing.conf'", false, 2, false},
+        {"data folder busy", "--frames 2", true, 3, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        std::string extra = c.extra;
+        if (size_t at = extra.find('@'); at != std::string::npos) extra.replace(at, 1, temp.path());
+        std::unique_ptr<DataFolderLock> held;
+        std::string detail;
+        if (c.holdDataFolder) {
+            ASSERT_EQ(DataFolderLock::acquire(temp.file("d"), held, detail),
+                      DataFolderLock::Result::Locked);
+        }
+        HostRun run =
+            runHost("--headless " + extra + " --data-dir '" + temp.file("d") + "' --screenshot '" +
+                    temp.file("last.png") + "' --frame-times '" + temp.file("frames.txt") + "'");
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.output;
+        EXPECT_EQ(readWhole(temp.file("frames.txt")).rfind("# battle frames", 0), 0u) << c.name;
+        EXPECT_EQ(std::filesystem::exists(temp.file("last.png")), c.screenshot) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace host

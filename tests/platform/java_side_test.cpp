@@ -67,6 +67,17 @@ void callVoid(const char* method) {
     t.env->DeleteLocalRef(t.classID);
 }
 
+bool callBoolWithText(const char* method, const std::string& text) {
+    JniMethodInfo t;
+    if (!JniHelper::getStaticMethodInfo(t, kBridgeClass, method, "(Ljava/lang/String;)Z"))
+        return false;
+    engine::jstring s = t.env->NewStringUTF(text.c_str());
+    bool r = t.env->CallStaticBooleanMethod(t.classID, t.methodID, s) != 0;
+    t.env->DeleteLocalRef(s);
+    t.env->DeleteLocalRef(t.classID);
+    return r;
+}
+
 void callWithTexts(const char* method, const char* sig, std::vector<std::string> texts) {
     JniMethodInfo t;
     ASSERT_TRUE(JniHelper::getStaticMethodInfo(t, kBridgeClass, method, sig));
@@ -129,6 +140,24 @@ TEST_F(JavaSideTest, ScriptedAnswersComeBackThroughTheCalls) {
     EXPECT_EQ(callInt("getRank"), -1);
     EXPECT_TRUE(callBool("isAdfurikunVideoReady"));
     EXPECT_FALSE(callBool("isSmaadVideoReady"));
+}
+
+// Each answer comes from its own method's entry: distinct values catch rows that are swapped.
+TEST_F(JavaSideTest, EachDeviceFactAnswersItsOwnScriptedValue) {
+    side->setPackageName("com.example.p");
+    side->setPackageVersion("9.8.7");
+    side->setOSVersion("Android 14");
+    side->setModelName("Pixel");
+    const std::pair<const char*, const char*> answers[] = {
+        {"getPackageName", "com.example.p"},
+        {"getPackageVersion", "9.8.7"},
+        {"getOSVersion", "Android 14"},
+        {"getModelName", "Pixel"},
+    };
+    for (const auto& [method, value] : answers) EXPECT_EQ(callText(method), value) << method;
+    side->setInstalledApps({"com.example.other"});
+    EXPECT_TRUE(callBoolWithText("isAppInstalled", "com.example.other"));
+    EXPECT_FALSE(callBoolWithText("isAppInstalled", "com.example.p"));
 }
 
 TEST_F(JavaSideTest, CallLogKeepsExactArgumentsInSignatureOrder) {
@@ -263,6 +292,25 @@ TEST_F(JavaSideTest, NotificationsAcceptAnyDelayAndCancelAllEmptiesTheList) {
     EXPECT_EQ(callText("getScheduledNotifications"), "A,B");
     callVoid("cancelAllNotifications");
     EXPECT_TRUE(side->notifications().empty());
+}
+
+TEST_F(JavaSideTest, OneNotificationIsCancelledByItsTag) {
+    JniMethodInfo t;
+    ASSERT_TRUE(JniHelper::getStaticMethodInfo(t, kBridgeClass, "scheduleNotification",
+                                               "(Ljava/lang/String;Ljava/lang/String;IIZI)V"));
+    for (const char* name : {"A", "B"}) {
+        engine::jstring text = t.env->NewStringUTF("x");
+        engine::jstring tag = t.env->NewStringUTF(name);
+        t.env->CallStaticVoidMethod(t.classID, t.methodID, text, tag, 60, 0, 0, 0);
+        t.env->DeleteLocalRef(text);
+        t.env->DeleteLocalRef(tag);
+    }
+    t.env->DeleteLocalRef(t.classID);
+    EXPECT_TRUE(callBoolWithText("isNotificationScheduled", "A"));
+    callWithTexts("cancelNotification", "(Ljava/lang/String;)V", {"A"});
+    EXPECT_FALSE(callBoolWithText("isNotificationScheduled", "A"));
+    EXPECT_TRUE(callBoolWithText("isNotificationScheduled", "B"));
+    EXPECT_EQ(callText("getScheduledNotifications"), "B");
 }
 
 // --- natives ---

@@ -16,7 +16,7 @@
 #include "engine/http_client.h"
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 #include "engine/user_default.h"
 #include "platform/java_side.h"
 #include "platform/kit_simulator.h"

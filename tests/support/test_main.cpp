@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 #include "network_guard.h"
 #include "per_test_reset.h"
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -105,9 +106,27 @@ public:
     void waitUntilIdle();
 
 private:
+    using Args = std::vector<engine::JavaValue>;
+    using Lock = std::unique_lock<std::mutex>;
+    // What one static method does. It is called holding `lock` (on mutex_).
+    using Handler = engine::JavaValue (*)(JavaSide& side, const Args& a, Lock& lock);
+
     explicit JavaSide(Mode mode);
     void registerMethods();
-    engine::JavaValue answer(const std::string& method, const std::vector<engine::JavaValue>& a);
+    engine::JavaValue answer(const std::string& method, const Args& a);
+    // By method name; a method without a handler is only logged.
+    static const std::map<std::string_view, Handler, std::less<>>& handlers();
+    engine::JavaValue currentTime(Lock& lock);
+    engine::JavaValue scheduleNotification(const Args& a, Lock& lock);
+    bool isNotificationScheduled(const std::string& tag) const;
+    std::string scheduledTags() const;
+    void removeNotification(const std::string& tag);
+    engine::JavaValue shareVia(const std::string& service, Lock& lock);
+    engine::JavaValue alertDialog(const Args& a, Lock& lock);
+    engine::JavaValue dialogAd(const Args& a, Lock& lock);
+    engine::JavaValue initVideo(const std::string& network, Lock& lock);
+    engine::JavaValue showVideo(const std::string& network, Lock& lock);
+    static engine::JavaValue logSpotCall(const char* method, const Args& a, Lock& lock);
     void later(int delayMs, std::function<void()> task);
     void javaThreadLoop();
     void raiseFromJava(const char* native);

@@ -13,7 +13,7 @@
 #include "engine/main_thread_queue.h"
 #include "engine/node.h"
 #include "engine/scene.h"
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 #include "per_test_reset.h"
 
 namespace coretest {

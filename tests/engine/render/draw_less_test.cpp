@@ -13,7 +13,7 @@
 #include "engine/preloader.h"
 #include "engine/sdl_renderer.h"
 #include "engine/sprite.h"
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 #include "engine/texture_cache.h"
 #include "render_fixture.h"
 

@@ -14,8 +14,8 @@
 #include <map>
 #include <string>
 
-#include "../../../engine/src/services/atomic_file.h"
 #include "engine/log.h"
+#include "engine/testing/test_hooks.h"
 #include "engine/user_default.h"
 #include "store_files.h"
 #include "temp_folder.h"
@@ -60,8 +60,8 @@ protected:
         good = readFile(path);
     }
     void TearDown() override {
-        engine::detail::setReadFault(0);
-        engine::detail::setStepHook(nullptr);
+        engine::test::setStoreReadFault(0);
+        engine::test::setStoreStepHook(nullptr);
         ::chmod(path.c_str(), 0644);
     }
     UserDefault* open() {
@@ -159,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
 // saving is refused with one clear line.
 TEST_F(StoreRecoveryTest, UnreadableStoreIsNeverOverwritten) {
     ::chmod(path.c_str(), 0);
-    if (::access(path.c_str(), R_OK) == 0) engine::detail::setReadFault(EACCES);  // root reads all
+    if (::access(path.c_str(), R_OK) == 0)
+        engine::test::setStoreReadFault(EACCES);  // root reads all
     engine::LogCapture log;
     auto* store = open();
     EXPECT_TRUE(store->rawValues().empty());
@@ -218,7 +219,7 @@ TEST_F(StoreRecoveryTest, TempFilesAreUniquePerWriterAndOnlyDeadWritersAreCleane
     EXPECT_FALSE(fs::exists(path + ".tmp"));
     EXPECT_TRUE(fs::exists(alive));
     std::string seen;
-    engine::detail::setStepHook([&](const char* step) {
+    engine::test::setStoreStepHook([&](const char* step) {
         if (std::string(step) != "temp written") return;
         for (auto& entry : fs::directory_iterator(folder.path())) {
             const std::string name = entry.path().filename().string();
@@ -254,7 +255,7 @@ TEST_P(StoreKillTest, EveryRestartLoadsTheOldOrTheNewValues) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        engine::detail::setStepHook([&](const char* step) {
+        engine::test::setStoreStepHook([&](const char* step) {
             if (std::string(step) == point.step) ::raise(SIGKILL);
         });
         auto* store = UserDefault::getInstance();
@@ -275,7 +276,9 @@ TEST_P(StoreKillTest, EveryRestartLoadsTheOldOrTheNewValues) {
     for (const auto& [key, value] : kValues) before[key] = after[key] = std::to_string(value);
     after["A"] = "100";
     EXPECT_TRUE(found == before || found == after) << point.name;
-    if (point.damagedStart) EXPECT_EQ(countWithFragment(folder.path(), ".damaged-"), 1);
+    if (point.damagedStart) {
+        EXPECT_EQ(countWithFragment(folder.path(), ".damaged-"), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -291,10 +294,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StoreRecoveryTest, AFailedFlushIsLoggedAndReportedAsAFailure) {
     auto* store = open();
     store->setIntegerForKey("A", 7);
-    engine::detail::setAtomicWriteFault(10);
+    engine::test::setAtomicWriteFault(10);
     engine::LogCapture log;
     EXPECT_FALSE(store->flush());
-    engine::detail::setAtomicWriteFault(-1);
+    engine::test::setAtomicWriteFault(-1);
     EXPECT_TRUE(log.contains("Flush to"));
     EXPECT_EQ(readFile(path), good);
 }

@@ -14,9 +14,8 @@
 #include <mutex>
 #include <string>
 
-#include "../../../engine/src/services/atomic_file.h"
 #include "engine/log.h"
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 #include "engine/user_default.h"
 #include "store_files.h"
 #include "temp_folder.h"
@@ -42,12 +41,12 @@ std::string valueOnDisk(const std::string& path, const std::string& key) {
 class HeldWrite {
 public:
     HeldWrite() {
-        engine::detail::setStepHook([this](const char* step) { onStep(step); });
+        engine::test::setStoreStepHook([this](const char* step) { onStep(step); });
     }
     ~HeldWrite() {
         open();
         UserDefault::getInstance()->waitForWrites();
-        engine::detail::setStepHook(nullptr);
+        engine::test::setStoreStepHook(nullptr);
     }
     void waitUntilHeld() {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -87,7 +86,7 @@ protected:
     void TearDown() override {
         store->setWriteBehind(false);
         engine::test::setAtomicWriteFault(-1);
-        engine::detail::setReadFault(0);
+        engine::test::setStoreReadFault(0);
     }
 
     TempFolder folder;
@@ -259,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](const std::string& p, const std::string&) {
                                   ::chmod(p.c_str(), 0);
                                   if (::access(p.c_str(), R_OK) == 0)  // root reads all
-                                      engine::detail::setReadFault(EACCES);
+                                      engine::test::setStoreReadFault(EACCES);
                               }},
                       Refusal{"dangling_symbolic_link",
                               [](const std::string& p, const std::string& folder) {

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "engine/log.h"
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 #include "store_files.h"
 #include "temp_folder.h"
 

@@ -101,7 +101,7 @@ TEST(WebView, NavigationAsksTheHookAndScriptsAreRecorded) {
 
 #include "engine/director.h"
 #include "engine/scene.h"
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 
 namespace {
 

@@ -192,4 +192,19 @@ INSTANTIATE_TEST_SUITE_P(
             "larger than 4096 bytes"}),
     [](const testing::TestParamInfo<HostileAnswer>& info) { return info.param.name; });
 
+// A body of bytes that print as \xHH: the line still fits the 300 bytes the fuzz targets allow.
+TEST(TimeAnswer, ABinaryBodyIsLoggedAsAShortLine) {
+    HubEnvironment env;
+    engine::LogCapture log;
+    HeartManager clock;
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    auto response =
+        engine::HttpResponse::createAnswer(request, 200, true, "", std::vector<char>(4096, '\xff'));
+    clock.onHttpRequestCompleted(nullptr, response.get());
+    EXPECT_EQ(clock.getServerTime(), 0);
+    ASSERT_TRUE(log.contains("no usable time"));
+    for (const auto& record : log.records())
+        EXPECT_LE(record.message.size(), 300u) << record.message.substr(0, 80);
+}
+
 }  // namespace

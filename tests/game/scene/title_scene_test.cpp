@@ -14,7 +14,7 @@
 #include "engine/menu_item.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 #include "game/share_checks.h"
 #include "hero/Veskaro.h"
 #include "scene/TitleScene.h"

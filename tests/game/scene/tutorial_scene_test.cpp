@@ -9,7 +9,7 @@
 #include "engine/label.h"
 #include "engine/layer.h"
 #include "engine/sprite.h"
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 #include "engine/touch.h"
 #include "scene/TutorialScene.h"
 #include "scene_env.h"

@@ -6,7 +6,7 @@
 #include "engine/file_utils.h"
 #include "engine/image.h"
 #include "engine/log.h"
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 #include "game/share_checks.h"
 #include "platform/play_games.h"
 

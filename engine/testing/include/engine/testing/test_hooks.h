@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,12 @@ void resetEngine();
 
 // Store-file fault: the next atomic writes stop after this many bytes and fail (negative: off).
 void setAtomicWriteFault(long long failAfterBytes);
+// Store-file fault: the next reads fail with this errno (0: off), as for a file without read
+// rights.
+void setStoreReadFault(int error);
+// Called at the named points of a store write ("temp written", "renamed") and of a store recovery
+// ("damaged copy kept"): a kill test stops the process there. Empty: none.
+void setStoreStepHook(std::function<void(const char* step)> hook);
 
 // Whether the off-screen canvas mixes masked layers itself: its own blend gave the renderer's
 // pixels on every probe (else the renderer copies them).

@@ -1,9 +1,8 @@
-#include "engine/test_hooks.h"
+#include "engine/testing/test_hooks.h"
 
 #include <cmath>
+#include <utility>
 
-#include "../render/layer_blend.h"
-#include "../services/atomic_file.h"
 #include "engine/armature_data.h"
 #include "engine/director.h"
 #include "engine/input_queue.h"
@@ -11,6 +10,8 @@
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "engine/user_default.h"
+#include "render/layer_blend.h"
+#include "services/atomic_file.h"
 
 namespace engine::test {
 namespace {
@@ -124,6 +125,12 @@ void resetEngine() {
 }
 
 void setAtomicWriteFault(long long failAfterBytes) { detail::setAtomicWriteFault(failAfterBytes); }
+
+void setStoreReadFault(int error) { detail::setReadFault(error); }
+
+void setStoreStepHook(std::function<void(const char* step)> hook) {
+    detail::setStepHook(std::move(hook));
+}
 
 bool canvasMixesMaskedLayers() { return layerBlendMatchesRenderer(); }
 

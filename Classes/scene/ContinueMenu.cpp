@@ -15,7 +15,6 @@
 #include "engine/node.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
-#include "scene/GameScene.h"
 
 ContinueMenu* ContinueMenu::_instance = nullptr;
 
@@ -142,8 +141,7 @@ void ContinueMenu::addBonusChildren(engine::MenuItemImage* tab, engine::Sprite* 
 }
 
 void ContinueMenu::showMenu() {
-    GameScene* battle = GameScene::getInstance();
-    if (battle != nullptr && (battle->videoReady || battle->getIsContinueUsed(0))) {
+    if (host != nullptr && (host->isVideoReady() || host->getIsContinueUsed(0))) {
         enableVideoBtn();
     }
     for (int k = 0; k < 8; ++k) {
@@ -153,8 +151,7 @@ void ContinueMenu::showMenu() {
     busy = false;
     busySeconds = 0;
     countdown = kCountdownSeconds;
-    root->setVisible(true);
-    shown = true;
+    setShown(true);
     static_cast<engine::Label*>(slotTab1->getChildByTag(kCaptionTag))->setString(kSlotCaption);
     static_cast<engine::Label*>(slotTab2->getChildByTag(kCaptionTag))->setString(kSlotCaption);
 
@@ -166,7 +163,7 @@ void ContinueMenu::showMenu() {
 
     AudioManager::getInstance()->stopBgm();
     AudioManager::getInstance()->playBgm(kContinueMusic);
-    warning.write(true);
+    warning.write(host, true);
 }
 
 void ContinueMenu::showBonus(engine::Sprite* (&icons)[8], engine::Label* name, int kind) {
@@ -178,9 +175,8 @@ void ContinueMenu::showBonus(engine::Sprite* (&icons)[8], engine::Label* name, i
 }
 
 void ContinueMenu::markUsedTabs() {
-    const GameScene* battle = GameScene::getInstance();
     for (int slot = 0; slot < 3; ++slot) {
-        const bool used = battle != nullptr && battle->getIsContinueUsed(slot);
+        const bool used = host != nullptr && host->getIsContinueUsed(slot);
         tabs[slot]->getChildByTag(kUsedMarkTag)->setVisible(used);
         // A disabled tab leaves its touches to the battle scene, which hurries the countdown.
         tabs[slot]->setEnabled(!used);
@@ -201,18 +197,15 @@ void ContinueMenu::process(float dt) {
         AudioManager::getInstance()->playSfx(kCountSound);
     }
     countdownLabel->setString(std::to_string(shownSeconds(countdown)));
-    if (countdown < 0) {
-        if (GameScene* battle = GameScene::getInstance()) {
-            battle->hideContinueMenu();
-            battle->showResultMenu();
-        }
+    if (countdown < 0 && host != nullptr) {
+        host->closeMenu(*this);
+        host->showResultMenu();
     }
 }
 
 void ContinueMenu::stepBusyGuard(float dt) {
     // Once a reward is noted, the payout ends the wait when its notice closes.
-    const GameScene* battle = GameScene::getInstance();
-    if (battle != nullptr && battle->videoRewarded) {
+    if (host != nullptr && host->isVideoRewarded()) {
         busySeconds = 0;
         return;
     }
@@ -223,6 +216,10 @@ void ContinueMenu::stepBusyGuard(float dt) {
         busy = false;
         busySeconds = 0;
     }
+}
+
+void ContinueMenu::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {
+    touchToReduceContinueTime();
 }
 
 void ContinueMenu::touchToReduceContinueTime() {
@@ -254,8 +251,8 @@ void ContinueMenu::slotContinue(int slot, int bonusKind) {
             items->turnOnEffect(bonusKind);
         }
     }
-    if (GameScene* battle = GameScene::getInstance()) {
-        battle->gameContinue(slot);
+    if (host != nullptr) {
+        host->gameContinue(slot);
     }
 }
 
@@ -263,21 +260,9 @@ void ContinueMenu::continue1() {
     if (ItemManager* items = ItemManager::getInstance()) {
         items->turnOnEffect(kFullHpItem);
     }
-    if (GameScene* battle = GameScene::getInstance()) {
-        battle->gameContinue(0);
+    if (host != nullptr) {
+        host->gameContinue(0);
     }
 }
 
 void ContinueMenu::enableVideoBtn() { videoTab->setVisible(true); }
-
-void ContinueMenu::hideMenu() {
-    root->setVisible(false);
-    shown = false;
-}
-
-void ContinueMenu::removeSelf() {
-    if (root != nullptr) {
-        root->removeFromParentAndCleanup(true);
-        root = nullptr;
-    }
-}

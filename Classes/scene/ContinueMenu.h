@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/BattleMenu.h"
 #include "scene/MenuKit.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ class Sprite;
 // The continue offer after a game over: a 10 s countdown and three once-per-game continues (a
 // rewarded video, and two slots that add a random bonus item), over the checkpoint warning. The
 // countdown's end opens the result screen.
-class ContinueMenu {
+class ContinueMenu : public BattleMenu {
 public:
     static constexpr float kCountdownSeconds = 10;
     // Tags of a tab's children.
@@ -26,13 +27,15 @@ public:
     static constexpr float kBusyTimeoutSeconds = 120;
 
     ContinueMenu();
-    virtual ~ContinueMenu();
+    ~ContinueMenu() override;
 
     static ContinueMenu* getInstance();
 
-    engine::Node* init(float x, float y);
+    engine::Node* init(float x, float y) override;
     void showMenu();
-    void process(float dt);
+    void process(float dt) override;
+    // A tap off the tabs hurries the countdown.
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void touchToReduceContinueTime();
     void btn1Callback(engine::Ref* sender);
     void btn2Callback(engine::Ref* sender);
@@ -40,17 +43,13 @@ public:
     // The rewarded-video continue: full HP, slot 0.
     void continue1();
     void enableVideoBtn();
-    void hideMenu();
-    void removeSelf();
 
     // A bonus kind: arc4random() & 7, drawn again while it is HP +1, HP full or `except`.
     static int drawBonusKind(int except);
     // The countdown as its label shows it: whole seconds, never below 0.
     static int shownSeconds(float countdown);
 
-    bool shown = false;
     bool busy = false;
-    engine::Node* root = nullptr;
     engine::MenuItemImage* videoTab = nullptr;
     engine::MenuItemImage* slotTab1 = nullptr;
     engine::MenuItemImage* slotTab2 = nullptr;

@@ -16,12 +16,8 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "hero/HpManager.h"
-#include "scene/ContinueMenu.h"
 #include "scene/GameScene.h"
 #include "scene/GameSceneShared.h"
-#include "scene/PauseMenu.h"
-#include "scene/ResultMenu.h"
-#include "scene/UpgradeMenu.h"
 
 using namespace game_scene;
 
@@ -311,19 +307,7 @@ void GameScene::initLayer() {
     layerManager->setScene(this);
     layerManager->createHero(1);
     layerManager->createEnemyManager();
-
-    upgradeMenu.reset(new UpgradeMenu());
-    menuLayer->addChild(upgradeMenu->init(centre.x, centre.y));
-    upgradeMenu->hideMenu();
-    pauseMenu.reset(new PauseMenu());
-    menuLayer->addChild(pauseMenu->init(centre.x, centre.y));
-    pauseMenu->hideMenu();
-    resultMenu.reset(new ResultMenu());
-    menuLayer->addChild(resultMenu->init(centre.x, centre.y));
-    resultMenu->hideMenu();
-    continueMenu.reset(new ContinueMenu());
-    menuLayer->addChild(continueMenu->init(centre.x, centre.y));
-    continueMenu->hideMenu();
+    initMenus();
 }
 
 int GameScene::clampLevel(int level) { return std::clamp(level, 2, 12); }

@@ -15,7 +15,7 @@
 #include "engine/menu.h"
 #include "engine/menu_item.h"
 #include "engine/sprite.h"
-#include "scene/GameScene.h"
+#include "scene/BattleMenu.h"
 #include "scene/TitleScene.h"
 
 namespace menukit {
@@ -162,11 +162,9 @@ void WarningFrame::build(engine::Node* parent, engine::Vec2 at) {
     warningFrame->addChild(warningLabel);
 }
 
-void WarningFrame::write(bool logStretch) {
-    const GameScene* battle = GameScene::getInstance();
+void WarningFrame::write(const BattleMenuHost* battle, bool logStretch) {
     const int wave = battle != nullptr ? battle->getWave() : 1;
-    const long stretch =
-        battle != nullptr ? battle->getScore() - battle->scoreAtLastIntermission : 0;
+    const long stretch = battle != nullptr ? battle->scoreSinceIntermission() : 0;
     checkpointLabel->setString(checkpointText(wave, Game::isJapaneseDevice()));
     if (logStretch) {
         engine::log("totoal:%ld", stretch);

@@ -6,6 +6,8 @@
 
 #include "engine/geometry.h"
 
+class BattleMenuHost;
+
 namespace engine {
 class Label;
 class Menu;
@@ -66,8 +68,9 @@ struct WarningFrame {
 
     // Builds the frame with its four children at `at` on `parent`.
     void build(engine::Node* parent, engine::Vec2 at);
-    // Writes the texts for the running battle; `logStretch` logs the score since the checkpoint.
-    void write(bool logStretch);
+    // Writes the texts for `battle` (none: wave 1, nothing at stake); `logStretch` logs the
+    // score since the checkpoint.
+    void write(const BattleMenuHost* battle, bool logStretch);
 
     // 5 - (wave mod 5): 5 during waves 5, 10, ...
     static int wavesToCheckpoint(int wave);

@@ -20,7 +20,6 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "hero/HpManager.h"
-#include "scene/GameScene.h"
 #include "scene/MenuKit.h"
 
 UpgradeMenu* UpgradeMenu::_instance = nullptr;
@@ -85,14 +84,13 @@ int UpgradeMenu::priceFor(int level) {
     return 10 * (l - 2) * (l - 2) + 10 * (l - 1) * (l - 1) - (l - 1) * (l - 2);
 }
 
-int UpgradeMenu::levelOf(Upgrade upgrade) {
-    const GameScene* battle = GameScene::getInstance();
-    if (battle == nullptr) {
+int UpgradeMenu::levelOf(Upgrade upgrade) const {
+    if (host == nullptr) {
         return kMinLevel;
     }
-    const int level = upgrade == kHp     ? battle->getHpLevel()
-                      : upgrade == kAmmo ? battle->getBulletLevel()
-                                         : battle->getPowerLevel();
+    const int level = upgrade == kHp     ? host->getHpLevel()
+                      : upgrade == kAmmo ? host->getBulletLevel()
+                                         : host->getPowerLevel();
     // A damaged saved level must not light a negative bar or price a level that never exists.
     return level < kMinLevel ? kMinLevel : (level > kMaxLevel ? kMaxLevel : level);
 }
@@ -371,10 +369,8 @@ void UpgradeMenu::buildInfoButton() {
 
 void UpgradeMenu::showMenu() {
     Game::getInstance()->showInterstitial();
-    shown = true;
-    root->setVisible(true);
-    const GameScene* battle = GameScene::getInstance();
-    award = awardFor(battle != nullptr ? battle->intermissionScore : 0);
+    setShown(true);
+    award = awardFor(intermissionScore());
     currency = menukit::clampCurrency(menukit::saturatingAdd(currency, award));
     saveCurrency();
     updateCostLabel();
@@ -403,9 +399,8 @@ void UpgradeMenu::showInterAnimation() {
         engine::MoveTo::create(1.0f, engine::Vec2(cx, intermissionTitle->getPositionY() - 200)));
     root->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
                                              engine::CallFunc::create([this] { showInter(); })));
-    const GameScene* battle = GameScene::getInstance();
     char text[32];
-    std::snprintf(text, sizeof text, "%09ld", battle != nullptr ? battle->intermissionScore : 0L);
+    std::snprintf(text, sizeof text, "%09ld", intermissionScore());
     scoreLabel->setString(text);
     awardLabel->setString("x2");
 }
@@ -440,11 +435,26 @@ void UpgradeMenu::process(float dt) {
     } else if (rollStarted && !rollDone) {
         rollTimer = 0;
         rollDone = true;
-        const GameScene* battle = GameScene::getInstance();
         char text[32];
-        std::snprintf(text, sizeof text, "%ld", battle != nullptr ? battle->intermissionScore : 0L);
+        std::snprintf(text, sizeof text, "%ld", intermissionScore());
         scoreLabel->setString(text);
         awardLabel->setString(format("x%d", award));
+    }
+}
+
+void UpgradeMenu::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {
+    advanceByTap();
+}
+
+void UpgradeMenu::advanceByTap() {
+    if (introStarted && !rollStarted) {
+        showInter();
+    } else if (introStarted && rollStarted && rollTimer > 0) {
+        rollTimer = -1;
+    } else if (introStarted && rollStarted && rollTimer == 0 && rollDone && !panelStarted) {
+        showPowerUpAnimation();
+    } else if (panelStarted && !panelShown) {
+        showPowerup();
     }
 }
 
@@ -528,6 +538,10 @@ void UpgradeMenu::checkLevelMax() {
     }
 }
 
+long UpgradeMenu::intermissionScore() const {
+    return host != nullptr ? host->getIntermissionScore() : 0;
+}
+
 void UpgradeMenu::saveCurrency() {
     DataManager::getInstance()->saveData(menukit::kEstoneKey, currency, true);
 }
@@ -537,19 +551,18 @@ void UpgradeMenu::tryUpgrade(Upgrade upgrade) {
     if (infoMode || currency < storedCost(upgrade) || level >= kMaxLevel) {
         return;
     }
-    GameScene* battle = GameScene::getInstance();
-    if (battle == nullptr) {
+    if (host == nullptr) {
         return;
     }
     playButtonSound();
     currency = menukit::clampCurrency(currency - priceFor(level));
     saveCurrency();
     if (upgrade == kHp) {
-        battle->upgradeHp();
+        host->upgradeHp();
     } else if (upgrade == kAmmo) {
-        battle->upgradeBullet();
+        host->upgradeBullet();
     } else {
-        battle->upgradePower();
+        host->upgradePower();
     }
     updateCostLabel();
 }
@@ -575,8 +588,7 @@ void UpgradeMenu::writeInfoTexts() {
     const BulletManager* bullets = BulletManager::getInstance();
     const int magazine = bullets != nullptr ? bullets->getDefaultMaxBullet() : 0;
     ammoInfoLabel->setString(infoText(4, magazine, magazine + 5, levelOf(kAmmo) >= kMaxLevel));
-    const GameScene* battle = GameScene::getInstance();
-    const int need = battle != nullptr ? battle->getMaxPowerValue() : 0;
+    const int need = host != nullptr ? host->getMaxPowerValue() : 0;
     superInfoLabel->setString(infoText(5, need, need - 30, levelOf(kSuper) >= kMaxLevel));
 }
 
@@ -587,24 +599,23 @@ void UpgradeMenu::readyBtnCallback(engine::Ref*) {
     if (BulletManager* bullets = BulletManager::getInstance()) {
         bullets->process(0.0001f);
     }
-    if (GameScene* battle = GameScene::getInstance()) {
-        battle->hideUpgradeMenu();
+    if (host != nullptr) {
+        host->closeMenu(*this);
     }
 }
 
 void UpgradeMenu::closeBtnCallback(engine::Ref*) {
-    if (GameScene* battle = GameScene::getInstance()) {
-        battle->hideUpgradeMenu();
+    if (host != nullptr) {
+        host->closeMenu(*this);
     }
 }
 
 void UpgradeMenu::hideMenu() {
-    root->setVisible(false);
+    setShown(false);
     introStarted = false;
     panelStarted = false;
     rollStarted = false;
     panelShown = false;
-    shown = false;
     for (engine::Node* node :
          {static_cast<engine::Node*>(boughtMark), static_cast<engine::Node*>(hpMaxMark),
           static_cast<engine::Node*>(superMaxMark), static_cast<engine::Node*>(ammoMaxMark)}) {
@@ -617,13 +628,6 @@ void UpgradeMenu::reset() {
     rollDone = false;
     redrawUsed = false;
     award = 0;
-}
-
-void UpgradeMenu::removeSelf() {
-    if (root != nullptr) {
-        root->removeFromParentAndCleanup(true);
-        root = nullptr;
-    }
 }
 
 // --- the five-wave boost offer ----------------------------------------------------------------
@@ -647,8 +651,7 @@ void UpgradeMenu::setNewAreaBoost() {
     priceLabel->setVisible(true);
     updateCostLabel();
     redrawButton->setVisible(false);
-    const GameScene* battle = GameScene::getInstance();
-    const bool videoReady = battle != nullptr && battle->videoReady;
+    const bool videoReady = host != nullptr && host->isVideoReady();
     redrawButton->setVisible(videoReady);
     const std::string text = menukit::langText(videoReady ? kBoostTextWithRedraw : kBoostTextPlain);
     boostInfoLabel->setString(text);

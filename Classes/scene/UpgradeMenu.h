@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "scene/BattleMenu.h"
 
 namespace engine {
 class Label;
@@ -16,9 +17,8 @@ class Sprite;
 
 // The intermission: the currency award for the score since the last intermission, the three
 // upgrades, and the offer of one five-wave boost with its once-per-intermission re-draw by a
-// rewarded video. Taps advance its stages (the battle scene forwards them); Ready starts the next
-// wave.
-class UpgradeMenu {
+// rewarded video. Taps off its buttons advance its stages; Ready starts the next wave.
+class UpgradeMenu : public BattleMenu {
 public:
     static constexpr float kRollSeconds = 2;
     static constexpr int kMinLevel = 2;
@@ -27,15 +27,20 @@ public:
     enum Upgrade { kHp = 0, kAmmo = 1, kSuper = 2 };
 
     UpgradeMenu();
-    virtual ~UpgradeMenu();
+    ~UpgradeMenu() override;
 
     static UpgradeMenu* getInstance();
 
-    engine::Node* init(float x, float y);
+    engine::Node* init(float x, float y) override;
     void showMenu();
     void showInterAnimation();
     void showInter();
-    void process(float dt);
+    void process(float dt) override;
+    // A tap takes the intro one stage on: the first rule of advanceByTap that fits.
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    // Banners sliding: stand them (the roll starts); roll running: cut it; roll done: bring the
+    // stage in; stage sliding: stand it.
+    void advanceByTap();
     void showPowerUpAnimation();
     void showPowerup();
     int getHpCostFormula();
@@ -48,9 +53,8 @@ public:
     void upgradePowerCallback(engine::Ref* sender);
     void infoBtnCallback(engine::Ref* sender);
     void readyBtnCallback(engine::Ref* sender);
-    void hideMenu();
+    void hideMenu() override;
     void reset();
-    void removeSelf();
     void closeBtnCallback(engine::Ref* sender);
 
     // The five-wave boost offer.
@@ -67,7 +71,7 @@ public:
     // The price of the next level from level L: 10(L-2)^2 + 10(L-1)^2 - (L-1)(L-2).
     static int priceFor(int level);
     // The upgrade's level as the battle holds it, held to 2-12.
-    static int levelOf(Upgrade upgrade);
+    int levelOf(Upgrade upgrade) const;
     // The award for a stretch: (stretch / 5000, truncated) x 2, held to the int range.
     static int awardFor(long stretch);
 
@@ -75,14 +79,12 @@ public:
     bool panelStarted = false;
     bool rollStarted = false;
     bool panelShown = false;
-    bool shown = false;
     bool rollDone = false;
     float rollTimer = 0;
     engine::Layer* introLayer = nullptr;
     engine::Layer* upgradeLayer = nullptr;
     engine::Layer* noticeLayer = nullptr;
     engine::Node* panel = nullptr;
-    engine::Node* root = nullptr;
     engine::MenuItemImage* hpTab = nullptr;
     engine::MenuItemImage* ammoTab = nullptr;
     engine::MenuItemImage* superTab = nullptr;
@@ -158,6 +160,8 @@ private:
     void writeInfoTexts();
     void setStageButtonsEnabled(bool enabled);
     void saveCurrency();
+    // The score this intermission pays for (0 outside a battle).
+    long intermissionScore() const;
     engine::Label* costLabelOf(Upgrade upgrade) const;
     engine::Sprite* costIconOf(Upgrade upgrade) const;
     engine::Sprite* maxMarkOf(Upgrade upgrade) const;

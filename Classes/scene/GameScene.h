@@ -330,6 +330,9 @@ private:
     void showWaveBanner(float bannerDelay, float playDelay);
     // The four stripes, the back and the text of the warning line, the nodes that blink.
     std::array<engine::Node*, 6> warningLineNodes() const;
+    // The nodes whose actions play a wave's start: the signs and this layer (its delayed calls).
+    std::array<engine::Node*, 5> waveStartNodes();
+    void pauseWaveStart(bool hold);
 
     engine::Label* waveCaption = nullptr;
 

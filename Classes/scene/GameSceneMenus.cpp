@@ -105,7 +105,20 @@ void GameScene::pauseGame() {
             ink->pause();
         }
     }
+    pauseWaveStart(true);
     AudioManager::getInstance()->pauseBgm();
+}
+
+// A wave's signs and its delayed start stand still with the battle: paused during READY, the
+// wave starts after the sign has finished, not underneath the pause menu.
+void GameScene::pauseWaveStart(bool hold) {
+    for (engine::Node* node : waveStartNodes()) {
+        if (hold) {
+            node->pause();
+        } else {
+            node->resume();
+        }
+    }
 }
 
 void GameScene::resumeGame() {
@@ -124,6 +137,7 @@ void GameScene::resumeGame() {
     for (engine::Sprite* ink : inkSplatters) {
         ink->resume();
     }
+    pauseWaveStart(false);
     AudioManager::getInstance()->resumeBgm();
 }
 

@@ -1,5 +1,6 @@
 #include "scene/MenuKit.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "GameEngine/AdsManager.h"
 #include "GameEngine/AudioManager.h"
 #include "GameEngine/CommonFunction.h"
+#include "GameEngine/DataManager.h"
 #include "engine/director.h"
 #include "engine/jni.h"
 #include "engine/label.h"
@@ -112,17 +114,10 @@ std::string langText(int row) {
     return myLangText[language][static_cast<size_t>(row)];
 }
 
-int clampCurrency(int value) { return value < 0 ? 0 : value; }
-
-int saturatingAdd(int a, int b) {
-    const long long sum = static_cast<long long>(a) + b;
-    if (sum > INT_MAX) {
-        return INT_MAX;
-    }
-    if (sum < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(sum);
+int clampCurrency(int value) {
+    DataManager::SavedRange range{0, INT_MAX};
+    DataManager::savedRange(kEstoneKey, range);
+    return std::clamp(value, range.min, range.max);
 }
 
 // --- the checkpoint warning -------------------------------------------------------------------

@@ -52,10 +52,8 @@ bool alertCanShow();
 // `myLangText`[language index][row], or "" when the table has no such row.
 std::string langText(int row);
 
-// What a saved currency or stock may hold: never negative.
+// What the EStone balance may hold: the range its saved key loads in, never negative.
 int clampCurrency(int value);
-// a + b, held at the int range instead of wrapping.
-int saturatingAdd(int a, int b);
 
 // The checkpoint warning of the pause menu and the continue offer: waves to the next
 // intermission and the currency the player would lose by quitting now.

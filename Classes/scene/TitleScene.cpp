@@ -63,8 +63,6 @@ int loadCount(const char* key, int fallback) {
     return std::max(0, DataManager::getInstance()->loadData(key, fallback, true));
 }
 
-int plusSaturated(int value, int add) { return value > INT_MAX - add ? INT_MAX : value + add; }
-
 }  // namespace
 
 engine::Scene* TitleScene::scene() {
@@ -666,19 +664,20 @@ void TitleScene::payGift() {
     giftPending = false;
     DataManager* data = DataManager::getInstance();
     switch (giftKind) {
-        case 0: {
-            const int balance = plusSaturated(loadCount("KEY_TOTAL_ESTONE", 0), 20);
-            data->saveData("KEY_TOTAL_ESTONE", balance, true);
-            estoneCount = balance;
+        case 0:
+            estoneCount = data->saveClamped(
+                "KEY_TOTAL_ESTONE",
+                DataManager::saturatingAdd(loadCount("KEY_TOTAL_ESTONE", 0), 20), true);
             break;
-        }
         case 1:
-            data->saveData("KEY_ITEM_QUANTITY_SHIELD",
-                           plusSaturated(loadCount("KEY_ITEM_QUANTITY_SHIELD", 5), 1), true);
+            data->saveClamped(
+                "KEY_ITEM_QUANTITY_SHIELD",
+                DataManager::saturatingAdd(loadCount("KEY_ITEM_QUANTITY_SHIELD", 5), 1), true);
             break;
         default:
-            data->saveData("KEY_ITEM_QUANTITY_HEAL_ALL",
-                           plusSaturated(loadCount("KEY_ITEM_QUANTITY_HEAL_ALL", 5), 1), true);
+            data->saveClamped(
+                "KEY_ITEM_QUANTITY_HEAL_ALL",
+                DataManager::saturatingAdd(loadCount("KEY_ITEM_QUANTITY_HEAL_ALL", 5), 1), true);
             break;
     }
 }

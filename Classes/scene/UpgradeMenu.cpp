@@ -371,7 +371,7 @@ void UpgradeMenu::showMenu() {
     Game::getInstance()->showInterstitial();
     setShown(true);
     award = awardFor(intermissionScore());
-    currency = menukit::clampCurrency(menukit::saturatingAdd(currency, award));
+    currency = menukit::clampCurrency(DataManager::saturatingAdd(currency, award));
     saveCurrency();
     updateCostLabel();
     setNewAreaBoost();
@@ -543,7 +543,7 @@ long UpgradeMenu::intermissionScore() const {
 }
 
 void UpgradeMenu::saveCurrency() {
-    DataManager::getInstance()->saveData(menukit::kEstoneKey, currency, true);
+    currency = DataManager::getInstance()->saveClamped(menukit::kEstoneKey, currency, true);
 }
 
 void UpgradeMenu::tryUpgrade(Upgrade upgrade) {

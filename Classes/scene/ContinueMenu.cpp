@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "GameEngine/AudioManager.h"
 #include "ItemManager.h"
+#include "ZOrder.h"
 #include "engine/label.h"
 #include "engine/label_atlas.h"
 #include "engine/log.h"
@@ -27,6 +28,8 @@ constexpr int kHpPlusOneItem = 3;
 // The offer's own yellow, a shade off the hub's.
 constexpr engine::Color3B kOfferYellow{254, 196, 52};
 constexpr engine::Color3B kOfferText{209, 224, 227};
+// A used tab's mark covers the tab's pictures and texts.
+constexpr int kUsedMarkZ = 20;
 }  // namespace
 
 ContinueMenu::ContinueMenu() { _instance = this; }
@@ -104,19 +107,19 @@ engine::MenuItemImage* ContinueMenu::buildTab(int slot, float x, float y) {
     engine::Label* caption =
         menukit::label(slot == 0 ? menukit::langText(15) : kSlotCaption, 28, kOfferYellow);
     caption->setPosition(ts.width / 2, 38);
-    tab->addChild(caption, 0, kCaptionTag);
+    tab->addChild(caption, zorder::kDefault, kCaptionTag);
     engine::Sprite* hpIcon = engine::Sprite::create("UI/item icon/item_HP_full.png");
     const float iconH = hpIcon->getContentSize().height;
     hpIcon->setPosition(ts.width / 2, ts.height - iconH / 2 - 20);
     tab->addChild(hpIcon);
     engine::Label* hpText = menukit::label("Full HP", 28, kOfferText);
     hpText->setPosition(ts.width / 2, hpIcon->getPositionY() - iconH / 2 - 10);
-    tab->addChild(hpText, 0, kHpTextTag);
+    tab->addChild(hpText, zorder::kDefault, kHpTextTag);
     engine::Sprite* used = engine::Sprite::create("UI/btn_continue_tab_used.png");
     const engine::Size us = used->getContentSize();
     used->setPosition(us.width / 2, us.height / 2);
     used->setVisible(false);
-    tab->addChild(used, 20, kUsedMarkTag);
+    tab->addChild(used, kUsedMarkZ, kUsedMarkTag);
     return tab;
 }
 
@@ -137,7 +140,7 @@ void ContinueMenu::addBonusChildren(engine::MenuItemImage* tab, engine::Sprite* 
     name = menukit::label(first, 24, kOfferText);
     name->setPosition(ts.width / 2,
                       icons[0]->getPositionY() - icons[0]->getContentSize().height / 2 - 10);
-    tab->addChild(name, 0, kBonusNameTag);
+    tab->addChild(name, zorder::kDefault, kBonusNameTag);
 }
 
 void ContinueMenu::showMenu() {

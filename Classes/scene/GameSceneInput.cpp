@@ -149,7 +149,7 @@ void GameScene::attack(int lane) {
         const float r2 = static_cast<float>(engine::lrand48() % 30 - 15);
         engine::Sprite* popup = engine::Sprite::create("UI/critical.png");
         popup->setPosition(e->getPosX() + r1, e->getCenterY() + r2);
-        gameLayer->addChild(popup, kCriticalPopupZ);
+        gameLayer->addChild(popup, zorder::kCriticalPopup);
         popup->runAction(engine::Sequence::create(
             engine::EaseExponentialOut::create(engine::MoveTo::create(
                 2.0f, engine::Vec2(popup->getPositionX(), popup->getPositionY() + 80))),

@@ -14,6 +14,7 @@
 #include "GameEngine/DataManager.h"
 #include "GameEngine/LocalizedString.h"
 #include "GameEngine/ServiceSettings.h"
+#include "ZOrder.h"
 #include "engine/actions.h"
 #include "engine/clipping_node.h"
 #include "engine/director.h"
@@ -42,6 +43,12 @@ constexpr float kButtonY = 200;
 constexpr float kShareY = 320;
 constexpr float kRankFrameX = -500;
 constexpr float kRankFrameY = 430;
+// Over the backdrop: the frame, the portrait over it, the rank frame over both; the rows' reveal
+// over the frame's picture.
+constexpr int kFrameZ = 5;
+constexpr int kPortraitZ = 6;
+constexpr int kRankFrameZ = 20;
+constexpr int kRevealZ = 20;
 
 // A single-line row of the reveal, in the UI font, at (20, y) of the clipping node.
 engine::Label* rowLabel(engine::Node* parent, float y, float size, engine::Color3B colour) {
@@ -83,13 +90,13 @@ engine::Node* ResultMenu::init(float, float) {
     root->setName("ResultMenu");
     engine::Sprite* backdrop = menukit::dimBackdrop(255);
     backdrop->setName("ResultBackdrop");
-    root->addChild(backdrop, 0);
+    root->addChild(backdrop, zorder::kMenuDim);
 
     resultFrame = engine::Sprite::create("UI/frame_result.png");
     resultFrame->setName("ResultFrame");
     const engine::Size frame = resultFrame->getContentSize();
     resultFrame->setPosition(-frame.width / 2, 730);
-    root->addChild(resultFrame, 5);
+    root->addChild(resultFrame, kFrameZ);
 
     revealMask = engine::Sprite::create("UI/result_mask.png");
     revealClip = engine::ClippingNode::create(revealMask);
@@ -97,7 +104,7 @@ engine::Node* ResultMenu::init(float, float) {
     revealClip->setAlphaThreshold(0);
     revealClip->setInverted(false);
     revealClip->setPosition(0, 0);
-    resultFrame->addChild(revealClip, 20);
+    resultFrame->addChild(revealClip, kRevealZ);
     revealMask->setPosition(frame.width / 2, maskRestY());
 
     const float h = frame.height;
@@ -115,7 +122,7 @@ engine::Node* ResultMenu::init(float, float) {
     rankFrame->setName("ResultRankFrame");
     rankFrame->setAnchorPoint(engine::Vec2(0, 0.5f));
     rankFrame->setPosition(kRankFrameX, kRankFrameY);
-    root->addChild(rankFrame, 20);
+    root->addChild(rankFrame, kRankFrameZ);
     const engine::Size rank = rankFrame->getContentSize();
     rankLabel = menukit::label("", 26, game->textColor);
     rankLabel->setAnchorPoint(engine::Vec2(1, 0.5f));
@@ -136,7 +143,7 @@ engine::Node* ResultMenu::init(float, float) {
     homeButton->setName("ResultHome");
     engine::Menu* menu = engine::Menu::create({restartButton, shareButton, homeButton});
     menu->setPosition(0, 0);
-    root->addChild(menu, 0);
+    root->addChild(menu, zorder::kDefault);
     shareButton->setPositionY(kShareY);
     putBack();
 
@@ -203,7 +210,7 @@ void ResultMenu::showMenu(int heroType) {
     heroPortrait->setName("ResultPortrait");
     const float portraitW = heroPortrait->getContentSize().width;
     heroPortrait->setPosition(right + portraitW / 2, centreY);
-    root->addChild(heroPortrait, 6);
+    root->addChild(heroPortrait, kPortraitZ);
 
     const long score = currentScore();
     shownScore = score;

@@ -12,6 +12,7 @@
 #include "GameEngine/CommonFunction.h"
 #include "ItemManager.h"
 #include "LightUpManager.h"
+#include "ZOrder.h"
 #include "enemy/Enemy.h"
 #include "enemy/Trooper.h"
 #include "engine/armature.h"
@@ -185,12 +186,12 @@ void TutorialScene::buildLayers() {
         addChild(layer, z);
         return layer;
     };
-    buttonLayer = makeLayer(2000, "buttonLayer");
-    upperFrameLayer = makeLayer(1600, "upperFrameLayer");
-    lowerFrameLayer = makeLayer(1500, "lowerFrameLayer");
-    backgroundLayer = makeLayer(1400, "backgroundLayer");
-    gameLayer = makeLayer(1450, "gameLayer");
-    tutorialLayer = makeLayer(30000, "tutorialLayer");
+    buttonLayer = makeLayer(zorder::kControls, "buttonLayer");
+    upperFrameLayer = makeLayer(zorder::kUpperFrame, "upperFrameLayer");
+    lowerFrameLayer = makeLayer(zorder::kLowerFrame, "lowerFrameLayer");
+    backgroundLayer = makeLayer(zorder::kBackground, "backgroundLayer");
+    gameLayer = makeLayer(zorder::kField, "gameLayer");
+    tutorialLayer = makeLayer(kLessonZOrder, "tutorialLayer");
 }
 
 void TutorialScene::buildFrames() {
@@ -223,7 +224,7 @@ void TutorialScene::buildTopDisplays() {
     estoneIcon = picture("UI/estone_effect.png");
     const engine::Size icon = estoneIcon->getContentSize();
     estoneIcon->setPosition(icon.width / 2 + 20, upperBottom - icon.height / 2 + 10);
-    addChild(named(estoneIcon, "estoneIcon"), 1472);
+    addChild(named(estoneIcon, "estoneIcon"), zorder::kCounters);
     estoneLabel = uiLabel("x0", 24, game->textColor);
     estoneLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
     estoneLabel->setPosition(icon.width - 5, icon.height / 2);
@@ -234,7 +235,7 @@ void TutorialScene::buildTopDisplays() {
     boostDisplay->setPosition(right - 10, upperBottom - boostDisplay->getContentSize().height +
                                               (isShortScreen() ? 40.0f : 0.0f));
     boostDisplay->setVisible(false);
-    addChild(named(boostDisplay, "boostDisplay"), 1472);
+    addChild(named(boostDisplay, "boostDisplay"), zorder::kCounters);
     boostLabel = uiLabel("000", 24, game->yellowColor);
     boostLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
     boostLabel->setPosition(10, boostDisplay->getContentSize().height / 2 + 5);
@@ -258,7 +259,7 @@ void TutorialScene::buildLaneButtons() {
 void TutorialScene::buildSuperButton() {
     superButton = picture("UI/btn_super_attack.png");
     superButton->setPosition(Game::SCREEN_CENTER.x, 200);
-    lowerFrameLayer->addChild(named(superButton, "superButton"), 1);
+    lowerFrameLayer->addChild(named(superButton, "superButton"), zorder::kSuperButton);
     const engine::Size size = superButton->getContentSize();
     superGlow = additive(picture("UI/btn_super_attack_glow.png"));
     superGlow->setPosition(size.width / 2, size.height / 2);
@@ -283,7 +284,7 @@ void TutorialScene::buildUpperFrameItems() {
     const engine::Size upper = upperFrame->getContentSize();
     engine::Sprite* pause = picture("UI/btn_pause.png");
     pause->setPosition(upper.width / 2 + 270, upper.height / 2);
-    upperFrame->addChild(named(pause, "pausePicture"), 5);
+    upperFrame->addChild(named(pause, "pausePicture"), zorder::kFrameButtons);
     buildBackgroundGlows();
     buildUpperFrameLabels(upperFrame);
 }
@@ -295,12 +296,12 @@ void TutorialScene::buildBackgroundGlows() {
     backgroundGlow->setAnchorPoint(engine::Vec2(0.5f, 0));
     backgroundGlow->setPosition(back.width / 2, 0);
     backgroundGlow->setColor(engine::Color3B::BLACK);
-    background->addChild(backgroundGlow, 5);
+    background->addChild(backgroundGlow, zorder::kBackgroundGlow);
     backgroundShade = picture("BG/background_shade.png");
     backgroundShade->setAnchorPoint(engine::Vec2(0.5f, 0));
     backgroundShade->setPosition(back.width / 2, 0);
     backgroundShade->setOpacity(0);
-    background->addChild(backgroundShade, 3);
+    background->addChild(backgroundShade, zorder::kBackgroundShade);
 }
 
 void TutorialScene::buildUpperFrameLabels(engine::Node* upperFrame) {
@@ -321,7 +322,7 @@ void TutorialScene::buildUpperFrameLabels(engine::Node* upperFrame) {
     engine::Sprite* hpFrame = picture("UI/hp_bar_frame.png");
     hpFrame->setPosition(upper.width / 2 - 200,
                          upper.height / 2 - (isShortScreen() ? 50.0f : 40.0f));
-    upperFrame->addChild(named(hpFrame, "hpFrame"), 10);
+    upperFrame->addChild(named(hpFrame, "hpFrame"), zorder::kHpBar);
     for (int i = 0; i < 2; ++i) {
         engine::Sprite* segment = picture("UI/hp_bar_2seg.png");
         segment->setPosition(80.0f + 63.0f * static_cast<float>(i),
@@ -334,10 +335,10 @@ void TutorialScene::buildBulletBar() {
     const float cx = Game::SCREEN_CENTER.x;
     engine::Sprite* frame = picture("UI/bullet_bar_frame.png");
     frame->setPosition(cx, 475);
-    gameLayer->addChild(named(frame, "bulletBarFrame"), 300);
+    gameLayer->addChild(named(frame, "bulletBarFrame"), zorder::kBulletBar);
     engine::Sprite* back = picture("UI/bullet_bar_back.png");
     back->setPosition(cx, 480);
-    gameLayer->addChild(back, 3);
+    gameLayer->addChild(back, zorder::kBulletBarBack);
     for (int i = 0; i < 10; ++i) {
         engine::Sprite* bullet = picture("UI/bullet_bar_bullet.png");
         bullet->setPosition(
@@ -355,7 +356,7 @@ void TutorialScene::buildHero() {
     hero = std::make_unique<Veskaro>();
     hero->addArmatureFile();
     engine::Node* root = hero->init(engine::Vec2(Game::SCREEN_CENTER.x, kHeroY));
-    if (root) gameLayer->addChild(root, 200);
+    if (root) gameLayer->addChild(root, zorder::kHero);
     hero->createMe(true);
     hero->idle();
 }
@@ -370,15 +371,15 @@ void TutorialScene::buildItemSlots() {
     lowerFrameLayer->addChild(named(healSlot, "healSlot"));
     engine::Sprite* shieldBadge = picture("UI/item icon/item_count.png");
     shieldBadge->setPosition(0, 0);
-    shieldSlot->addChild(shieldBadge, 10);
+    shieldSlot->addChild(shieldBadge, zorder::kSlotBadge);
     engine::Sprite* healBadge = picture("UI/item icon/item_count.png");
     healBadge->setPosition(healSlot->getContentSize().width, 0);
-    healSlot->addChild(healBadge, 10);
+    healSlot->addChild(healBadge, zorder::kSlotBadge);
     auto countLabel = [this](engine::Sprite* badge) {
         engine::Label* label = engine::Label::createWithSystemFont("5", game->fontPath, 24);
         label->setColor(game->yellowColor);
         label->setPosition(badge->getContentSize().width / 2, badge->getContentSize().height / 2);
-        badge->addChild(label, 10);
+        badge->addChild(label, zorder::kSlotBadge);
         return label;
     };
     shieldCountLabel = countLabel(shieldBadge);

@@ -30,6 +30,8 @@ class TutorialScene : public engine::Layer {
 public:
     static constexpr int kFinishedStatus = 101;
     static constexpr int kTrooperZOrder = 199;
+    // The lessons' texts and indicators, over everything.
+    static constexpr int kLessonZOrder = 30000;
 
     static engine::Scene* scene();
     static TutorialScene* create();

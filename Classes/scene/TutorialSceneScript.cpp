@@ -6,6 +6,7 @@
 
 #include "Game.h"
 #include "GameEngine/DataManager.h"
+#include "ZOrder.h"
 #include "enemy/Trooper.h"
 #include "engine/actions.h"
 #include "engine/clipping_node.h"
@@ -199,7 +200,7 @@ void TutorialScene::showCriticalPopup(const Trooper& trooper) {
     const engine::Vec2 at(trooper.getPosX(), trooper.getPosY());
     popup->setPosition(at);
     popup->setName("criticalPopup");
-    gameLayer->addChild(popup, 2205);
+    gameLayer->addChild(popup, zorder::kCriticalPopup);
     popup->runAction(engine::Sequence::create(
         engine::EaseExponentialOut::create(engine::MoveTo::create(2.0f, at + engine::Vec2(0, 80))),
         engine::CallFuncN::create([this](engine::Node* node) { removeNode(node); })));

@@ -10,6 +10,7 @@
 #include "GameEngine/AudioManager.h"
 #include "GameEngine/DataManager.h"
 #include "WaveBoostManager.h"
+#include "ZOrder.h"
 #include "engine/actions.h"
 #include "engine/label.h"
 #include "engine/layer.h"
@@ -29,6 +30,17 @@ namespace {
 constexpr int kBoostTextWithRedraw = 10;
 constexpr int kNoticeQuestion = 11;
 constexpr int kBoostTextPlain = 16;
+
+// Over the dim: the intro and the stage, the re-draw notice over them (its window over its own
+// dim). On the tabs: the info overlays and the info button over everything; on the boost tab the
+// active mark, its texts, price and re-draw button over it.
+constexpr int kStageZ = 20;
+constexpr int kNoticeZ = 30;
+constexpr int kPopupZ = 50;
+constexpr int kInfoZ = 500;
+constexpr int kBoostInfoZ = 600;
+constexpr int kActiveMarkZ = 2;
+constexpr int kBoostTextZ = 5;
 
 float fontA() { return Game::isJapaneseDevice() ? 30.0f : 36.0f; }
 float fontB() { return Game::isJapaneseDevice() ? 20.0f : 24.0f; }
@@ -108,14 +120,14 @@ engine::Node* UpgradeMenu::init(float, float) {
     root->setPosition(0, 0);
     introLayer = engine::Layer::create();
     introLayer->setPosition(0, 0);
-    root->addChild(introLayer, 20);
+    root->addChild(introLayer, kStageZ);
     upgradeLayer = engine::Layer::create();
     upgradeLayer->setPosition(0, 0);
-    root->addChild(upgradeLayer, 20);
+    root->addChild(upgradeLayer, kStageZ);
     noticeLayer = engine::Layer::create();
     noticeLayer->setPosition(0, 0);
-    root->addChild(noticeLayer, 30);
-    root->addChild(menukit::dimBackdrop(200), 0);
+    root->addChild(noticeLayer, kNoticeZ);
+    root->addChild(menukit::dimBackdrop(200), zorder::kMenuDim);
 
     buildIntro();
     buildStage();
@@ -207,7 +219,7 @@ UpgradeMenu::TabParts UpgradeMenu::buildTab(Upgrade upgrade, float x, const std:
 
     parts.infoOverlay = engine::Sprite::create("UI/btn_upgrade_tab_desc.png");
     parts.infoOverlay->setPosition(ts.width / 2, ts.height / 2 + 45);
-    parts.tab->addChild(parts.infoOverlay, 500);
+    parts.tab->addChild(parts.infoOverlay, kInfoZ);
     parts.infoLabel = engine::Label::createWithTTF(
         "", game->fontPath, fontB(), engine::Size(ts.width - 10, ts.height - 10),
         engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
@@ -288,48 +300,49 @@ void UpgradeMenu::buildBoostTab() {
     boostActiveMark = engine::Sprite::create("UI/btn_5wave_boost_tab_active.png");
     boostActiveMark->setPosition(bs.width / 2, bs.height / 2);
     boostActiveMark->setVisible(false);
-    boostTab->addChild(boostActiveMark, 2);
+    boostTab->addChild(boostActiveMark, kActiveMarkZ);
     const engine::Size as = boostActiveMark->getContentSize();
     boostInfoOverlay = engine::Sprite::create("UI/btn_5wave_boost_tab_desc.png");
     boostInfoOverlay->setPosition(as.width / 2, as.height / 2);
     boostInfoOverlay->setVisible(false);
-    boostTab->addChild(boostInfoOverlay, 600);
+    boostTab->addChild(boostInfoOverlay, kBoostInfoZ);
     boostInfoLabel = menukit::leftLabel(menukit::langText(kBoostTextWithRedraw), 24,
                                         game->textColor, as.width - 30);
     boostInfoLabel->setPosition(15, boostInfoOverlay->getContentSize().height / 2);
-    boostInfoOverlay->addChild(boostInfoLabel, 5);
+    boostInfoOverlay->addChild(boostInfoLabel, kBoostTextZ);
 
     boostTabLabel = menukit::leftLabel(menukit::langText(kBoostTextWithRedraw), 22, game->textColor,
                                        bs.width - 80);
     boostTabLabel->setPosition(10, 150);
-    boostTab->addChild(boostTabLabel, 5);
+    boostTab->addChild(boostTabLabel, kBoostTextZ);
     boostDescLabel = menukit::leftLabel("", 30, game->textColor, 300);
     boostDescLabel->setPosition(30, 75);
-    boostTab->addChild(boostDescLabel, 5);
+    boostTab->addChild(boostDescLabel, kBoostTextZ);
     priceIcon = engine::Sprite::create("UI/estone_effect.png");
     priceIcon->setPosition(bs.width / 2 + 140, 75);
-    boostTab->addChild(priceIcon, 5);
+    boostTab->addChild(priceIcon, kBoostTextZ);
     priceLabel = menukit::leftLabel(format("x%d", getWaveBoostCost()), 36, game->yellowColor);
     priceLabel->setPosition(priceIcon->getPositionX() + 30, 75);
-    boostTab->addChild(priceLabel, 5);
+    boostTab->addChild(priceLabel, kBoostTextZ);
     boughtMark = engine::Sprite::create("UI/active.png");
     boughtMark->setPosition(bs.width / 2 + 160, 75);
     boughtMark->setVisible(false);
-    boostTab->addChild(boughtMark, 0);
+    boostTab->addChild(boughtMark, zorder::kDefault);
 
     redrawButton = menukit::silentButton("UI/btn_restart.png", "UI/btn_restart_press.png",
                                          [this] { refreshBoostBtnCallback(nullptr); });
     redrawButton->setName("RedrawButton");
     redrawButton->setScale(0.7f);
-    menukit::addButton(boostTab, redrawButton, engine::Vec2(bs.width - 60, bs.height - 40), 5);
+    menukit::addButton(boostTab, redrawButton, engine::Vec2(bs.width - 60, bs.height - 40),
+                       kBoostTextZ);
 }
 
 void UpgradeMenu::buildNotice() {
     const Game* game = Game::getInstance();
-    noticeLayer->addChild(menukit::dimBackdrop(200), 0);
+    noticeLayer->addChild(menukit::dimBackdrop(200), zorder::kMenuDim);
     noticePopup = engine::Sprite::create("UI/frame_pop_up_window.png");
     noticePopup->setPosition(Game::SCREEN_CENTER);
-    noticeLayer->addChild(noticePopup, 50);
+    noticeLayer->addChild(noticePopup, kPopupZ);
     const engine::Size ps = noticePopup->getContentSize();
     engine::Label* question =
         menukit::leftLabel(menukit::langText(kNoticeQuestion), 36, game->textColor, ps.width - 40);
@@ -362,7 +375,7 @@ void UpgradeMenu::buildInfoButton() {
         x = superTab->getPositionX() + 80;
     }
     menukit::addButton(panel, infoButton, engine::Vec2(x, superTab->getPositionY() + ts.height / 2),
-                       500);
+                       kInfoZ);
 }
 
 // --- opening and the intro --------------------------------------------------------------------

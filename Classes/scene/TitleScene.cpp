@@ -449,7 +449,7 @@ void TitleScene::goToNextScene() {
     playButtonSound();
     // The tutorial runs until it has been completed once.
     engine::Director::getInstance()->replaceScene(
-        Game::getInstance()->tutorialStatus < 100 ? TutorialScene::scene() : GameScene::scene());
+        Game::getInstance()->isTutorialDone() ? GameScene::scene() : TutorialScene::scene());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "GameEngine/CommonFunction.h"
 #include "ItemManager.h"
 #include "LightUpManager.h"
+#include "TutorialStep.h"
 #include "ZOrder.h"
 #include "enemy/Enemy.h"
 #include "enemy/Trooper.h"
@@ -136,10 +137,10 @@ void TutorialScene::onEnter() {
     Layer::onEnter();
     // The script always starts from its first step, whatever an earlier visit left in memory.
     // Only now: a tutorial this one replaces still runs its last frame on the old value.
-    if (game->tutorialStatus != 0) {
+    if (game->tutorialStatus != tutorial::kStart) {
         engine::log("TutorialScene: starting from the first step (status was %d)",
                     game->tutorialStatus);
-        game->tutorialStatus = 0;
+        game->tutorialStatus = tutorial::kStart;
     }
     AdsManager* ads = AdsManager::getInstance();
     if (Game::isJapaneseDevice()) {
@@ -476,14 +477,14 @@ void TutorialScene::onTouchesBegan(const std::vector<engine::Touch*>& touches, e
 }
 
 void TutorialScene::touchesInStateFour(const std::vector<engine::Touch*>& touches) {
-    if (status() != 4) return;
+    if (status() != tutorial::kLaneFourTaps) return;
     for (const engine::Touch* touch : touches) {
         if (touchHitsLane(touch, 4)) step3();
     }
 }
 
 void TutorialScene::touchesInStateEleven(const std::vector<engine::Touch*>& touches) {
-    if (status() != 11) return;
+    if (status() != tutorial::kPairTaps) return;
     for (const engine::Touch* touch : touches) {
         if (touchHitsLane(touch, 0)) lane0Tapped = true;
         if (touchHitsLane(touch, 3)) lane3Tapped = true;
@@ -491,7 +492,7 @@ void TutorialScene::touchesInStateEleven(const std::vector<engine::Touch*>& touc
 }
 
 void TutorialScene::touchesInStateNineteen(const std::vector<engine::Touch*>& touches) {
-    if (status() != 19) return;
+    if (status() != tutorial::kCriticalTaps) return;
     for (const engine::Touch* touch : touches) {
         if (!lane1Done && touchHitsLane(touch, 1)) step10(1);
         if (!lane2Done && touchHitsLane(touch, 2)) step10(2);
@@ -500,7 +501,7 @@ void TutorialScene::touchesInStateNineteen(const std::vector<engine::Touch*>& to
 }
 
 void TutorialScene::touchesInStateTwentySeven(const std::vector<engine::Touch*>& touches) {
-    if (status() != 27) return;
+    if (status() != tutorial::kSuperLesson) return;
     for (const engine::Touch* touch : touches) {
         if (!hitsButton(superButton, touch->getStartLocation())) continue;
         hero->super();
@@ -543,35 +544,35 @@ void TutorialScene::stepTroopers(float dt) {
     for (size_t i = 0; i < troopers.size(); ++i) {
         Trooper& trooper = *troopers[i];
         trooper.process(dt);
-        if (status() == 12 && i != 0) continue;
+        if (status() == tutorial::kPairDying && i != 0) continue;
         moveTrooper(trooper, dt);
     }
 }
 
 void TutorialScene::moveTrooper(Trooper& trooper, float dt) {
     switch (status()) {
-        case 2:
+        case tutorial::kLaneFourTrooperWalking:
             walkToFirstArrival(trooper, dt, kArrivalFar, true);
             break;
-        case 10:
+        case tutorial::kPairWalking:
             walkToFirstArrival(trooper, dt, kArrivalFar, false);
             break;
-        case 12:
+        case tutorial::kPairDying:
             if (fall(trooper, dt, true)) {
-                setStatus(13);
+                setStatus(tutorial::kPairLanded);
                 stepTimer = 0;
             }
             break;
-        case 18:
+        case tutorial::kTrioWalking:
             walkToFirstArrival(trooper, dt, kArrivalNear, false);
             break;
-        case 19:
-        case 28:
+        case tutorial::kCriticalTaps:
+        case tutorial::kCrowdDying:
             if (trooper.enemyState != Enemy::STATE_READY_TO_BE_REMOVED && trooper.dead &&
                 trooper.lane >= 1 && trooper.lane <= 3)
                 fall(trooper, dt, false);
             break;
-        case 26:
+        case tutorial::kCrowdWalking:
             walkOnBudget(trooper, dt);
             break;
         default:
@@ -585,9 +586,9 @@ void TutorialScene::walkToFirstArrival(Trooper& trooper, float dt, int distance,
         laneStartPoints[static_cast<size_t>(fixedLaneFour ? 4 : trooper.lane)];
     if (walk(trooper, start, distance, dt)) return;
     const int state = status();
-    if (state == 2) {
+    if (state == tutorial::kLaneFourTrooperWalking) {
         step2();
-    } else if (state == 10) {
+    } else if (state == tutorial::kPairWalking) {
         step6();
     } else {
         step9();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "TutorialStep.h"
 #include "engine/geometry.h"
 #include "engine/layer.h"
 
@@ -25,10 +26,11 @@ class Veskaro;
 
 // The scripted first-play tutorial: a still copy of the battle HUD, its own hero and Troopers that
 // it walks to fixed points, and an overlay that shows which button to touch. The script's state is
-// the hub's tutorialStatus (0-31, then 101); its last step saves 101 and starts the battle.
+// the hub's tutorialStatus (the steps of TutorialStep.h); its last step saves 101 and starts the
+// battle.
 class TutorialScene : public engine::Layer {
 public:
-    static constexpr int kFinishedStatus = 101;
+    static constexpr int kFinishedStatus = tutorial::kFinished;
     static constexpr int kTrooperZOrder = 199;
     // The lessons' texts and indicators, over everything.
     static constexpr int kLessonZOrder = 30000;

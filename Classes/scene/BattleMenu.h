@@ -3,11 +3,7 @@
 #include <memory>
 #include <vector>
 
-namespace engine {
-class Event;
-class Node;
-class Touch;
-}  // namespace engine
+#include "EngineForward.h"
 
 class BattleMenu;
 
@@ -83,6 +79,25 @@ protected:
     void setShown(bool on);
 
     BattleMenuHost* host = nullptr;
+};
+
+// A battle menu whose class keeps one registered instance: the last one constructed, while it
+// lives.
+template <class Menu>
+class RegisteredMenu : public BattleMenu {
+public:
+    static Menu* getInstance() { return static_cast<Menu*>(_instance); }
+
+protected:
+    RegisteredMenu() { _instance = this; }
+    ~RegisteredMenu() override {
+        if (_instance == this) {
+            _instance = nullptr;
+        }
+    }
+
+private:
+    static inline RegisteredMenu* _instance = nullptr;
 };
 
 // Deletes a battle menu after taking its nodes out of the scene graph.

@@ -17,8 +17,6 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 
-ContinueMenu* ContinueMenu::_instance = nullptr;
-
 namespace {
 constexpr const char* kCountSound = "sounds/SFX/continue_count.mp3";
 constexpr const char* kContinueMusic = "sounds/BGM/continue_loop.mp3";
@@ -31,16 +29,6 @@ constexpr engine::Color3B kOfferText{209, 224, 227};
 // A used tab's mark covers the tab's pictures and texts.
 constexpr int kUsedMarkZ = 20;
 }  // namespace
-
-ContinueMenu::ContinueMenu() { _instance = this; }
-
-ContinueMenu::~ContinueMenu() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
-}
-
-ContinueMenu* ContinueMenu::getInstance() { return _instance; }
 
 int ContinueMenu::drawBonusKind(int except) {
     int kind = static_cast<int>(engine::arc4random() & 7u);

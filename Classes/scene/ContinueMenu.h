@@ -1,35 +1,19 @@
 #pragma once
 
+#include "EngineForward.h"
 #include "scene/BattleMenu.h"
 #include "scene/MenuKit.h"
-
-namespace engine {
-class Label;
-class LabelAtlas;
-class MenuItemImage;
-class Node;
-class Ref;
-class Sprite;
-}  // namespace engine
 
 // The continue offer after a game over: a 10 s countdown and three once-per-game continues (a
 // rewarded video, and two slots that add a random bonus item), over the checkpoint warning. The
 // countdown's end opens the result screen.
-class ContinueMenu : public BattleMenu {
+class ContinueMenu : public RegisteredMenu<ContinueMenu> {
 public:
     static constexpr float kCountdownSeconds = 10;
     // Tags of a tab's children.
-    static constexpr int kCaptionTag = 1;
-    static constexpr int kUsedMarkTag = 2;
-    static constexpr int kHpTextTag = 3;
-    static constexpr int kBonusNameTag = 4;
+    enum TabChildTag : int { kCaptionTag = 1, kUsedMarkTag = 2, kHpTextTag = 3, kBonusNameTag = 4 };
     // A started video that never reports its closing unfreezes the offer after this long.
     static constexpr float kBusyTimeoutSeconds = 120;
-
-    ContinueMenu();
-    ~ContinueMenu() override;
-
-    static ContinueMenu* getInstance();
 
     engine::Node* init(float x, float y) override;
     void showMenu();
@@ -75,6 +59,4 @@ private:
     void markUsedTabs();
     void slotContinue(int slot, int bonusKind);
     void stepBusyGuard(float dt);
-
-    static ContinueMenu* _instance;
 };

@@ -6,25 +6,13 @@
 #include <vector>
 
 #include "AdsVideoListener.h"
+#include "EngineForward.h"
 #include "GameCenterListener.h"
 #include "SocialShareListener.h"
 #include "enemy/EnemyLinks.h"
 #include "engine/geometry.h"
 #include "engine/layer.h"
 #include "scene/BattleMenu.h"
-
-namespace engine {
-class ClippingNode;
-class EventListenerTouchAllAtOnce;
-class Label;
-class LabelAtlas;
-class MenuItemImage;
-class Node;
-class Ref;
-class Scene;
-class Sprite;
-class Touch;
-}  // namespace engine
 
 class BulletManager;
 class Enemy;

@@ -4,17 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "EngineForward.h"
 #include "engine/geometry.h"
 
 class BattleMenuHost;
-
-namespace engine {
-class Label;
-class Menu;
-class MenuItemImage;
-class Node;
-class Sprite;
-}  // namespace engine
 
 // Pieces the battle menus share.
 namespace menukit {

@@ -6,18 +6,6 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 
-PauseMenu* PauseMenu::_instance = nullptr;
-
-PauseMenu::PauseMenu() { _instance = this; }
-
-PauseMenu::~PauseMenu() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
-}
-
-PauseMenu* PauseMenu::getInstance() { return _instance; }
-
 engine::Node* PauseMenu::init(float, float) {
     const float cx = Game::SCREEN_CENTER.x;
     const float h = Game::SCREEN_SIZE.y;

@@ -1,23 +1,13 @@
 #pragma once
 
+#include "EngineForward.h"
 #include "scene/BattleMenu.h"
 #include "scene/MenuKit.h"
 
-namespace engine {
-class MenuItemImage;
-class Node;
-class Ref;
-}  // namespace engine
-
 // The pause overlay: resume, restart in place, or home to the title, over the checkpoint warning.
 // The battle shows it when it pauses.
-class PauseMenu : public BattleMenu {
+class PauseMenu : public RegisteredMenu<PauseMenu> {
 public:
-    PauseMenu();
-    ~PauseMenu() override;
-
-    static PauseMenu* getInstance();
-
     engine::Node* init(float x, float y) override;
     void showMenu();
 
@@ -32,7 +22,4 @@ public:
     menukit::WarningFrame warning;
     // Set by the first home press: the title is on its way, later presses do nothing.
     bool leaving = false;
-
-private:
-    static PauseMenu* _instance;
 };

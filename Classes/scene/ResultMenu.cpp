@@ -29,8 +29,6 @@
 #include "scene/SceneShare.h"
 #include "scene/TitleScene.h"
 
-ResultMenu* ResultMenu::_instance = nullptr;
-
 namespace {
 
 constexpr const char* kBestScoreKey = "KEY_SCORE";
@@ -75,14 +73,7 @@ std::string formatted(const char* format, long value) {
 
 }  // namespace
 
-ResultMenu::ResultMenu() { _instance = this; }
-
-ResultMenu::~ResultMenu() {
-    pendingShot.cancel();
-    if (_instance == this) _instance = nullptr;
-}
-
-ResultMenu* ResultMenu::getInstance() { return _instance; }
+ResultMenu::~ResultMenu() { pendingShot.cancel(); }
 
 engine::Node* ResultMenu::init(float, float) {
     Game* game = Game::getInstance();

@@ -3,24 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "EngineForward.h"
 #include "engine/render_texture.h"
 #include "scene/BattleMenu.h"
 
-namespace engine {
-class ClippingNode;
-class Event;
-class Label;
-class MenuItemImage;
-class Node;
-class Ref;
-class RenderTexture;
-class Sprite;
-class Touch;
-}  // namespace engine
-
 // The result screen: the hero's portrait, the wave reached, kills, bullets used and the score in a
 // staged reveal, the best-score record, the global rank, and home, restart and share.
-class ResultMenu : public BattleMenu {
+class ResultMenu : public RegisteredMenu<ResultMenu> {
 public:
     // Waits of the reveal stages 0-5 (the stage ends when its timer passes the wait).
     static constexpr float kStageWaits[6] = {1.0f, 0.2f, 0.2f, 0.2f, 1.0f, 2.0f};
@@ -29,10 +18,7 @@ public:
     static constexpr float kRankSeconds = 2.0f;
     static constexpr float kSlide = 0.5f;
 
-    ResultMenu();
     ~ResultMenu() override;
-
-    static ResultMenu* getInstance();
 
     engine::Node* init(float x, float y) override;
     void showMenu(int heroType);
@@ -108,5 +94,4 @@ private:
 
     long shownScore = 0;
     engine::PendingCallback pendingShot;
-    static ResultMenu* _instance;
 };

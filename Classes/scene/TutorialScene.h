@@ -4,19 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "EngineForward.h"
 #include "TutorialStep.h"
 #include "engine/geometry.h"
 #include "engine/layer.h"
-
-namespace engine {
-class Armature;
-class ClippingNode;
-class EventListenerTouchAllAtOnce;
-class Label;
-class Node;
-class Scene;
-class Sprite;
-}  // namespace engine
 
 class Game;
 class ItemManager;

@@ -23,8 +23,6 @@
 #include "hero/HpManager.h"
 #include "scene/MenuKit.h"
 
-UpgradeMenu* UpgradeMenu::_instance = nullptr;
-
 namespace {
 
 constexpr int kBoostTextWithRedraw = 10;
@@ -80,16 +78,6 @@ std::string infoText(int descriptionRow, int current, int next, bool atMax) {
 }
 
 }  // namespace
-
-UpgradeMenu::UpgradeMenu() { _instance = this; }
-
-UpgradeMenu::~UpgradeMenu() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
-}
-
-UpgradeMenu* UpgradeMenu::getInstance() { return _instance; }
 
 int UpgradeMenu::priceFor(int level) {
     const int l = level;

@@ -3,33 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "EngineForward.h"
 #include "engine/geometry.h"
 #include "scene/BattleMenu.h"
-
-namespace engine {
-class Label;
-class Layer;
-class MenuItemImage;
-class Node;
-class Ref;
-class Sprite;
-}  // namespace engine
 
 // The intermission: the currency award for the score since the last intermission, the three
 // upgrades, and the offer of one five-wave boost with its once-per-intermission re-draw by a
 // rewarded video. Taps off its buttons advance its stages; Ready starts the next wave.
-class UpgradeMenu : public BattleMenu {
+class UpgradeMenu : public RegisteredMenu<UpgradeMenu> {
 public:
     static constexpr float kRollSeconds = 2;
     static constexpr int kMinLevel = 2;
     static constexpr int kMaxLevel = 12;
     static constexpr int kSegments = 12;
     enum Upgrade { kHp = 0, kAmmo = 1, kSuper = 2 };
-
-    UpgradeMenu();
-    ~UpgradeMenu() override;
-
-    static UpgradeMenu* getInstance();
 
     engine::Node* init(float x, float y) override;
     void showMenu();
@@ -166,6 +153,4 @@ private:
     engine::Sprite* costIconOf(Upgrade upgrade) const;
     engine::Sprite* maxMarkOf(Upgrade upgrade) const;
     int& storedCost(Upgrade upgrade);
-
-    static UpgradeMenu* _instance;
 };

@@ -1,6 +1,7 @@
 // The battle menus against a stand-in battle: everything they ask of the battle goes through
 // BattleMenuHost, and the intermission advances its own stages on taps.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,26 @@ protected:
     FakeBattle battle;
     engine::Layer* layer = nullptr;
 };
+
+// The last one built is its class's instance until it goes; an older one going leaves it.
+template <class Menu>
+void checkRegistration() {
+    auto first = std::make_unique<Menu>();
+    EXPECT_EQ(Menu::getInstance(), first.get());
+    auto second = std::make_unique<Menu>();
+    EXPECT_EQ(Menu::getInstance(), second.get());
+    first.reset();
+    EXPECT_EQ(Menu::getInstance(), second.get());
+    second.reset();
+    EXPECT_EQ(Menu::getInstance(), nullptr);
+}
+
+TEST_F(BattleMenuTest, EachMenuClassRegistersItsLastInstance) {
+    checkRegistration<PauseMenu>();
+    checkRegistration<ContinueMenu>();
+    checkRegistration<UpgradeMenu>();
+    checkRegistration<ResultMenu>();
+}
 
 TEST_F(BattleMenuTest, ThePauseMenuResumesAndRestartsThroughTheBattle) {
     OwnedMenu<PauseMenu> owner;

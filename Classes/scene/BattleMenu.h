@@ -46,7 +46,7 @@ protected:
 
 // An overlay of the battle. The battle builds it once (init, its root on the menu layer, hidden),
 // gives it frames and the touches no button took while it is shown, and removes it with the
-// battle. Each menu opens itself with its own showMenu.
+// battle. Opening is each menu's own showMenu, since the openings take different arguments.
 class BattleMenu {
 public:
     BattleMenu() = default;

@@ -6,6 +6,7 @@
 #include "Game.h"
 #include "GameEngine/DataManager.h"
 #include "ItemManager.h"
+#include "ZOrder.h"
 #include "engine/actions.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -33,11 +34,11 @@ engine::Node* BulletManager::init(float x, float y) {
 
     barFrame = engine::Sprite::create("UI/bullet_bar_frame.png");
     barFrame->setPosition(engine::Vec2(x, y));
-    rootNode->addChild(barFrame, 5);
+    rootNode->addChild(barFrame, zorder::kBulletBarFrame);
 
     barBack = engine::Sprite::create("UI/bullet_bar_back.png");
     barBack->setPosition(engine::Vec2(x, y + 5));
-    rootNode->addChild(barBack, 3);
+    rootNode->addChild(barBack, zorder::kBulletBarBack);
 
     const float backMid = barBack->getContentSize().height / 2;
     for (int i = 0; i < kIconCount; ++i) {
@@ -61,7 +62,7 @@ engine::Node* BulletManager::init(float x, float y) {
     ejectedBullet->setPosition(
         engine::Vec2(-4, backMid - ejectedBullet->getContentSize().height / 2 + 3));
     ejectedBullet->setOpacity(0);
-    barFrame->addChild(ejectedBullet, 30);
+    barFrame->addChild(ejectedBullet, zorder::kEjectedBullet);
 
     initBullet();
     bulletCount = defaultMaxBullet;

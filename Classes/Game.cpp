@@ -12,6 +12,7 @@
 #include "GameEngine/ServiceSettings.h"
 #include "GameEngine/VORMA.h"
 #include "SocialShareListener.h"
+#include "TutorialStep.h"
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/gl_view.h"
@@ -219,6 +220,8 @@ void Game::setMode(int newMode) {
     mode = static_cast<GameMode>(newMode);
     engine::log("Game mode set to %s", modeName(newMode));
 }
+
+bool Game::isTutorialDone() const { return tutorialStatus >= tutorial::kNormalPlayFrom; }
 
 bool Game::isJapaneseDevice() {
     return engine::Device::getCurrentLanguage() == engine::LanguageType::JAPANESE;

@@ -62,6 +62,8 @@ public:
     bool isDebugMode() const { return mode == MODE_DEBUG || mode == MODE_DEBUG_CHEAT; }
     bool isCheatMode() const { return mode == MODE_CHEAT || mode == MODE_DEBUG_CHEAT; }
     bool isHintMode() const { return mode == MODE_HINT; }
+    // The tutorial is over: the battle, its enemies and the hero play by the normal rules.
+    bool isTutorialDone() const;
     static const char* modeName(int mode);
 
     // "ja", "cn" or "en" by the device language.

@@ -10,6 +10,7 @@
 #include "GameEngine/AudioManager.h"
 #include "GameEngine/DataManager.h"
 #include "WaveBoostManager.h"
+#include "ZOrder.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
 #include "engine/clipping_node.h"
@@ -129,12 +130,12 @@ engine::Node* ItemManager::init(float, float) {
     auto addBadge = [game](engine::MenuItemImage* button, float x, int stock) {
         engine::Sprite* badge = engine::Sprite::create("UI/item icon/item_count.png");
         badge->setPosition(engine::Vec2(x, 0));
-        button->addChild(badge, 10);
+        button->addChild(badge, zorder::kSlotBadge);
         engine::Label* label = engine::Label::createWithTTF("", game->fontPath, 24);
         const engine::Size badgeSize = badge->getContentSize();
         label->setPosition(engine::Vec2(badgeSize.width / 2, badgeSize.height / 2));
         label->setColor(stock >= 1 ? game->yellowColor : game->redColor);
-        badge->addChild(label, 10);
+        badge->addChild(label, zorder::kSlotBadge);
         return label;
     };
     shieldQuantityLabel = addBadge(shieldSlotButton, 0, shieldQuantity);
@@ -281,7 +282,7 @@ void ItemManager::showBanner(int kind) {
     const float h = Game::SCREEN_SIZE.y;
     effectBanner = EffectManager::getInstance()->createEffect(getItemStrName(kind), 0);
     effectBanner->setPosition(engine::Vec2(cx, h < 1136 ? h - 200 : h - 300));
-    rootNode->addChild(effectBanner, 3000);
+    rootNode->addChild(effectBanner, zorder::kEffectBanner);
     effectBanner->runAction(
         engine::Sequence::create({engine::DelayTime::create(1.0f),
                                   engine::CallFunc::create([this] { removeObj(nullptr); })}));

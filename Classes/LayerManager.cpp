@@ -4,6 +4,7 @@
 #include "GameData.h"
 #include "LightUpManager.h"
 #include "Preload.h"
+#include "ZOrder.h"
 #include "enemy/Enemy.h"
 #include "enemy/EnemyManager.h"
 #include "engine/node.h"
@@ -16,8 +17,6 @@ LayerManager* LayerManager::_instance = nullptr;
 
 namespace {
 constexpr const char* kFireLinePicture = "Char/main01_ani/main01_attack_fireline.png";
-constexpr int kHeroZOrder = 200;
-constexpr int kFireLineZOrder = 20205;
 const engine::Vec2 kOffscreen{-500, -500};
 }  // namespace
 
@@ -64,7 +63,8 @@ void LayerManager::createHero(int) {
     if (hero == nullptr) {
         hero = new Veskaro();
         hero->addArmatureFile();
-        layerNode->addChild(hero->init(engine::Vec2(cx, 500)), kHeroZOrder);
+        engine::Node* heroRoot = hero->init(engine::Vec2(cx, 500));
+        layerNode->addChild(heroRoot, zorder::kHero);
         hero->createMe(true);
     }
     for (engine::Sprite* line : fireLines) {
@@ -73,7 +73,7 @@ void LayerManager::createHero(int) {
     fireLines.clear();
     for (int lane = 0; lane < 5; ++lane) {
         engine::Sprite* line = engine::Sprite::create(kFireLinePicture);
-        layerNode->addChild(line, kFireLineZOrder);
+        layerNode->addChild(line, zorder::kFireLine);
         line->setBlendFunc(engine::BlendFunc::ADDITIVE);
         line->setColor(engine::Color3B::WHITE);
         line->setVisible(false);

@@ -153,6 +153,19 @@ void DataManager::saveData(const char* key, int value, bool encrypted) {
     settingsStore->flush();
 }
 
+int DataManager::saveClamped(const char* key, int value, bool encrypted) {
+    SavedRange range{};
+    int kept = value;
+    if (savedRange(key, range)) {
+        kept = std::clamp(value, range.min, range.max);
+        if (kept != value)
+            engine::log("DataManager: %s saved as %d; %d is outside %d..%d.", key, kept, value,
+                        range.min, range.max);
+    }
+    saveData(key, kept, encrypted);
+    return kept;
+}
+
 void DataManager::saveData(const char* key, float value, bool encrypted) {
     if (encrypted) return saveEncryptData(key, toText(value));
     settingsStore->setFloatForKey(key, value);

@@ -19,6 +19,9 @@ public:
     void saveData(const char* key, double value, bool encrypted);
     void saveData(const char* key, bool value, bool encrypted);
     void saveEncryptData(const char* key, const std::string& text);
+    // Saves `value` held to key's range (savedRange), so a later load gives back what was saved;
+    // returns the value saved.
+    int saveClamped(const char* key, int value, bool encrypted);
 
     // A key that holds nothing, or holds the default's own text, gives the default. An encrypted
     // text that does not decipher gives the default with a log line. An encrypted int or bool

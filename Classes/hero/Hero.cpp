@@ -12,7 +12,7 @@
 #include "engine/random.h"
 #include "hero/LaneGeometry.h"
 
-bool Hero::normalPlay() { return Game::getInstance()->tutorialStatus >= 100; }
+bool Hero::normalPlay() { return Game::getInstance()->isTutorialDone(); }
 
 engine::Node* Hero::init(engine::Vec2 point) {
     rootNode = engine::Node::create();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "GameEngine/DataManager.h"
+#include "ZOrder.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
@@ -25,7 +26,7 @@ engine::Node* HpManager::init(float x, float y) {
     rootNode->setPosition(engine::Vec2(0, 0));
     barFrame = engine::Sprite::create("UI/hp_bar_frame.png");
     barFrame->setPosition(engine::Vec2(x, y));
-    rootNode->addChild(barFrame, 10);
+    rootNode->addChild(barFrame, zorder::kHpBar);
     return rootNode;
 }
 

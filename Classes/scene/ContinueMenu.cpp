@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "GameEngine/AudioManager.h"
 #include "ItemManager.h"
+#include "ZOrder.h"
 #include "engine/label.h"
 #include "engine/label_atlas.h"
 #include "engine/log.h"
@@ -15,9 +16,6 @@
 #include "engine/node.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
-#include "scene/GameScene.h"
-
-ContinueMenu* ContinueMenu::_instance = nullptr;
 
 namespace {
 constexpr const char* kCountSound = "sounds/SFX/continue_count.mp3";
@@ -28,17 +26,9 @@ constexpr int kHpPlusOneItem = 3;
 // The offer's own yellow, a shade off the hub's.
 constexpr engine::Color3B kOfferYellow{254, 196, 52};
 constexpr engine::Color3B kOfferText{209, 224, 227};
+// A used tab's mark covers the tab's pictures and texts.
+constexpr int kUsedMarkZ = 20;
 }  // namespace
-
-ContinueMenu::ContinueMenu() { _instance = this; }
-
-ContinueMenu::~ContinueMenu() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
-}
-
-ContinueMenu* ContinueMenu::getInstance() { return _instance; }
 
 int ContinueMenu::drawBonusKind(int except) {
     int kind = static_cast<int>(engine::arc4random() & 7u);
@@ -105,19 +95,19 @@ engine::MenuItemImage* ContinueMenu::buildTab(int slot, float x, float y) {
     engine::Label* caption =
         menukit::label(slot == 0 ? menukit::langText(15) : kSlotCaption, 28, kOfferYellow);
     caption->setPosition(ts.width / 2, 38);
-    tab->addChild(caption, 0, kCaptionTag);
+    tab->addChild(caption, zorder::kDefault, kCaptionTag);
     engine::Sprite* hpIcon = engine::Sprite::create("UI/item icon/item_HP_full.png");
     const float iconH = hpIcon->getContentSize().height;
     hpIcon->setPosition(ts.width / 2, ts.height - iconH / 2 - 20);
     tab->addChild(hpIcon);
     engine::Label* hpText = menukit::label("Full HP", 28, kOfferText);
     hpText->setPosition(ts.width / 2, hpIcon->getPositionY() - iconH / 2 - 10);
-    tab->addChild(hpText, 0, kHpTextTag);
+    tab->addChild(hpText, zorder::kDefault, kHpTextTag);
     engine::Sprite* used = engine::Sprite::create("UI/btn_continue_tab_used.png");
     const engine::Size us = used->getContentSize();
     used->setPosition(us.width / 2, us.height / 2);
     used->setVisible(false);
-    tab->addChild(used, 20, kUsedMarkTag);
+    tab->addChild(used, kUsedMarkZ, kUsedMarkTag);
     return tab;
 }
 
@@ -138,12 +128,11 @@ void ContinueMenu::addBonusChildren(engine::MenuItemImage* tab, engine::Sprite* 
     name = menukit::label(first, 24, kOfferText);
     name->setPosition(ts.width / 2,
                       icons[0]->getPositionY() - icons[0]->getContentSize().height / 2 - 10);
-    tab->addChild(name, 0, kBonusNameTag);
+    tab->addChild(name, zorder::kDefault, kBonusNameTag);
 }
 
 void ContinueMenu::showMenu() {
-    GameScene* battle = GameScene::getInstance();
-    if (battle != nullptr && (battle->videoReady || battle->getIsContinueUsed(0))) {
+    if (host != nullptr && (host->isVideoReady() || host->getIsContinueUsed(0))) {
         enableVideoBtn();
     }
     for (int k = 0; k < 8; ++k) {
@@ -153,8 +142,7 @@ void ContinueMenu::showMenu() {
     busy = false;
     busySeconds = 0;
     countdown = kCountdownSeconds;
-    root->setVisible(true);
-    shown = true;
+    setShown(true);
     static_cast<engine::Label*>(slotTab1->getChildByTag(kCaptionTag))->setString(kSlotCaption);
     static_cast<engine::Label*>(slotTab2->getChildByTag(kCaptionTag))->setString(kSlotCaption);
 
@@ -166,7 +154,7 @@ void ContinueMenu::showMenu() {
 
     AudioManager::getInstance()->stopBgm();
     AudioManager::getInstance()->playBgm(kContinueMusic);
-    warning.write(true);
+    warning.write(host, true);
 }
 
 void ContinueMenu::showBonus(engine::Sprite* (&icons)[8], engine::Label* name, int kind) {
@@ -178,9 +166,8 @@ void ContinueMenu::showBonus(engine::Sprite* (&icons)[8], engine::Label* name, i
 }
 
 void ContinueMenu::markUsedTabs() {
-    const GameScene* battle = GameScene::getInstance();
     for (int slot = 0; slot < 3; ++slot) {
-        const bool used = battle != nullptr && battle->getIsContinueUsed(slot);
+        const bool used = host != nullptr && host->getIsContinueUsed(slot);
         tabs[slot]->getChildByTag(kUsedMarkTag)->setVisible(used);
         // A disabled tab leaves its touches to the battle scene, which hurries the countdown.
         tabs[slot]->setEnabled(!used);
@@ -201,18 +188,15 @@ void ContinueMenu::process(float dt) {
         AudioManager::getInstance()->playSfx(kCountSound);
     }
     countdownLabel->setString(std::to_string(shownSeconds(countdown)));
-    if (countdown < 0) {
-        if (GameScene* battle = GameScene::getInstance()) {
-            battle->hideContinueMenu();
-            battle->showResultMenu();
-        }
+    if (countdown < 0 && host != nullptr) {
+        host->closeMenu(*this);
+        host->showResultMenu();
     }
 }
 
 void ContinueMenu::stepBusyGuard(float dt) {
     // Once a reward is noted, the payout ends the wait when its notice closes.
-    const GameScene* battle = GameScene::getInstance();
-    if (battle != nullptr && battle->videoRewarded) {
+    if (host != nullptr && host->isVideoRewarded()) {
         busySeconds = 0;
         return;
     }
@@ -223,6 +207,10 @@ void ContinueMenu::stepBusyGuard(float dt) {
         busy = false;
         busySeconds = 0;
     }
+}
+
+void ContinueMenu::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {
+    touchToReduceContinueTime();
 }
 
 void ContinueMenu::touchToReduceContinueTime() {
@@ -254,8 +242,8 @@ void ContinueMenu::slotContinue(int slot, int bonusKind) {
             items->turnOnEffect(bonusKind);
         }
     }
-    if (GameScene* battle = GameScene::getInstance()) {
-        battle->gameContinue(slot);
+    if (host != nullptr) {
+        host->gameContinue(slot);
     }
 }
 
@@ -263,21 +251,9 @@ void ContinueMenu::continue1() {
     if (ItemManager* items = ItemManager::getInstance()) {
         items->turnOnEffect(kFullHpItem);
     }
-    if (GameScene* battle = GameScene::getInstance()) {
-        battle->gameContinue(0);
+    if (host != nullptr) {
+        host->gameContinue(0);
     }
 }
 
 void ContinueMenu::enableVideoBtn() { videoTab->setVisible(true); }
-
-void ContinueMenu::hideMenu() {
-    root->setVisible(false);
-    shown = false;
-}
-
-void ContinueMenu::removeSelf() {
-    if (root != nullptr) {
-        root->removeFromParentAndCleanup(true);
-        root = nullptr;
-    }
-}

@@ -1,38 +1,25 @@
 #pragma once
 
+#include "EngineForward.h"
+#include "scene/BattleMenu.h"
 #include "scene/MenuKit.h"
-
-namespace engine {
-class Label;
-class LabelAtlas;
-class MenuItemImage;
-class Node;
-class Ref;
-class Sprite;
-}  // namespace engine
 
 // The continue offer after a game over: a 10 s countdown and three once-per-game continues (a
 // rewarded video, and two slots that add a random bonus item), over the checkpoint warning. The
 // countdown's end opens the result screen.
-class ContinueMenu {
+class ContinueMenu : public RegisteredMenu<ContinueMenu> {
 public:
     static constexpr float kCountdownSeconds = 10;
     // Tags of a tab's children.
-    static constexpr int kCaptionTag = 1;
-    static constexpr int kUsedMarkTag = 2;
-    static constexpr int kHpTextTag = 3;
-    static constexpr int kBonusNameTag = 4;
+    enum TabChildTag : int { kCaptionTag = 1, kUsedMarkTag = 2, kHpTextTag = 3, kBonusNameTag = 4 };
     // A started video that never reports its closing unfreezes the offer after this long.
     static constexpr float kBusyTimeoutSeconds = 120;
 
-    ContinueMenu();
-    virtual ~ContinueMenu();
-
-    static ContinueMenu* getInstance();
-
-    engine::Node* init(float x, float y);
+    engine::Node* init(float x, float y) override;
     void showMenu();
-    void process(float dt);
+    void process(float dt) override;
+    // A tap off the tabs hurries the countdown.
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
     void touchToReduceContinueTime();
     void btn1Callback(engine::Ref* sender);
     void btn2Callback(engine::Ref* sender);
@@ -40,17 +27,13 @@ public:
     // The rewarded-video continue: full HP, slot 0.
     void continue1();
     void enableVideoBtn();
-    void hideMenu();
-    void removeSelf();
 
     // A bonus kind: arc4random() & 7, drawn again while it is HP +1, HP full or `except`.
     static int drawBonusKind(int except);
     // The countdown as its label shows it: whole seconds, never below 0.
     static int shownSeconds(float countdown);
 
-    bool shown = false;
     bool busy = false;
-    engine::Node* root = nullptr;
     engine::MenuItemImage* videoTab = nullptr;
     engine::MenuItemImage* slotTab1 = nullptr;
     engine::MenuItemImage* slotTab2 = nullptr;
@@ -76,6 +59,4 @@ private:
     void markUsedTabs();
     void slotContinue(int slot, int bonusKind);
     void stepBusyGuard(float dt);
-
-    static ContinueMenu* _instance;
 };

@@ -13,6 +13,11 @@
 
 namespace {
 
+// The title behind the frame, the home button over it.
+constexpr int kTitleZ = 20;
+constexpr int kFrameZ = 30;
+constexpr int kButtonZ = 35;
+
 void addPicture(engine::Node* parent, const char* file, const char* name, engine::Vec2 at, int z) {
     if (engine::Sprite* picture = engine::Sprite::create(file)) {
         picture->setName(name);
@@ -36,8 +41,8 @@ bool CreditScene::init() {
     if (!Layer::init()) return false;
     setName("CreditLayer");
     const float cx = Game::SCREEN_CENTER.x;
-    addPicture(this, "UI/credit.png", "title", engine::Vec2(cx - 140, 900), 20);
-    addPicture(this, "UI/frame_credit.png", "frame", engine::Vec2(cx, 480), 30);
+    addPicture(this, "UI/credit.png", "title", engine::Vec2(cx - 140, 900), kTitleZ);
+    addPicture(this, "UI/frame_credit.png", "frame", engine::Vec2(cx, 480), kFrameZ);
 
     engine::MenuItemImage* home =
         engine::MenuItemImage::create("UI/btn_home.png", "UI/btn_home_press.png",
@@ -47,7 +52,7 @@ bool CreditScene::init() {
     engine::Menu* menu = engine::Menu::create({home});
     menu->setName("menu");
     menu->setPosition(0, 0);
-    addChild(menu, 35);
+    addChild(menu, kButtonZ);
     return true;
 }
 

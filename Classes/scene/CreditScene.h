@@ -2,12 +2,8 @@
 
 #include <string>
 
+#include "EngineForward.h"
 #include "engine/layer.h"
-
-namespace engine {
-class Ref;
-class Scene;
-}  // namespace engine
 
 // The credits: a titled picture of the credits and a home button back to the title.
 class CreditScene : public engine::Layer {

@@ -6,24 +6,13 @@
 #include <vector>
 
 #include "AdsVideoListener.h"
+#include "EngineForward.h"
 #include "GameCenterListener.h"
 #include "SocialShareListener.h"
 #include "enemy/EnemyLinks.h"
 #include "engine/geometry.h"
 #include "engine/layer.h"
-
-namespace engine {
-class ClippingNode;
-class EventListenerTouchAllAtOnce;
-class Label;
-class LabelAtlas;
-class MenuItemImage;
-class Node;
-class Ref;
-class Scene;
-class Sprite;
-class Touch;
-}  // namespace engine
+#include "scene/BattleMenu.h"
 
 class BulletManager;
 class Enemy;
@@ -37,21 +26,13 @@ class ResultMenu;
 class UpgradeMenu;
 class WaveBoostManager;
 
-// Deletes a battle menu after taking its nodes out of the scene graph.
-struct MenuRemover {
-    template <class Menu>
-    void operator()(Menu* menu) const {
-        menu->removeSelf();
-        delete menu;
-    }
-};
-
 // The battle: one layer that owns the battle state, builds the battle screen, owns the battle
-// managers and the four battle menus, turns touches into shots and runs the battle every frame.
+// managers and the battle menus, turns touches into shots and runs the battle every frame.
 class GameScene : public engine::Layer,
                   public GameCenterListener,
                   public SocialShareListener,
-                  public AdsVideoListener {
+                  public AdsVideoListener,
+                  public BattleMenuHost {
 public:
     // Tags of the timed sequences a restart stops.
     static constexpr int kIntroActionTag = 0x51a1;
@@ -109,21 +90,21 @@ public:
     void setDazeMode(bool on);
 
     // Flow.
-    void gameRestart();
+    void gameRestart() override;
     void newWaveStart(int mode);
     void gameStart();
     void endWave();
     void addWave();
-    int getWave() const { return wave; }
+    int getWave() const override { return wave; }
     void gameEnded();
-    void gameContinue(int slot);
+    void gameContinue(int slot) override;
     void pauseGame();
     void resumeGame();
     void showPauseMenu();
     void hidePauseMenu();
     void showContinueMenu();
     void hideContinueMenu();
-    void showResultMenu();
+    void showResultMenu() override;
     void hideResultMenu();
     void showUpgradeMenu();
     void hideUpgradeMenu();
@@ -132,23 +113,57 @@ public:
     void lockPlayerControlForBoss() { controlLockedForBoss = true; }
     void unlockPlayerControlForBoss() { controlLockedForBoss = false; }
     engine::Node* getLayerForBossTitle() const;
-    int getHpLevel() const { return hpLevel; }
-    int getBulletLevel() const { return bulletLevel; }
-    int getPowerLevel() const { return powerLevel; }
+    int getHpLevel() const override { return hpLevel; }
+    int getBulletLevel() const override { return bulletLevel; }
+    int getPowerLevel() const override { return powerLevel; }
     void setHpLevel(int level) { hpLevel = level; }
     void setBulletLevel(int level) { bulletLevel = level; }
     void setPowerLevel(int level) { powerLevel = level; }
-    void upgradeHp();
-    void upgradeBullet();
-    void upgradePower();
+    void upgradeHp() override;
+    void upgradeBullet() override;
+    void upgradePower() override;
     void setMaxPowerValue(int value, bool save);
-    int getMaxPowerValue() const { return maxPowerValue; }
-    long getScore() const { return score; }
-    int getTotalKills() const { return totalKills; }
-    bool getIsContinueUsed(int slot) const;
+    int getMaxPowerValue() const override { return maxPowerValue; }
+    long getScore() const override { return score; }
+    int getTotalKills() const override { return totalKills; }
+    bool getIsContinueUsed(int slot) const override;
     void resetHeroLocation();
     // The result screen asks for the rank this many seconds later.
-    void setRankDelay(float seconds) { rankDelay = seconds; }
+    void setRankDelay(float seconds) override { rankDelay = seconds; }
+    bool stepRankDelay(float dt) override { return stepCountdown(rankDelay, dt); }
+    long scoreSinceIntermission() const override { return score - scoreAtLastIntermission; }
+    long getIntermissionScore() const override { return intermissionScore; }
+    bool isVideoReady() const override { return videoReady; }
+    bool isVideoRewarded() const override { return videoRewarded; }
+
+    // The menus, in the order they take frames and touches. A menu is built hidden on the menu
+    // layer; `close` is the battle's own way of hiding it (none: the menu's hideMenu).
+    template <class Menu>
+    Menu& addMenu(OwnedMenu<Menu>& owner, void (GameScene::*close)() = nullptr) {
+        owner.reset(new Menu());
+        attachMenu(*owner, close);
+        return *owner;
+    }
+    // A menu beyond the four, owned with the battle.
+    template <class Menu>
+    Menu& addMenu() {
+        auto* menu = new Menu();
+        moreMenus.emplace_back(menu);
+        attachMenu(*menu, nullptr);
+        return *menu;
+    }
+    template <class Menu>
+    Menu* findMenu() const {
+        for (const MenuEntry& entry : menus) {
+            if (auto* menu = dynamic_cast<Menu*>(entry.menu)) {
+                return menu;
+            }
+        }
+        return nullptr;
+    }
+    void closeMenu(BattleMenu& menu) override;
+    // Whether a shown menu holds the battle still.
+    bool menuBlocksPlay() const;
 
     // GameCenterListener.
     void onGameCenterConnectionStatusChanged(int status) override;
@@ -172,10 +187,15 @@ public:
     // Battle state.
     engine::Sprite* inkSplatters[3] = {nullptr, nullptr, nullptr};
     int totalKills = 0;
+    // Every menu with the battle's way of hiding it, in the order they take frames and touches.
+    struct MenuEntry {
+        BattleMenu* menu;
+        void (GameScene::*close)();
+    };
+    std::vector<MenuEntry> menus;
     // Owned for the scene's lifetime. Members go in reverse order of declaration: the managers
     // (wave director first) before the menus, each menu taking its nodes off the screen.
-    template <class Menu>
-    using OwnedMenu = std::unique_ptr<Menu, MenuRemover>;
+    std::vector<OwnedMenu<BattleMenu>> moreMenus;
     OwnedMenu<ResultMenu> resultMenu;
     OwnedMenu<ContinueMenu> continueMenu;
     OwnedMenu<PauseMenu> pauseMenu;
@@ -268,6 +288,14 @@ public:
     static int clampLevel(int level);
 
 private:
+    void attachMenu(BattleMenu& menu, void (GameScene::*close)());
+    void initMenus();
+    // Frames and touches to the shown menus; the touch handlers report whether a menu holds
+    // the touch.
+    void stepMenus(float dt);
+    bool menusTakeTouches(void (BattleMenu::*handler)(const std::vector<engine::Touch*>&,
+                                                      engine::Event*),
+                          const std::vector<engine::Touch*>& touches, engine::Event* event);
     // Screen builders, in the order initGUI calls them (the order of drawing ties).
     void buildLayers();
     engine::Sprite* buildLowerFrame();
@@ -290,6 +318,9 @@ private:
     void showWaveBanner(float bannerDelay, float playDelay);
     // The four stripes, the back and the text of the warning line, the nodes that blink.
     std::array<engine::Node*, 6> warningLineNodes() const;
+    // The nodes whose actions play a wave's start: the signs and this layer (its delayed calls).
+    std::array<engine::Node*, 5> waveStartNodes();
+    void pauseWaveStart(bool hold);
 
     engine::Label* waveCaption = nullptr;
 
@@ -302,7 +333,6 @@ private:
     void stepSuperBlink(float dt);
     void stepSuperGauge();
     void stepWarningStripes(float dt);
-    void stepRank(float dt);
     void stepVideoPayout();
     void payRewardedVideo();
     void placeGaugeMask();

@@ -25,6 +25,10 @@
 
 using namespace game_scene;
 
+std::array<engine::Node*, 5> GameScene::waveStartNodes() {
+    return {waveBanner, readySprite, warningText, warningBack, this};
+}
+
 void GameScene::stopTimedSequences() {
     stopAllActionsByTag(kIntroActionTag);
     for (engine::Node* node :

@@ -1,13 +1,11 @@
-// GameScene, the per-frame step: music switch, managers, held fire, flash, super gauge, warning
-// stripes, payouts, rank.
+// GameScene, the per-frame step: music switch, payouts, the menus' steps, managers, held fire,
+// flash, super gauge, warning stripes.
 #include <algorithm>
 
 #include "BulletManager.h"
 #include "Game.h"
 #include "GameData.h"
 #include "GameEngine/CommonFunction.h"
-#include "GameEngine/DataManager.h"
-#include "GameEngine/LocalizedString.h"
 #include "ItemManager.h"
 #include "LayerManager.h"
 #include "LightUpManager.h"
@@ -21,7 +19,6 @@
 #include "scene/GameScene.h"
 #include "scene/GameSceneShared.h"
 #include "scene/GameSceneShots.h"
-#include "scene/ResultMenu.h"
 #include "scene/UpgradeMenu.h"
 
 using namespace game_scene;
@@ -59,12 +56,7 @@ void GameScene::update(float dt) {
         }
     }
     stepVideoPayout();
-    if (gameOver) {
-        resultMenu->process(dt);
-        stepRank(dt);
-    }
-    continueMenu->process(dt);
-    upgradeMenu->process(dt);
+    stepMenus(dt);
     if (warningRunning) {
         stepWarningStripes(dt);
     }
@@ -240,29 +232,4 @@ void GameScene::payRewardedVideo() {
     }
     rewardReceiver = kRewardToNobody;
     videoRewarded = false;
-}
-
-void GameScene::stepRank(float dt) {
-    if (!stepCountdown(rankDelay, dt) || !resultMenu->shown) {
-        return;
-    }
-    const int rank = CommonFunction::getInstance()->getRank();
-    if (rank == 0) {
-        resultMenu->showRank(0);
-    } else if (rank == -1) {
-        const int shownAlerts = loadInt("KEY_ANDROID_GLOBAL_RANK", 0);
-        if (shownAlerts >= 3) {
-            resultMenu->showRank(-1);
-        } else {
-            CommonFunction::getInstance()->showAlertDialog(
-                LocalizedString("RANKING_ALERT", "ERROR").c_str(),
-                LocalizedString("CLOSE_BTN", "ERROR").c_str());
-            resultMenu->showRank(-1);
-            DataManager::getInstance()->saveData("KEY_ANDROID_GLOBAL_RANK",
-                                                 std::max(0, shownAlerts) + 1, true);
-        }
-    } else {
-        engine::platformLog(engine::LogLevel::Info, kTag, "showshowrank:%d", rank);
-        resultMenu->showRank(rank);
-    }
 }

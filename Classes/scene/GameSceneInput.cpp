@@ -15,12 +15,9 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "hero/Veskaro.h"
-#include "scene/ContinueMenu.h"
 #include "scene/GameScene.h"
 #include "scene/GameSceneShared.h"
 #include "scene/GameSceneShots.h"
-#include "scene/ResultMenu.h"
-#include "scene/UpgradeMenu.h"
 
 using namespace game_scene;
 
@@ -64,10 +61,7 @@ void GameScene::releaseLane(int lane) {
 }
 
 void GameScene::onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) {
-    if (resultMenu->shown) {
-        resultMenu->onTouchesBegan(touches, event);
-    }
-    if (shotsRefused()) {
+    if (menusTakeTouches(&BattleMenu::onTouchesBegan, touches, event) || shotsRefused()) {
         return;
     }
     for (engine::Touch* touch : touches) {
@@ -91,27 +85,7 @@ void GameScene::onTouchesBegan(const std::vector<engine::Touch*>& touches, engin
 }
 
 void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) {
-    if (resultMenu->shown) {
-        resultMenu->onTouchesEnded(touches, event);
-    }
-    if (continueMenu->shown) {
-        continueMenu->touchToReduceContinueTime();
-        return;
-    }
-    if (upgradeMenu->shown) {
-        UpgradeMenu& m = *upgradeMenu;
-        if (m.introStarted && !m.rollStarted) {
-            m.showInter();
-        } else if (m.introStarted && m.rollStarted && m.rollTimer > 0) {
-            m.rollTimer = -1;
-        } else if (m.introStarted && m.rollStarted && m.rollTimer == 0 && m.rollDone &&
-                   !m.panelStarted) {
-            m.showPowerUpAnimation();
-        } else if (m.panelStarted && !m.panelShown) {
-            m.showPowerup();
-        }
-    }
-    if (shotsRefused()) {
+    if (menusTakeTouches(&BattleMenu::onTouchesEnded, touches, event) || shotsRefused()) {
         return;
     }
     for (engine::Touch* touch : touches) {
@@ -132,10 +106,7 @@ void GameScene::onTouchesEnded(const std::vector<engine::Touch*>& touches, engin
 }
 
 void GameScene::onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) {
-    if (resultMenu->shown) {
-        resultMenu->onTouchesMoved(touches, event);
-    }
-    if (shotsRefused()) {
+    if (menusTakeTouches(&BattleMenu::onTouchesMoved, touches, event) || shotsRefused()) {
         return;
     }
     for (engine::Touch* touch : touches) {
@@ -178,7 +149,7 @@ void GameScene::attack(int lane) {
         const float r2 = static_cast<float>(engine::lrand48() % 30 - 15);
         engine::Sprite* popup = engine::Sprite::create("UI/critical.png");
         popup->setPosition(e->getPosX() + r1, e->getCenterY() + r2);
-        gameLayer->addChild(popup, kCriticalPopupZ);
+        gameLayer->addChild(popup, zorder::kCriticalPopup);
         popup->runAction(engine::Sequence::create(
             engine::EaseExponentialOut::create(engine::MoveTo::create(
                 2.0f, engine::Vec2(popup->getPositionX(), popup->getPositionY() + 80))),
@@ -229,8 +200,7 @@ void GameScene::addScroe(long points) {
 }
 
 void GameScene::superBtnCallback(engine::Ref*) {
-    if (paused || upgradeMenu->shown || continueMenu->shown || resultMenu->shown ||
-        power < maxPowerValue) {
+    if (paused || menuBlocksPlay() || power < maxPowerValue) {
         return;
     }
     // The gauge is spent only on a hero that can take the super.

@@ -1,4 +1,5 @@
-// GameScene, pause and resume, the four battle menus, upgrades and the rewarded-video payouts.
+// GameScene, the battle menus (their order, frames, touches and hiding), pause and resume, the four
+// menus' openings, upgrades and the rewarded-video payouts.
 #include <algorithm>
 
 #include "BulletManager.h"
@@ -27,6 +28,65 @@
 
 using namespace game_scene;
 
+// The frame steps the result screen (then its rank request) before the continue offer and the
+// intermission, so a screen the offer opens takes its first step in the next frame.
+void GameScene::initMenus() {
+    addMenu(resultMenu, &GameScene::hideResultMenu);
+    addMenu(continueMenu, &GameScene::hideContinueMenu);
+    addMenu(upgradeMenu, &GameScene::hideUpgradeMenu);
+    addMenu(pauseMenu, &GameScene::hidePauseMenu);
+}
+
+void GameScene::attachMenu(BattleMenu& menu, void (GameScene::*close)()) {
+    menu.setHost(this);
+    menuLayer->addChild(menu.init(Game::SCREEN_CENTER.x, Game::SCREEN_CENTER.y));
+    menu.hideMenu();
+    menus.push_back({&menu, close});
+}
+
+void GameScene::stepMenus(float dt) {
+    for (size_t i = 0; i < menus.size(); ++i) {
+        if (menus[i].menu->shown) {
+            menus[i].menu->process(dt);
+        }
+    }
+}
+
+bool GameScene::menusTakeTouches(void (BattleMenu::*handler)(const std::vector<engine::Touch*>&,
+                                                             engine::Event*),
+                                 const std::vector<engine::Touch*>& touches, engine::Event* event) {
+    for (size_t i = 0; i < menus.size(); ++i) {
+        BattleMenu* menu = menus[i].menu;
+        if (!menu->shown) {
+            continue;
+        }
+        (menu->*handler)(touches, event);
+        if (menu->blocksPlay()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameScene::closeMenu(BattleMenu& menu) {
+    for (const MenuEntry& entry : menus) {
+        if (entry.menu == &menu && entry.close != nullptr) {
+            (this->*entry.close)();
+            return;
+        }
+    }
+    menu.hideMenu();
+}
+
+bool GameScene::menuBlocksPlay() const {
+    for (const MenuEntry& entry : menus) {
+        if (entry.menu->shown && entry.menu->blocksPlay()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void GameScene::pauseGame() {
     paused = true;
     if (layerManager->hero != nullptr) {
@@ -45,7 +105,20 @@ void GameScene::pauseGame() {
             ink->pause();
         }
     }
+    pauseWaveStart(true);
     AudioManager::getInstance()->pauseBgm();
+}
+
+// A wave's signs and its delayed start stand still with the battle: paused during READY, the
+// wave starts after the sign has finished, not underneath the pause menu.
+void GameScene::pauseWaveStart(bool hold) {
+    for (engine::Node* node : waveStartNodes()) {
+        if (hold) {
+            node->pause();
+        } else {
+            node->resume();
+        }
+    }
 }
 
 void GameScene::resumeGame() {
@@ -64,6 +137,7 @@ void GameScene::resumeGame() {
     for (engine::Sprite* ink : inkSplatters) {
         ink->resume();
     }
+    pauseWaveStart(false);
     AudioManager::getInstance()->resumeBgm();
 }
 
@@ -181,10 +255,8 @@ void GameScene::onAdsVideoStarted() {
     rewardReceiver = kRewardToNobody;
     // A video no menu asked for (a late one from the offer or the re-draw) must not play over a
     // running battle.
-    const bool menuOpen = (continueMenu != nullptr && continueMenu->shown) ||
-                          (upgradeMenu != nullptr && upgradeMenu->shown);
-    if (!menuOpen && pauseMenu != nullptr && Game::getInstance()->battleRunning != 0 && !paused &&
-        !gameOver) {
+    if (!menuBlocksPlay() && pauseMenu != nullptr && Game::getInstance()->battleRunning != 0 &&
+        !paused && !gameOver) {
         showPauseMenu();
     }
 }

@@ -16,12 +16,8 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "hero/HpManager.h"
-#include "scene/ContinueMenu.h"
 #include "scene/GameScene.h"
 #include "scene/GameSceneShared.h"
-#include "scene/PauseMenu.h"
-#include "scene/ResultMenu.h"
-#include "scene/UpgradeMenu.h"
 
 using namespace game_scene;
 
@@ -70,12 +66,12 @@ void GameScene::buildLayers() {
         addChild(layer, z);
         return layer;
     };
-    controlLayer = makeLayer(kControlZ);
-    upperFrameLayer = makeLayer(kUpperFrameZ);
-    lowerFrameLayer = makeLayer(kLowerFrameZ);
-    backgroundLayer = makeLayer(kBackgroundZ);
-    gameLayer = makeLayer(kGameZ);
-    menuLayer = makeLayer(kMenuZ);
+    controlLayer = makeLayer(zorder::kControls);
+    upperFrameLayer = makeLayer(zorder::kUpperFrame);
+    lowerFrameLayer = makeLayer(zorder::kLowerFrame);
+    backgroundLayer = makeLayer(zorder::kBackground);
+    gameLayer = makeLayer(zorder::kField);
+    menuLayer = makeLayer(zorder::kMenus);
 }
 
 engine::Sprite* GameScene::buildLowerFrame() {
@@ -121,7 +117,7 @@ void GameScene::buildEstoneCounter(const engine::Sprite* upperFrame) {
     const engine::Size icon = estoneIcon->getContentSize();
     estoneIcon->setPosition(icon.width / 2 + 20, bottomOf(upperFrame) - icon.height / 2 + 10 +
                                                      (isShortScreen() ? 40.0f : 0.0f));
-    addChild(estoneIcon, kCounterZ);
+    addChild(estoneIcon, zorder::kCounters);
     estoneCount = std::max(0, loadInt("KEY_TOTAL_ESTONE", 0));
     estoneLabel = engine::Label::createWithTTF("x" + std::to_string(estoneCount), game->fontPath,
                                                24, engine::Size(), engine::TextHAlignment::LEFT,
@@ -140,7 +136,7 @@ void GameScene::buildBoostDisplay(const engine::Sprite* upperFrame) {
                                                           boostFrame->getContentSize().height +
                                                           (isShortScreen() ? 40.0f : 0.0f));
     boostFrame->setVisible(false);
-    addChild(boostFrame, kCounterZ);
+    addChild(boostFrame, zorder::kCounters);
     boostLabel = engine::Label::createWithTTF("000", game->fontPath,
                                               Game::isJapaneseDevice() ? 18.0f : 22.0f);
     boostLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
@@ -171,7 +167,7 @@ void GameScene::buildSuperButton() {
     engine::Menu* superMenu = engine::Menu::create({superButton});
     superMenu->setPosition(0, 0);
     superButton->setPosition(Game::SCREEN_CENTER.x, 200);
-    lowerFrameLayer->addChild(superMenu, 1);
+    lowerFrameLayer->addChild(superMenu, zorder::kSuperButton);
     const engine::Size superSize = superButton->getContentSize();
     superButtonGlow = additive(engine::Sprite::create("UI/btn_super_attack_glow.png"));
     superButtonGlow->setPosition(superSize.width / 2, superSize.height / 2);
@@ -203,7 +199,7 @@ void GameScene::buildUpperButtons(engine::Sprite* upperFrame) {
     restartButton->setVisible(false);
     engine::Menu* upperMenu = engine::Menu::create({pauseButton, restartButton});
     upperMenu->setPosition(0, 0);
-    upperFrame->addChild(upperMenu, 5);
+    upperFrame->addChild(upperMenu, zorder::kFrameButtons);
 }
 
 void GameScene::buildBackgroundFlash(engine::Sprite* background) {
@@ -212,12 +208,12 @@ void GameScene::buildBackgroundFlash(engine::Sprite* background) {
     backgroundGlow->setAnchorPoint(engine::Vec2(0.5f, 0));
     backgroundGlow->setPosition(bgSize.width / 2, 0);
     backgroundGlow->setColor(engine::Color3B::BLACK);
-    background->addChild(backgroundGlow, 5);
+    background->addChild(backgroundGlow, zorder::kBackgroundGlow);
     backgroundShade = engine::Sprite::create("BG/background_shade.png");
     backgroundShade->setAnchorPoint(engine::Vec2(0.5f, 0));
     backgroundShade->setPosition(bgSize.width / 2, 0);
     backgroundShade->setOpacity(0);
-    background->addChild(backgroundShade, 3);
+    background->addChild(backgroundShade, zorder::kBackgroundShade);
 }
 
 void GameScene::buildScoreAndWaveLabels(engine::Sprite* upperFrame) {
@@ -244,18 +240,18 @@ void GameScene::buildBanners() {
     const float right = Game::SCREEN_SIZE.x;
     waveBanner = engine::Sprite::create("UI/wave text/wave.png");
     waveBanner->setPosition(kOffstageX, kBannerY);
-    addChild(waveBanner, kBannerZ);
+    addChild(waveBanner, zorder::kBanner);
     readySprite = engine::Sprite::create("UI/ready.png");
     readySprite->setPosition(kOffstageX, waveBanner->getPositionY());
-    addChild(readySprite, kBannerZ);
+    addChild(readySprite, zorder::kBanner);
     warningText = engine::Sprite::create(Game::isJapaneseDevice() ? "UI/warning_sign_text_jp.png"
                                                                   : "UI/warning_sign_text.png");
     warningText->setPosition(kOffstageX, waveBanner->getPositionY());
-    addChild(warningText, kWarningTextZ);
+    addChild(warningText, zorder::kWarningText);
     warningBack = engine::Sprite::create("UI/warning_sign_back.png");
     warningBack->setPosition(-right, waveBanner->getPositionY());
     warningBack->setScale(right, 1);
-    addChild(warningBack, kBannerZ);
+    addChild(warningBack, zorder::kBanner);
     const float textY = warningText->getPositionY();
     const float textH = warningText->getContentSize().height;
     for (int i = 0; i < 2; ++i) {
@@ -263,14 +259,14 @@ void GameScene::buildBanners() {
         const engine::Size stripe = warningStripesUpper[i]->getContentSize();
         warningStripesUpper[i]->setPosition(-stripe.width / 2,
                                             textY + textH / 2 + stripe.height / 2 + 10);
-        addChild(warningStripesUpper[i], kBannerZ);
+        addChild(warningStripesUpper[i], zorder::kBanner);
     }
     for (int i = 0; i < 2; ++i) {
         warningStripesLower[i] = engine::Sprite::create("UI/warning_sign_stripe.png");
         const engine::Size stripe = warningStripesLower[i]->getContentSize();
         warningStripesLower[i]->setPosition(right + stripe.width / 2,
                                             textY - textH / 2 - stripe.height / 2 - 10);
-        addChild(warningStripesLower[i], kBannerZ);
+        addChild(warningStripesLower[i], zorder::kBanner);
     }
     waveNumberLabel = engine::LabelAtlas::create("1", "UI/wave text/wave_no.png", 78, 64, '0');
     waveNumberLabel->setAnchorPoint(engine::Vec2(0, 1));
@@ -285,7 +281,7 @@ void GameScene::buildInkSplatters() {
                                                  std::to_string(i + 1) + ".png");
         inkSplatters[i]->setPosition(Game::SCREEN_CENTER);
         inkSplatters[i]->setVisible(false);
-        addChild(inkSplatters[i], kInkZ);
+        addChild(inkSplatters[i], zorder::kInk);
     }
 }
 
@@ -303,27 +299,17 @@ void GameScene::fitShortScreen() {
 void GameScene::initLayer() {
     const engine::Vec2 centre = Game::SCREEN_CENTER;
     bulletManager = std::make_unique<BulletManager>();
-    gameLayer->addChild(bulletManager->init(centre.x, 475), kBulletZ);
+    engine::Node* bulletBar = bulletManager->init(centre.x, 475);
+    gameLayer->addChild(bulletBar, zorder::kBulletBar);
     itemManager = std::make_unique<ItemManager>();
-    lowerFrameLayer->addChild(itemManager->init(0, 0));
+    engine::Node* itemRow = itemManager->init(0, 0);
+    lowerFrameLayer->addChild(itemRow);
     layerManager = std::make_unique<LayerManager>();
     gameLayer->addChild(layerManager->init());
     layerManager->setScene(this);
     layerManager->createHero(1);
     layerManager->createEnemyManager();
-
-    upgradeMenu.reset(new UpgradeMenu());
-    menuLayer->addChild(upgradeMenu->init(centre.x, centre.y));
-    upgradeMenu->hideMenu();
-    pauseMenu.reset(new PauseMenu());
-    menuLayer->addChild(pauseMenu->init(centre.x, centre.y));
-    pauseMenu->hideMenu();
-    resultMenu.reset(new ResultMenu());
-    menuLayer->addChild(resultMenu->init(centre.x, centre.y));
-    resultMenu->hideMenu();
-    continueMenu.reset(new ContinueMenu());
-    menuLayer->addChild(continueMenu->init(centre.x, centre.y));
-    continueMenu->hideMenu();
+    initMenus();
 }
 
 int GameScene::clampLevel(int level) { return std::clamp(level, 2, 12); }

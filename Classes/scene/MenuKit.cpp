@@ -1,5 +1,6 @@
 #include "scene/MenuKit.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "GameEngine/AdsManager.h"
 #include "GameEngine/AudioManager.h"
 #include "GameEngine/CommonFunction.h"
+#include "GameEngine/DataManager.h"
 #include "engine/director.h"
 #include "engine/jni.h"
 #include "engine/label.h"
@@ -15,7 +17,7 @@
 #include "engine/menu.h"
 #include "engine/menu_item.h"
 #include "engine/sprite.h"
-#include "scene/GameScene.h"
+#include "scene/BattleMenu.h"
 #include "scene/TitleScene.h"
 
 namespace menukit {
@@ -112,17 +114,10 @@ std::string langText(int row) {
     return myLangText[language][static_cast<size_t>(row)];
 }
 
-int clampCurrency(int value) { return value < 0 ? 0 : value; }
-
-int saturatingAdd(int a, int b) {
-    const long long sum = static_cast<long long>(a) + b;
-    if (sum > INT_MAX) {
-        return INT_MAX;
-    }
-    if (sum < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(sum);
+int clampCurrency(int value) {
+    DataManager::SavedRange range{0, INT_MAX};
+    DataManager::savedRange(kEstoneKey, range);
+    return std::clamp(value, range.min, range.max);
 }
 
 // --- the checkpoint warning -------------------------------------------------------------------
@@ -162,11 +157,9 @@ void WarningFrame::build(engine::Node* parent, engine::Vec2 at) {
     warningFrame->addChild(warningLabel);
 }
 
-void WarningFrame::write(bool logStretch) {
-    const GameScene* battle = GameScene::getInstance();
+void WarningFrame::write(const BattleMenuHost* battle, bool logStretch) {
     const int wave = battle != nullptr ? battle->getWave() : 1;
-    const long stretch =
-        battle != nullptr ? battle->getScore() - battle->scoreAtLastIntermission : 0;
+    const long stretch = battle != nullptr ? battle->scoreSinceIntermission() : 0;
     checkpointLabel->setString(checkpointText(wave, Game::isJapaneseDevice()));
     if (logStretch) {
         engine::log("totoal:%ld", stretch);

@@ -4,15 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "EngineForward.h"
 #include "engine/geometry.h"
 
-namespace engine {
-class Label;
-class Menu;
-class MenuItemImage;
-class Node;
-class Sprite;
-}  // namespace engine
+class BattleMenuHost;
 
 // Pieces the battle menus share.
 namespace menukit {
@@ -50,10 +45,8 @@ bool alertCanShow();
 // `myLangText`[language index][row], or "" when the table has no such row.
 std::string langText(int row);
 
-// What a saved currency or stock may hold: never negative.
+// What the EStone balance may hold: the range its saved key loads in, never negative.
 int clampCurrency(int value);
-// a + b, held at the int range instead of wrapping.
-int saturatingAdd(int a, int b);
 
 // The checkpoint warning of the pause menu and the continue offer: waves to the next
 // intermission and the currency the player would lose by quitting now.
@@ -66,8 +59,9 @@ struct WarningFrame {
 
     // Builds the frame with its four children at `at` on `parent`.
     void build(engine::Node* parent, engine::Vec2 at);
-    // Writes the texts for the running battle; `logStretch` logs the score since the checkpoint.
-    void write(bool logStretch);
+    // Writes the texts for `battle` (none: wave 1, nothing at stake); `logStretch` logs the
+    // score since the checkpoint.
+    void write(const BattleMenuHost* battle, bool logStretch);
 
     // 5 - (wave mod 5): 5 during waves 5, 10, ...
     static int wavesToCheckpoint(int wave);

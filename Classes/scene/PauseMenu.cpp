@@ -5,19 +5,6 @@
 #include "engine/menu_item.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
-#include "scene/GameScene.h"
-
-PauseMenu* PauseMenu::_instance = nullptr;
-
-PauseMenu::PauseMenu() { _instance = this; }
-
-PauseMenu::~PauseMenu() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
-}
-
-PauseMenu* PauseMenu::getInstance() { return _instance; }
 
 engine::Node* PauseMenu::init(float, float) {
     const float cx = Game::SCREEN_CENTER.x;
@@ -54,33 +41,20 @@ engine::Node* PauseMenu::init(float, float) {
 }
 
 void PauseMenu::showMenu() {
-    shown = true;
-    root->setVisible(true);
-    warning.write(false);
-}
-
-void PauseMenu::hideMenu() {
-    shown = false;
-    root->setVisible(false);
-}
-
-void PauseMenu::removeSelf() {
-    if (root != nullptr) {
-        root->removeFromParentAndCleanup(true);
-        root = nullptr;
-    }
+    setShown(true);
+    warning.write(host, false);
 }
 
 void PauseMenu::resumeBtnCallback(engine::Ref*) {
-    if (GameScene* battle = GameScene::getInstance()) {
-        battle->hidePauseMenu();
+    if (host != nullptr) {
+        host->closeMenu(*this);
     }
 }
 
 void PauseMenu::restartBtnCallback(engine::Ref*) {
-    if (GameScene* battle = GameScene::getInstance()) {
-        battle->hidePauseMenu();
-        battle->gameRestart();
+    if (host != nullptr) {
+        host->closeMenu(*this);
+        host->gameRestart();
     }
 }
 

@@ -1,34 +1,20 @@
 #pragma once
 
+#include "EngineForward.h"
+#include "scene/BattleMenu.h"
 #include "scene/MenuKit.h"
 
-namespace engine {
-class MenuItemImage;
-class Node;
-class Ref;
-}  // namespace engine
-
 // The pause overlay: resume, restart in place, or home to the title, over the checkpoint warning.
-// The battle scene creates it, adds its root to the menu layer and shows it when the battle
-// pauses.
-class PauseMenu {
+// The battle shows it when it pauses.
+class PauseMenu : public RegisteredMenu<PauseMenu> {
 public:
-    PauseMenu();
-    virtual ~PauseMenu();
-
-    static PauseMenu* getInstance();
-
-    engine::Node* init(float x, float y);
+    engine::Node* init(float x, float y) override;
     void showMenu();
-    void hideMenu();
-    void removeSelf();
 
     void resumeBtnCallback(engine::Ref* sender);
     void restartBtnCallback(engine::Ref* sender);
     void homeBtnCallback(engine::Ref* sender);
 
-    bool shown = false;
-    engine::Node* root = nullptr;
     engine::MenuItemImage* homeButton = nullptr;
     engine::MenuItemImage* resumeButton = nullptr;
     engine::MenuItemImage* restartButton = nullptr;
@@ -36,7 +22,4 @@ public:
     menukit::WarningFrame warning;
     // Set by the first home press: the title is on its way, later presses do nothing.
     bool leaving = false;
-
-private:
-    static PauseMenu* _instance;
 };

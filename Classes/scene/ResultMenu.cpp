@@ -14,6 +14,7 @@
 #include "GameEngine/DataManager.h"
 #include "GameEngine/LocalizedString.h"
 #include "GameEngine/ServiceSettings.h"
+#include "ZOrder.h"
 #include "engine/actions.h"
 #include "engine/clipping_node.h"
 #include "engine/director.h"
@@ -24,21 +25,28 @@
 #include "engine/node.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
-#include "scene/GameScene.h"
 #include "scene/MenuKit.h"
 #include "scene/SceneShare.h"
 #include "scene/TitleScene.h"
 
-ResultMenu* ResultMenu::_instance = nullptr;
-
 namespace {
 
 constexpr const char* kBestScoreKey = "KEY_SCORE";
+// How many ranking alerts were shown; the title counts in the same key.
+constexpr const char* kRankAlertsKey = "KEY_ANDROID_GLOBAL_RANK";
+// The rank is logged under the battle's tag.
+constexpr const char* kRankLogTag = "GameScene";
 constexpr float kHomeX = -200;
 constexpr float kButtonY = 200;
 constexpr float kShareY = 320;
 constexpr float kRankFrameX = -500;
 constexpr float kRankFrameY = 430;
+// Over the backdrop: the frame, the portrait over it, the rank frame over both; the rows' reveal
+// over the frame's picture.
+constexpr int kFrameZ = 5;
+constexpr int kPortraitZ = 6;
+constexpr int kRankFrameZ = 20;
+constexpr int kRevealZ = 20;
 
 // A single-line row of the reveal, in the UI font, at (20, y) of the clipping node.
 engine::Label* rowLabel(engine::Node* parent, float y, float size, engine::Color3B colour) {
@@ -65,28 +73,21 @@ std::string formatted(const char* format, long value) {
 
 }  // namespace
 
-ResultMenu::ResultMenu() { _instance = this; }
-
-ResultMenu::~ResultMenu() {
-    pendingShot.cancel();
-    if (_instance == this) _instance = nullptr;
-}
-
-ResultMenu* ResultMenu::getInstance() { return _instance; }
+ResultMenu::~ResultMenu() { pendingShot.cancel(); }
 
 engine::Node* ResultMenu::init(float, float) {
     Game* game = Game::getInstance();
-    rootNode = engine::Node::create();
-    rootNode->setName("ResultMenu");
+    root = engine::Node::create();
+    root->setName("ResultMenu");
     engine::Sprite* backdrop = menukit::dimBackdrop(255);
     backdrop->setName("ResultBackdrop");
-    rootNode->addChild(backdrop, 0);
+    root->addChild(backdrop, zorder::kMenuDim);
 
     resultFrame = engine::Sprite::create("UI/frame_result.png");
     resultFrame->setName("ResultFrame");
     const engine::Size frame = resultFrame->getContentSize();
     resultFrame->setPosition(-frame.width / 2, 730);
-    rootNode->addChild(resultFrame, 5);
+    root->addChild(resultFrame, kFrameZ);
 
     revealMask = engine::Sprite::create("UI/result_mask.png");
     revealClip = engine::ClippingNode::create(revealMask);
@@ -94,7 +95,7 @@ engine::Node* ResultMenu::init(float, float) {
     revealClip->setAlphaThreshold(0);
     revealClip->setInverted(false);
     revealClip->setPosition(0, 0);
-    resultFrame->addChild(revealClip, 20);
+    resultFrame->addChild(revealClip, kRevealZ);
     revealMask->setPosition(frame.width / 2, maskRestY());
 
     const float h = frame.height;
@@ -112,7 +113,7 @@ engine::Node* ResultMenu::init(float, float) {
     rankFrame->setName("ResultRankFrame");
     rankFrame->setAnchorPoint(engine::Vec2(0, 0.5f));
     rankFrame->setPosition(kRankFrameX, kRankFrameY);
-    rootNode->addChild(rankFrame, 20);
+    root->addChild(rankFrame, kRankFrameZ);
     const engine::Size rank = rankFrame->getContentSize();
     rankLabel = menukit::label("", 26, game->textColor);
     rankLabel->setAnchorPoint(engine::Vec2(1, 0.5f));
@@ -133,14 +134,14 @@ engine::Node* ResultMenu::init(float, float) {
     homeButton->setName("ResultHome");
     engine::Menu* menu = engine::Menu::create({restartButton, shareButton, homeButton});
     menu->setPosition(0, 0);
-    rootNode->addChild(menu, 0);
+    root->addChild(menu, zorder::kDefault);
     shareButton->setPositionY(kShareY);
     putBack();
 
     waveText = "Wave Reached: ";
     killsText = "Total Kills: ";
     bulletsText = "Bullets Used: ";
-    return rootNode;
+    return root;
 }
 
 // Where the buttons and the frame wait while the screen is closed.
@@ -163,10 +164,7 @@ float ResultMenu::maskStopY(engine::Node* item, float offset) const {
     return maskRestY() + offset - item->getContentSize().height / 2;
 }
 
-long ResultMenu::currentScore() const {
-    const GameScene* battle = GameScene::getInstance();
-    return battle ? battle->getScore() : 0;
-}
+long ResultMenu::currentScore() const { return host ? host->getScore() : 0; }
 
 long ResultMenu::parseBestScore(const std::string& text) {
     long value = 0;
@@ -187,10 +185,9 @@ long ResultMenu::parseBestScore(const std::string& text) {
 }
 
 void ResultMenu::showMenu(int heroType) {
-    AdsManager::getInstance()->showWebViewAds(1, rootNode);
+    AdsManager::getInstance()->showWebViewAds(1, root);
     AudioManager::getInstance()->stopBgm();
-    shown = true;
-    rootNode->setVisible(true);
+    setShown(true);
 
     if (heroType < 1 || heroType > static_cast<int>(myHeroName.size())) {
         engine::log("ResultMenu: hero type %d has no entry, showing hero 1", heroType);
@@ -204,15 +201,14 @@ void ResultMenu::showMenu(int heroType) {
     heroPortrait->setName("ResultPortrait");
     const float portraitW = heroPortrait->getContentSize().width;
     heroPortrait->setPosition(right + portraitW / 2, centreY);
-    rootNode->addChild(heroPortrait, 6);
+    root->addChild(heroPortrait, kPortraitZ);
 
-    const GameScene* battle = GameScene::getInstance();
     const long score = currentScore();
     shownScore = score;
     const BulletManager* bullets = BulletManager::getInstance();
     nameLabel->setString(myHeroName[static_cast<size_t>(heroType - 1)]);
-    waveLabel->setString(waveText + std::to_string(battle ? battle->getWave() : 0));
-    killsLabel->setString(killsText + std::to_string(battle ? battle->getTotalKills() : 0));
+    waveLabel->setString(waveText + std::to_string(host ? host->getWave() : 0));
+    killsLabel->setString(killsText + std::to_string(host ? host->getTotalKills() : 0));
     bulletsLabel->setString(bulletsText + std::to_string(bullets ? bullets->getBulletUsed() : 0));
     scoreLabel->setString(formatted("%010ld", score));
 
@@ -248,7 +244,7 @@ void ResultMenu::showMenu(int heroType) {
     if (game->isSignedInGameCenter()) {
         game->submitScore(service_settings::leaderboardId(),
                           static_cast<int>(std::clamp<long>(score, 0, INT_MAX)));
-        if (GameScene* scene = GameScene::getInstance()) scene->setRankDelay(kRankSeconds);
+        if (host) host->setRankDelay(kRankSeconds);
     } else {
         rankFrame->setVisible(false);
         game->signInGameCenter();
@@ -257,6 +253,11 @@ void ResultMenu::showMenu(int heroType) {
 
 void ResultMenu::process(float dt) {
     if (!shown) return;
+    stepReveal(dt);
+    stepRank(dt);
+}
+
+void ResultMenu::stepReveal(float dt) {
     if (buttonLocked) {
         lockTimer += dt;
         if (lockTimer > kButtonLockSeconds) {
@@ -270,6 +271,29 @@ void ResultMenu::process(float dt) {
         endStage();
     } else if (revealStage == 5) {
         rollScore();
+    }
+}
+
+void ResultMenu::stepRank(float dt) {
+    if (!host || !host->stepRankDelay(dt)) return;
+    const int rank = CommonFunction::getInstance()->getRank();
+    if (rank == 0) {
+        showRank(0);
+    } else if (rank == -1) {
+        const int shownAlerts = DataManager::getInstance()->loadData(kRankAlertsKey, 0, true);
+        if (shownAlerts >= 3) {
+            showRank(-1);
+        } else {
+            CommonFunction::getInstance()->showAlertDialog(
+                LocalizedString("RANKING_ALERT", "ERROR").c_str(),
+                LocalizedString("CLOSE_BTN", "ERROR").c_str());
+            showRank(-1);
+            DataManager::getInstance()->saveData(kRankAlertsKey, std::max(0, shownAlerts) + 1,
+                                                 true);
+        }
+    } else {
+        engine::platformLog(engine::LogLevel::Info, kRankLogTag, "showshowrank:%d", rank);
+        showRank(rank);
     }
 }
 
@@ -319,8 +343,7 @@ void ResultMenu::hideMenu() {
     lockTimer = 0;
     revealMask->setPosition(resultFrame->getContentSize().width / 2, maskRestY());
     stageTimer = 0;
-    shown = false;
-    rootNode->setVisible(false);
+    setShown(false);
     if (heroPortrait) {
         heroPortrait->runAction(
             engine::CallFuncN::create([this](engine::Node* node) { removeNode(node); }));
@@ -332,10 +355,7 @@ void ResultMenu::hideMenu() {
 
 void ResultMenu::removeSelf() {
     pendingShot.cancel();
-    if (rootNode) {
-        rootNode->removeFromParentAndCleanup(true);
-        rootNode = nullptr;
-    }
+    BattleMenu::removeSelf();
 }
 
 void ResultMenu::showRank(int rank) {
@@ -361,12 +381,11 @@ void ResultMenu::setRankLabel(const std::string& text) {
 }
 
 void ResultMenu::submitSCoreAfterSignedIn() {
-    GameScene* battle = GameScene::getInstance();
-    if (!battle) return;
+    if (!host) return;
     Game::getInstance()->submitScore(
         service_settings::leaderboardId(),
-        static_cast<int>(std::clamp<long>(battle->getScore(), 0, INT_MAX)));
-    battle->setRankDelay(kRankSeconds);
+        static_cast<int>(std::clamp<long>(host->getScore(), 0, INT_MAX)));
+    host->setRankDelay(kRankSeconds);
 }
 
 bool ResultMenu::takePress() {
@@ -385,12 +404,12 @@ void ResultMenu::homeBtnCallback(engine::Ref*) {
 void ResultMenu::restartBtnCallback(engine::Ref*) {
     if (!takePress()) return;
     hideMenu();
-    if (GameScene* battle = GameScene::getInstance()) battle->gameRestart();
+    if (host) host->gameRestart();
 }
 
 void ResultMenu::shareBtnCallback(engine::Ref*) {
     if (!takePress()) return;
-    engine::Node* layer = rootNode ? rootNode->getParent() : nullptr;
+    engine::Node* layer = root ? root->getParent() : nullptr;
     if (!layer) {
         engine::log("ResultMenu: nothing to share, the screen is in no layer");
         return;

@@ -3,23 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "EngineForward.h"
 #include "engine/render_texture.h"
-
-namespace engine {
-class ClippingNode;
-class Event;
-class Label;
-class MenuItemImage;
-class Node;
-class Ref;
-class RenderTexture;
-class Sprite;
-class Touch;
-}  // namespace engine
+#include "scene/BattleMenu.h"
 
 // The result screen: the hero's portrait, the wave reached, kills, bullets used and the score in a
 // staged reveal, the best-score record, the global rank, and home, restart and share.
-class ResultMenu {
+class ResultMenu : public RegisteredMenu<ResultMenu> {
 public:
     // Waits of the reveal stages 0-5 (the stage ends when its timer passes the wait).
     static constexpr float kStageWaits[6] = {1.0f, 0.2f, 0.2f, 0.2f, 1.0f, 2.0f};
@@ -28,24 +18,22 @@ public:
     static constexpr float kRankSeconds = 2.0f;
     static constexpr float kSlide = 0.5f;
 
-    ResultMenu();
-    virtual ~ResultMenu();
+    ~ResultMenu() override;
 
-    static ResultMenu* getInstance();
-
-    engine::Node* init(float x, float y);
+    engine::Node* init(float x, float y) override;
     void showMenu(int heroType);
-    void hideMenu();
-    void removeSelf();
-    void process(float dt);
+    void hideMenu() override;
+    void removeSelf() override;
+    // The reveal and the score roll, then the rank request the score's submission armed.
+    void process(float dt) override;
     void showRank(int rank);
     void hideRank();
     void setRankLabel(const std::string& text);
     void submitSCoreAfterSignedIn();
 
-    void onTouchesBegan(const std::vector<engine::Touch*>&, engine::Event*) {}
-    void onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {}
-    void onTouchesMoved(const std::vector<engine::Touch*>&, engine::Event*) {}
+    void onTouchesBegan(const std::vector<engine::Touch*>&, engine::Event*) override {}
+    void onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) override {}
+    void onTouchesMoved(const std::vector<engine::Touch*>&, engine::Event*) override {}
 
     void homeBtnCallback(engine::Ref* sender);
     void restartBtnCallback(engine::Ref* sender);
@@ -61,11 +49,9 @@ public:
     static long parseBestScore(const std::string& text);
     bool isNodeshotPending() const { return pendingShot.pending(); }
 
-    bool shown = false;
     float lockTimer = 0;
     int revealStage = 0;
     bool buttonLocked = false;
-    engine::Node* rootNode = nullptr;
     engine::Sprite* heroPortrait = nullptr;
     engine::Sprite* resultFrame = nullptr;
     engine::Sprite* newRecordMark = nullptr;
@@ -94,7 +80,11 @@ private:
     // The mask's centre y that puts its bottom edge on `item`'s bottom edge (row offset `offset`).
     float maskStopY(engine::Node* item, float offset) const;
     float maskRestY() const;
+    void stepReveal(float dt);
     void endStage();
+    // Reads the rank once the rank delay has run out: none, a failed read (with the ranking
+    // alert, at most three times in all) or a place.
+    void stepRank(float dt);
     void rollScore();
     void showFinalScore();
     void putBack();
@@ -104,5 +94,4 @@ private:
 
     long shownScore = 0;
     engine::PendingCallback pendingShot;
-    static ResultMenu* _instance;
 };

@@ -2,11 +2,8 @@
 
 #include <string>
 
+#include "EngineForward.h"
 #include "engine/render_texture.h"
-
-namespace engine {
-class Node;
-}  // namespace engine
 
 // The picture and share text the share buttons hand the bridge.
 namespace sceneshare {

@@ -13,6 +13,7 @@
 #include "GameEngine/DataManager.h"
 #include "GameEngine/LocalizedString.h"
 #include "GameEngine/ServiceSettings.h"
+#include "ZOrder.h"
 #include "engine/actions.h"
 #include "engine/director.h"
 #include "engine/label.h"
@@ -33,7 +34,15 @@ constexpr const char* kButtonSound = "sounds/SFX/button_press.mp3";
 constexpr const char* kOpeningSound = "sounds/SFX/title.mp3";
 constexpr long long kGiftSeconds = 86400;
 constexpr float kSlide = 0.5f;
+// Inside the main and details layers.
 constexpr int kButtonZ = 2000;
+constexpr int kHeroTapZ = 1455;
+constexpr int kDetailsZ = 2;  // the hero's name and portrait
+constexpr int kCardZ = 200;
+constexpr int kTextOnPictureZ = 200;  // the card's texts, the gift's countdown
+constexpr int kBehindZ = -1;          // the gift's glow under its button
+constexpr int kCoverZ = 3000;
+constexpr int kOpeningZ = 3002;
 
 // A short screen is one whose visible top is under 1136.
 bool isShortScreen() { return Game::SCREEN_SIZE.y < 1136; }
@@ -63,8 +72,6 @@ int loadCount(const char* key, int fallback) {
     return std::max(0, DataManager::getInstance()->loadData(key, fallback, true));
 }
 
-int plusSaturated(int value, int add) { return value > INT_MAX - add ? INT_MAX : value + add; }
-
 }  // namespace
 
 engine::Scene* TitleScene::scene() {
@@ -87,11 +94,11 @@ bool TitleScene::init() {
     mainLayer = engine::Layer::create();
     mainLayer->setName("mainLayer");
     mainLayer->setPosition(0, 0);
-    addChild(mainLayer, 2000);
+    addChild(mainLayer, zorder::kControls);
     detailsLayer = engine::Layer::create();
     detailsLayer->setName("detailsLayer");
     detailsLayer->setPosition(0, 0);
-    addChild(detailsLayer, 2000);
+    addChild(detailsLayer, zorder::kControls);
     detailsLayer->setVisible(false);
 
     buildCard();
@@ -115,7 +122,7 @@ void TitleScene::buildCard() {
     characterCard->setName("characterCard");
     const engine::Size card = characterCard->getContentSize();
     characterCard->setPosition(-card.width / 2, 360);
-    detailsLayer->addChild(characterCard, 200);
+    detailsLayer->addChild(characterCard, kCardZ);
 
     const bool japanese = Game::isJapaneseDevice();
     const engine::Size box(card.width - 40, card.height - 40);
@@ -129,12 +136,12 @@ void TitleScene::buildCard() {
               "rebels.",
         24, box, engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP, game->textColor);
     cardDescLabel->setPosition(card.width / 2, card.height / 2 + 10);
-    characterCard->addChild(cardDescLabel, 200);
+    characterCard->addChild(cardDescLabel, kTextOnPictureZ);
     cardSkillLabel =
         uiLabel(japanese ? "スキル：2方向シューティング" : "Skill: 2 Way Shooting", 32, box,
                 engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER, game->yellowColor);
     cardSkillLabel->setPosition(card.width / 2, 60);
-    characterCard->addChild(cardSkillLabel, 200);
+    characterCard->addChild(cardSkillLabel, kTextOnPictureZ);
 }
 
 void TitleScene::buildButtons() {
@@ -209,12 +216,12 @@ void TitleScene::buildGiftButton() {
     giftGlow = engine::Sprite::create("UI/btn_gift_on_glow.png");
     giftGlow->setName("giftGlow");
     giftGlow->setPosition(size.width / 2, size.height / 2);
-    giftButton->addChild(giftGlow, -1);
+    giftButton->addChild(giftGlow, kBehindZ);
     giftTimeLabel = uiLabel("00:00", 32, engine::Size(), engine::TextHAlignment::LEFT,
                             engine::TextVAlignment::TOP, Game::getInstance()->textColor);
     giftTimeLabel->setName("giftTimeLabel");
     giftTimeLabel->setPosition(size.width / 2 - 5, size.height - 40);
-    giftButton->addChild(giftTimeLabel, 200);
+    giftButton->addChild(giftTimeLabel, kTextOnPictureZ);
     giftTimeLabel->setVisible(false);
 }
 
@@ -233,19 +240,19 @@ void TitleScene::initBg() {
     lower->setName("lowerFrame");
     const float lowerH = lower->getContentSize().height;
     lower->setPosition(centre.x, lowerH / 2 - (shortScreen ? 20 : 0));
-    addChild(lower, 1500);
+    addChild(lower, zorder::kLowerFrame);
 
     engine::Sprite* background = engine::Sprite::create("BG/background.jpg");
     background->setName("background");
     background->setAnchorPoint(engine::Vec2(0.5f, 0));
     background->setPosition(centre.x, lower->getPositionY() + lowerH / 2 - 50);
-    addChild(background, 1400);
+    addChild(background, zorder::kBackground);
 
     engine::Sprite* upper = engine::Sprite::create("UI/frame_upper.png");
     upper->setName("upperFrame");
     const float upperH = upper->getContentSize().height;
     upper->setPosition(centre.x, Game::SCREEN_SIZE.y - upperH / 2 + (shortScreen ? 60 : 0));
-    addChild(upper, 1600);
+    addChild(upper, zorder::kUpperFrame);
 
     estoneIcon = engine::Sprite::create("UI/estone_effect.png");
     estoneIcon->setName("estoneIcon");
@@ -265,7 +272,7 @@ void TitleScene::initBg() {
     hero->addArmatureFile();
     engine::Node* heroRoot = hero->init(engine::Vec2(centre.x, 500));
     heroRoot->setName("titleHero");
-    addChild(heroRoot, 1450);
+    addChild(heroRoot, zorder::kField);
     hero->createMe(false);
 
     engine::Sprite* area = engine::Sprite::create();
@@ -280,7 +287,7 @@ void TitleScene::initBg() {
     item->setPosition(centre.x, 480);
     engine::Menu* menu = engine::Menu::create({item});
     menu->setPosition(0, 0);
-    mainLayer->addChild(menu, 1455);
+    mainLayer->addChild(menu, kHeroTapZ);
     heroTapItem = item;
 }
 
@@ -296,12 +303,12 @@ void TitleScene::initOpening() {
         blackCover->setScale(Game::SCREEN_SIZE.x / cover.width, Game::SCREEN_SIZE.y / cover.height);
     }
     blackCover->setPosition(Game::SCREEN_CENTER);
-    mainLayer->addChild(blackCover, 3000, kBlackCoverTag);
+    mainLayer->addChild(blackCover, kCoverZ, kBlackCoverTag);
 
     openingNode = engine::Node::create();
     openingNode->setName("openingNode");
     openingNode->setPosition(Game::SCREEN_CENTER.x, Game::SCREEN_CENTER.y + 100);
-    mainLayer->addChild(openingNode, 3002);
+    mainLayer->addChild(openingNode, kOpeningZ);
 
     fullOpening = !game->titleOpeningSeen;
     if (fullOpening) {
@@ -442,7 +449,7 @@ void TitleScene::goToNextScene() {
     playButtonSound();
     // The tutorial runs until it has been completed once.
     engine::Director::getInstance()->replaceScene(
-        Game::getInstance()->tutorialStatus < 100 ? TutorialScene::scene() : GameScene::scene());
+        Game::getInstance()->isTutorialDone() ? GameScene::scene() : TutorialScene::scene());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -537,7 +544,7 @@ void TitleScene::showCharacterDetails(int heroNumber) {
     characterName = engine::Sprite::create(path);
     characterName->setName("characterName");
     characterName->setPosition(-200, Game::SCREEN_SIZE.y - 220);
-    detailsLayer->addChild(characterName, 2);
+    detailsLayer->addChild(characterName, kDetailsZ);
     characterName->runAction(engine::Sequence::create(
         {engine::DelayTime::create(kSlide),
          engine::MoveTo::create(kSlide, engine::Vec2(characterName->getContentSize().width / 2 + 20,
@@ -550,7 +557,7 @@ void TitleScene::showCharacterDetails(int heroNumber) {
     characterPortrait->setName("characterPortrait");
     const float w = characterPortrait->getContentSize().width;
     characterPortrait->setPosition(right + w / 2, Game::SCREEN_CENTER.y);
-    detailsLayer->addChild(characterPortrait, 2);
+    detailsLayer->addChild(characterPortrait, kDetailsZ);
     characterPortrait->runAction(engine::Sequence::create(
         {engine::DelayTime::create(kSlide),
          engine::MoveTo::create(kSlide, engine::Vec2(right - w / 2, Game::SCREEN_CENTER.y))}));
@@ -666,19 +673,20 @@ void TitleScene::payGift() {
     giftPending = false;
     DataManager* data = DataManager::getInstance();
     switch (giftKind) {
-        case 0: {
-            const int balance = plusSaturated(loadCount("KEY_TOTAL_ESTONE", 0), 20);
-            data->saveData("KEY_TOTAL_ESTONE", balance, true);
-            estoneCount = balance;
+        case 0:
+            estoneCount = data->saveClamped(
+                "KEY_TOTAL_ESTONE",
+                DataManager::saturatingAdd(loadCount("KEY_TOTAL_ESTONE", 0), 20), true);
             break;
-        }
         case 1:
-            data->saveData("KEY_ITEM_QUANTITY_SHIELD",
-                           plusSaturated(loadCount("KEY_ITEM_QUANTITY_SHIELD", 5), 1), true);
+            data->saveClamped(
+                "KEY_ITEM_QUANTITY_SHIELD",
+                DataManager::saturatingAdd(loadCount("KEY_ITEM_QUANTITY_SHIELD", 5), 1), true);
             break;
         default:
-            data->saveData("KEY_ITEM_QUANTITY_HEAL_ALL",
-                           plusSaturated(loadCount("KEY_ITEM_QUANTITY_HEAL_ALL", 5), 1), true);
+            data->saveClamped(
+                "KEY_ITEM_QUANTITY_HEAL_ALL",
+                DataManager::saturatingAdd(loadCount("KEY_ITEM_QUANTITY_HEAL_ALL", 5), 1), true);
             break;
     }
 }

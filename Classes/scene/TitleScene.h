@@ -4,21 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "EngineForward.h"
 #include "GameCenterListener.h"
 #include "SocialShareListener.h"
 #include "engine/layer.h"
 #include "engine/render_texture.h"
-
-namespace engine {
-class Label;
-class MenuItem;
-class MenuItemImage;
-class Node;
-class Ref;
-class RenderTexture;
-class Scene;
-class Sprite;
-}  // namespace engine
 
 class EffectManager;
 class Veskaro;

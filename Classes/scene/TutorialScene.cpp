@@ -12,6 +12,8 @@
 #include "GameEngine/CommonFunction.h"
 #include "ItemManager.h"
 #include "LightUpManager.h"
+#include "TutorialStep.h"
+#include "ZOrder.h"
 #include "enemy/Enemy.h"
 #include "enemy/Trooper.h"
 #include "engine/armature.h"
@@ -135,10 +137,10 @@ void TutorialScene::onEnter() {
     Layer::onEnter();
     // The script always starts from its first step, whatever an earlier visit left in memory.
     // Only now: a tutorial this one replaces still runs its last frame on the old value.
-    if (game->tutorialStatus != 0) {
+    if (game->tutorialStatus != tutorial::kStart) {
         engine::log("TutorialScene: starting from the first step (status was %d)",
                     game->tutorialStatus);
-        game->tutorialStatus = 0;
+        game->tutorialStatus = tutorial::kStart;
     }
     AdsManager* ads = AdsManager::getInstance();
     if (Game::isJapaneseDevice()) {
@@ -185,12 +187,12 @@ void TutorialScene::buildLayers() {
         addChild(layer, z);
         return layer;
     };
-    buttonLayer = makeLayer(2000, "buttonLayer");
-    upperFrameLayer = makeLayer(1600, "upperFrameLayer");
-    lowerFrameLayer = makeLayer(1500, "lowerFrameLayer");
-    backgroundLayer = makeLayer(1400, "backgroundLayer");
-    gameLayer = makeLayer(1450, "gameLayer");
-    tutorialLayer = makeLayer(30000, "tutorialLayer");
+    buttonLayer = makeLayer(zorder::kControls, "buttonLayer");
+    upperFrameLayer = makeLayer(zorder::kUpperFrame, "upperFrameLayer");
+    lowerFrameLayer = makeLayer(zorder::kLowerFrame, "lowerFrameLayer");
+    backgroundLayer = makeLayer(zorder::kBackground, "backgroundLayer");
+    gameLayer = makeLayer(zorder::kField, "gameLayer");
+    tutorialLayer = makeLayer(kLessonZOrder, "tutorialLayer");
 }
 
 void TutorialScene::buildFrames() {
@@ -223,7 +225,7 @@ void TutorialScene::buildTopDisplays() {
     estoneIcon = picture("UI/estone_effect.png");
     const engine::Size icon = estoneIcon->getContentSize();
     estoneIcon->setPosition(icon.width / 2 + 20, upperBottom - icon.height / 2 + 10);
-    addChild(named(estoneIcon, "estoneIcon"), 1472);
+    addChild(named(estoneIcon, "estoneIcon"), zorder::kCounters);
     estoneLabel = uiLabel("x0", 24, game->textColor);
     estoneLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
     estoneLabel->setPosition(icon.width - 5, icon.height / 2);
@@ -234,7 +236,7 @@ void TutorialScene::buildTopDisplays() {
     boostDisplay->setPosition(right - 10, upperBottom - boostDisplay->getContentSize().height +
                                               (isShortScreen() ? 40.0f : 0.0f));
     boostDisplay->setVisible(false);
-    addChild(named(boostDisplay, "boostDisplay"), 1472);
+    addChild(named(boostDisplay, "boostDisplay"), zorder::kCounters);
     boostLabel = uiLabel("000", 24, game->yellowColor);
     boostLabel->setAnchorPoint(engine::Vec2(0, 0.5f));
     boostLabel->setPosition(10, boostDisplay->getContentSize().height / 2 + 5);
@@ -258,7 +260,7 @@ void TutorialScene::buildLaneButtons() {
 void TutorialScene::buildSuperButton() {
     superButton = picture("UI/btn_super_attack.png");
     superButton->setPosition(Game::SCREEN_CENTER.x, 200);
-    lowerFrameLayer->addChild(named(superButton, "superButton"), 1);
+    lowerFrameLayer->addChild(named(superButton, "superButton"), zorder::kSuperButton);
     const engine::Size size = superButton->getContentSize();
     superGlow = additive(picture("UI/btn_super_attack_glow.png"));
     superGlow->setPosition(size.width / 2, size.height / 2);
@@ -283,7 +285,7 @@ void TutorialScene::buildUpperFrameItems() {
     const engine::Size upper = upperFrame->getContentSize();
     engine::Sprite* pause = picture("UI/btn_pause.png");
     pause->setPosition(upper.width / 2 + 270, upper.height / 2);
-    upperFrame->addChild(named(pause, "pausePicture"), 5);
+    upperFrame->addChild(named(pause, "pausePicture"), zorder::kFrameButtons);
     buildBackgroundGlows();
     buildUpperFrameLabels(upperFrame);
 }
@@ -295,12 +297,12 @@ void TutorialScene::buildBackgroundGlows() {
     backgroundGlow->setAnchorPoint(engine::Vec2(0.5f, 0));
     backgroundGlow->setPosition(back.width / 2, 0);
     backgroundGlow->setColor(engine::Color3B::BLACK);
-    background->addChild(backgroundGlow, 5);
+    background->addChild(backgroundGlow, zorder::kBackgroundGlow);
     backgroundShade = picture("BG/background_shade.png");
     backgroundShade->setAnchorPoint(engine::Vec2(0.5f, 0));
     backgroundShade->setPosition(back.width / 2, 0);
     backgroundShade->setOpacity(0);
-    background->addChild(backgroundShade, 3);
+    background->addChild(backgroundShade, zorder::kBackgroundShade);
 }
 
 void TutorialScene::buildUpperFrameLabels(engine::Node* upperFrame) {
@@ -321,7 +323,7 @@ void TutorialScene::buildUpperFrameLabels(engine::Node* upperFrame) {
     engine::Sprite* hpFrame = picture("UI/hp_bar_frame.png");
     hpFrame->setPosition(upper.width / 2 - 200,
                          upper.height / 2 - (isShortScreen() ? 50.0f : 40.0f));
-    upperFrame->addChild(named(hpFrame, "hpFrame"), 10);
+    upperFrame->addChild(named(hpFrame, "hpFrame"), zorder::kHpBar);
     for (int i = 0; i < 2; ++i) {
         engine::Sprite* segment = picture("UI/hp_bar_2seg.png");
         segment->setPosition(80.0f + 63.0f * static_cast<float>(i),
@@ -334,10 +336,10 @@ void TutorialScene::buildBulletBar() {
     const float cx = Game::SCREEN_CENTER.x;
     engine::Sprite* frame = picture("UI/bullet_bar_frame.png");
     frame->setPosition(cx, 475);
-    gameLayer->addChild(named(frame, "bulletBarFrame"), 300);
+    gameLayer->addChild(named(frame, "bulletBarFrame"), zorder::kBulletBar);
     engine::Sprite* back = picture("UI/bullet_bar_back.png");
     back->setPosition(cx, 480);
-    gameLayer->addChild(back, 3);
+    gameLayer->addChild(back, zorder::kBulletBarBack);
     for (int i = 0; i < 10; ++i) {
         engine::Sprite* bullet = picture("UI/bullet_bar_bullet.png");
         bullet->setPosition(
@@ -355,7 +357,7 @@ void TutorialScene::buildHero() {
     hero = std::make_unique<Veskaro>();
     hero->addArmatureFile();
     engine::Node* root = hero->init(engine::Vec2(Game::SCREEN_CENTER.x, kHeroY));
-    if (root) gameLayer->addChild(root, 200);
+    if (root) gameLayer->addChild(root, zorder::kHero);
     hero->createMe(true);
     hero->idle();
 }
@@ -370,15 +372,15 @@ void TutorialScene::buildItemSlots() {
     lowerFrameLayer->addChild(named(healSlot, "healSlot"));
     engine::Sprite* shieldBadge = picture("UI/item icon/item_count.png");
     shieldBadge->setPosition(0, 0);
-    shieldSlot->addChild(shieldBadge, 10);
+    shieldSlot->addChild(shieldBadge, zorder::kSlotBadge);
     engine::Sprite* healBadge = picture("UI/item icon/item_count.png");
     healBadge->setPosition(healSlot->getContentSize().width, 0);
-    healSlot->addChild(healBadge, 10);
+    healSlot->addChild(healBadge, zorder::kSlotBadge);
     auto countLabel = [this](engine::Sprite* badge) {
         engine::Label* label = engine::Label::createWithSystemFont("5", game->fontPath, 24);
         label->setColor(game->yellowColor);
         label->setPosition(badge->getContentSize().width / 2, badge->getContentSize().height / 2);
-        badge->addChild(label, 10);
+        badge->addChild(label, zorder::kSlotBadge);
         return label;
     };
     shieldCountLabel = countLabel(shieldBadge);
@@ -475,14 +477,14 @@ void TutorialScene::onTouchesBegan(const std::vector<engine::Touch*>& touches, e
 }
 
 void TutorialScene::touchesInStateFour(const std::vector<engine::Touch*>& touches) {
-    if (status() != 4) return;
+    if (status() != tutorial::kLaneFourTaps) return;
     for (const engine::Touch* touch : touches) {
         if (touchHitsLane(touch, 4)) step3();
     }
 }
 
 void TutorialScene::touchesInStateEleven(const std::vector<engine::Touch*>& touches) {
-    if (status() != 11) return;
+    if (status() != tutorial::kPairTaps) return;
     for (const engine::Touch* touch : touches) {
         if (touchHitsLane(touch, 0)) lane0Tapped = true;
         if (touchHitsLane(touch, 3)) lane3Tapped = true;
@@ -490,7 +492,7 @@ void TutorialScene::touchesInStateEleven(const std::vector<engine::Touch*>& touc
 }
 
 void TutorialScene::touchesInStateNineteen(const std::vector<engine::Touch*>& touches) {
-    if (status() != 19) return;
+    if (status() != tutorial::kCriticalTaps) return;
     for (const engine::Touch* touch : touches) {
         if (!lane1Done && touchHitsLane(touch, 1)) step10(1);
         if (!lane2Done && touchHitsLane(touch, 2)) step10(2);
@@ -499,7 +501,7 @@ void TutorialScene::touchesInStateNineteen(const std::vector<engine::Touch*>& to
 }
 
 void TutorialScene::touchesInStateTwentySeven(const std::vector<engine::Touch*>& touches) {
-    if (status() != 27) return;
+    if (status() != tutorial::kSuperLesson) return;
     for (const engine::Touch* touch : touches) {
         if (!hitsButton(superButton, touch->getStartLocation())) continue;
         hero->super();
@@ -542,35 +544,35 @@ void TutorialScene::stepTroopers(float dt) {
     for (size_t i = 0; i < troopers.size(); ++i) {
         Trooper& trooper = *troopers[i];
         trooper.process(dt);
-        if (status() == 12 && i != 0) continue;
+        if (status() == tutorial::kPairDying && i != 0) continue;
         moveTrooper(trooper, dt);
     }
 }
 
 void TutorialScene::moveTrooper(Trooper& trooper, float dt) {
     switch (status()) {
-        case 2:
+        case tutorial::kLaneFourTrooperWalking:
             walkToFirstArrival(trooper, dt, kArrivalFar, true);
             break;
-        case 10:
+        case tutorial::kPairWalking:
             walkToFirstArrival(trooper, dt, kArrivalFar, false);
             break;
-        case 12:
+        case tutorial::kPairDying:
             if (fall(trooper, dt, true)) {
-                setStatus(13);
+                setStatus(tutorial::kPairLanded);
                 stepTimer = 0;
             }
             break;
-        case 18:
+        case tutorial::kTrioWalking:
             walkToFirstArrival(trooper, dt, kArrivalNear, false);
             break;
-        case 19:
-        case 28:
+        case tutorial::kCriticalTaps:
+        case tutorial::kCrowdDying:
             if (trooper.enemyState != Enemy::STATE_READY_TO_BE_REMOVED && trooper.dead &&
                 trooper.lane >= 1 && trooper.lane <= 3)
                 fall(trooper, dt, false);
             break;
-        case 26:
+        case tutorial::kCrowdWalking:
             walkOnBudget(trooper, dt);
             break;
         default:
@@ -584,9 +586,9 @@ void TutorialScene::walkToFirstArrival(Trooper& trooper, float dt, int distance,
         laneStartPoints[static_cast<size_t>(fixedLaneFour ? 4 : trooper.lane)];
     if (walk(trooper, start, distance, dt)) return;
     const int state = status();
-    if (state == 2) {
+    if (state == tutorial::kLaneFourTrooperWalking) {
         step2();
-    } else if (state == 10) {
+    } else if (state == tutorial::kPairWalking) {
         step6();
     } else {
         step9();

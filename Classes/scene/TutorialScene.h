@@ -4,18 +4,10 @@
 #include <memory>
 #include <vector>
 
+#include "EngineForward.h"
+#include "TutorialStep.h"
 #include "engine/geometry.h"
 #include "engine/layer.h"
-
-namespace engine {
-class Armature;
-class ClippingNode;
-class EventListenerTouchAllAtOnce;
-class Label;
-class Node;
-class Scene;
-class Sprite;
-}  // namespace engine
 
 class Game;
 class ItemManager;
@@ -25,11 +17,14 @@ class Veskaro;
 
 // The scripted first-play tutorial: a still copy of the battle HUD, its own hero and Troopers that
 // it walks to fixed points, and an overlay that shows which button to touch. The script's state is
-// the hub's tutorialStatus (0-31, then 101); its last step saves 101 and starts the battle.
+// the hub's tutorialStatus (the steps of TutorialStep.h); its last step saves 101 and starts the
+// battle.
 class TutorialScene : public engine::Layer {
 public:
-    static constexpr int kFinishedStatus = 101;
+    static constexpr int kFinishedStatus = tutorial::kFinished;
     static constexpr int kTrooperZOrder = 199;
+    // The lessons' texts and indicators, over everything.
+    static constexpr int kLessonZOrder = 30000;
 
     static engine::Scene* scene();
     static TutorialScene* create();

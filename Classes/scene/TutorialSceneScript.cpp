@@ -6,6 +6,8 @@
 
 #include "Game.h"
 #include "GameEngine/DataManager.h"
+#include "TutorialStep.h"
+#include "ZOrder.h"
 #include "enemy/Trooper.h"
 #include "engine/actions.h"
 #include "engine/clipping_node.h"
@@ -34,11 +36,11 @@ void show(engine::Node* node, bool visible) {
 // At most one state acts per frame, chosen by the state the step starts in.
 void TutorialScene::scriptStep(float dt) {
     const int state = status();
-    if (state <= 9) {
+    if (state <= tutorial::kFirstLessonDone) {
         stepLessonOne(state, dt);
-    } else if (state <= 16) {
+    } else if (state <= tutorial::kBeforeCritical) {
         stepLessonTwo(state, dt);
-    } else if (state <= 24) {
+    } else if (state <= tutorial::kGaugeFull) {
         stepLessonThree(state, dt);
     } else {
         stepLessonFour(state, dt);
@@ -52,21 +54,21 @@ bool TutorialScene::waited(float dt, float seconds) {
 }
 
 void TutorialScene::stepLessonOne(int state, float dt) {
-    if (state == 0 && waited(dt, 2)) {
+    if (state == tutorial::kStart && waited(dt, 2)) {
         stepTimer = 0;
-        setStatus(1);
+        setStatus(tutorial::kLaneFourTrooperCalled);
         step1();
-    } else if (state == 3 && waited(dt, 1)) {
+    } else if (state == tutorial::kLaneFourTrooperArrived && waited(dt, 1)) {
         hero->resumeAnimation();
-        setStatus(4);
+        setStatus(tutorial::kLaneFourTaps);
         show(indicatorA, true);
         showTextFading(0);
-    } else if (state == 6) {
+    } else if (state == tutorial::kReloadStarted) {
         setBullets(20);
-        setStatus(7);
+        setStatus(tutorial::kReloadLesson);
         step4();
-    } else if (state == 8) {
-        setStatus(9);
+    } else if (state == tutorial::kReloadDone) {
+        setStatus(tutorial::kFirstLessonDone);
         hero->idle();
         if (!troopers.empty()) {
             troopers.front()->remove();
@@ -74,32 +76,32 @@ void TutorialScene::stepLessonOne(int state, float dt) {
         }
         addScore(1000);
         stepTimer = 0;
-    } else if (state == 9 && waited(dt, 2)) {
+    } else if (state == tutorial::kFirstLessonDone && waited(dt, 2)) {
         show(tutorialTexts[1], false);
-        setStatus(10);
+        setStatus(tutorial::kPairWalking);
         step5();
     }
 }
 
 void TutorialScene::stepLessonTwo(int state, float dt) {
-    if (state == 11 && lane0Tapped && lane3Tapped) {
+    if (state == tutorial::kPairTaps && lane0Tapped && lane3Tapped) {
         step7();
-    } else if (state == 13 && waited(dt, 1)) {
+    } else if (state == tutorial::kPairLanded && waited(dt, 1)) {
         stepTimer = 0;
-        setStatus(14);
-    } else if (state == 14) {
-        setStatus(15);
+        setStatus(tutorial::kSecondLessonDone);
+    } else if (state == tutorial::kSecondLessonDone) {
+        setStatus(tutorial::kAfterPair);
         hero->reload();
         setBullets(20);
         removeAllTroopers();
         addScore(2000);
         stepTimer = 0;
-    } else if (state == 15 && waited(dt, 1)) {
+    } else if (state == tutorial::kAfterPair && waited(dt, 1)) {
         stepTimer = 0;
-        setStatus(16);
-    } else if (state == 16 && waited(dt, 1)) {
+        setStatus(tutorial::kBeforeCritical);
+    } else if (state == tutorial::kBeforeCritical && waited(dt, 1)) {
         stepTimer = 0;
-        setStatus(17);
+        setStatus(tutorial::kCriticalRange);
         show(criticalIndicator, true);
         show(tutorialTexts[2], true);
         tutorialTexts[2]->setPosition(Game::SCREEN_CENTER.x, 470);
@@ -107,35 +109,35 @@ void TutorialScene::stepLessonTwo(int state, float dt) {
 }
 
 void TutorialScene::stepLessonThree(int state, float dt) {
-    if (state == 17 && waited(dt, 2)) {
+    if (state == tutorial::kCriticalRange && waited(dt, 2)) {
         stepTimer = 0;
-        setStatus(18);
+        setStatus(tutorial::kTrioWalking);
         step8();
-    } else if (state == 20 && waited(dt, 1)) {
+    } else if (state == tutorial::kTrioDying && waited(dt, 1)) {
         stepTimer = 0;
-        setStatus(21);
+        setStatus(tutorial::kThirdLessonDone);
         step11();
-    } else if (state == 22 && waited(dt, 2)) {
+    } else if (state == tutorial::kTrioRemoved && waited(dt, 2)) {
         stepTimer = 0;
-        setStatus(23);
+        setStatus(tutorial::kGaugeCalled);
         step12();
-    } else if (state == 24 && waited(dt, 2)) {
+    } else if (state == tutorial::kGaugeFull && waited(dt, 2)) {
         stepTimer = 0;
-        setStatus(25);
+        setStatus(tutorial::kCrowdCalled);
         step13();
     }
 }
 
 void TutorialScene::stepLessonFour(int state, float dt) {
-    if (state == 27) {
+    if (state == tutorial::kSuperLesson) {
         endSuperDelay(dt);
-    } else if (state == 28 && waited(dt, 1)) {
+    } else if (state == tutorial::kCrowdDying && waited(dt, 1)) {
         stepTimer = 0;
-        setStatus(29);
+        setStatus(tutorial::kFourthLessonDone);
         step16();
-    } else if (state == 30 && waited(dt, 3)) {
+    } else if (state == tutorial::kLessonsOver && waited(dt, 3)) {
         stepTimer = 0;
-        setStatus(31);
+        setStatus(tutorial::kBattleCalled);
         step17();
     }
 }
@@ -148,7 +150,7 @@ void TutorialScene::endSuperDelay(float dt) {
         trooper->resumeAnimation();
         trooper->hit(5, false);
     }
-    setStatus(28);
+    setStatus(tutorial::kCrowdDying);
 }
 
 // --- Helpers -------------------------------------------------------------------------------------
@@ -199,7 +201,7 @@ void TutorialScene::showCriticalPopup(const Trooper& trooper) {
     const engine::Vec2 at(trooper.getPosX(), trooper.getPosY());
     popup->setPosition(at);
     popup->setName("criticalPopup");
-    gameLayer->addChild(popup, 2205);
+    gameLayer->addChild(popup, zorder::kCriticalPopup);
     popup->runAction(engine::Sequence::create(
         engine::EaseExponentialOut::create(engine::MoveTo::create(2.0f, at + engine::Vec2(0, 80))),
         engine::CallFuncN::create([this](engine::Node* node) { removeNode(node); })));
@@ -234,12 +236,12 @@ void TutorialScene::setGaugeFull(bool full) {
 // -----------------------------------------------------------
 
 void TutorialScene::step1() {
-    setStatus(2);
+    setStatus(tutorial::kLaneFourTrooperWalking);
     spawnTrooper(laneStartPoints[4], 4, false);
 }
 
 void TutorialScene::step2() {
-    setStatus(3);
+    setStatus(tutorial::kLaneFourTrooperArrived);
     show(blackShade, true);
     hero->pauseAnimation();
 }
@@ -254,7 +256,7 @@ void TutorialScene::step3() {
         show(indicatorA, false);
         show(tutorialTexts[0], false);
         first->die();
-        setStatus(5);
+        setStatus(tutorial::kLaneFourTrooperDying);
     } else {
         first->hit(1, false);
     }
@@ -272,7 +274,7 @@ void TutorialScene::step5() {
 void TutorialScene::step6() {
     show(blackShade, true);
     hero->pauseAnimation();
-    setStatus(11);
+    setStatus(tutorial::kPairTaps);
     for (size_t k = 0; k < 2; ++k) {
         if (Trooper* trooper = trooperAt(k)) trooper->idle();
     }
@@ -304,7 +306,7 @@ void TutorialScene::step7() {
     show(indicatorA, false);
     ground->die();
     air->dieInAir();
-    setStatus(12);
+    setStatus(tutorial::kPairDying);
     show(blackShade, false);
 }
 
@@ -328,7 +330,7 @@ void TutorialScene::step9() {
     const bool shortScreen = isShortScreen();
     indicatorA->setPosition(lane4.x - 10, lane4.y - (shortScreen ? 35.0f : 15.0f));
     indicatorB->setPosition(lane2.x, lane2.y - (shortScreen ? 30.0f : 10.0f));
-    setStatus(19);
+    setStatus(tutorial::kCriticalTaps);
     show(tutorialTexts[2], true);
     for (const auto& trooper : troopers) {
         trooper->idle();
@@ -344,7 +346,7 @@ void TutorialScene::step10(int lane) {
     if (lane == 2) fireCritical(indicatorB, 1, lane2Done);
     if (lane == 4) fireCritical(indicatorA, 2, lane4Done);
     if (lane1Done && lane2Done && lane4Done) {
-        setStatus(20);
+        setStatus(tutorial::kTrioDying);
         stepTimer = 0;
     }
 }
@@ -363,7 +365,7 @@ void TutorialScene::step11() {
     addScore(6000);
     hero->idle();
     removeAllTroopers();
-    setStatus(22);
+    setStatus(tutorial::kTrioRemoved);
 }
 
 void TutorialScene::step12() {
@@ -372,7 +374,7 @@ void TutorialScene::step12() {
     setBullets(20);
     show(tutorialTexts[2], false);
     show(criticalIndicator, false);
-    setStatus(24);
+    setStatus(tutorial::kGaugeFull);
     stepTimer = 0;
 }
 
@@ -398,12 +400,12 @@ void TutorialScene::step13() {
     spawnTrooper(engine::Vec2(cx + far3.x, 500 + far3.y), 3, false);
     spawnTrooper(laneStartPoints[4], 4, false);
     spawnTrooper(engine::Vec2(right + 200, 500), 4, false);
-    setStatus(26);
+    setStatus(tutorial::kCrowdWalking);
     stepTimer = shortScreen ? 25.0f : 20.0f;
 }
 
 void TutorialScene::step14() {
-    setStatus(27);
+    setStatus(tutorial::kSuperLesson);
     show(superGlow, true);
     glowRising = false;
     glowTimer = 0.5f;
@@ -432,7 +434,7 @@ void TutorialScene::step16() {
     show(tutorialTexts[3], false);
     hero->idle();
     stepTimer = 0;
-    setStatus(30);
+    setStatus(tutorial::kLessonsOver);
 }
 
 void TutorialScene::step17() {

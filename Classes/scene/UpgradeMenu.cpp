@@ -10,6 +10,7 @@
 #include "GameEngine/AudioManager.h"
 #include "GameEngine/DataManager.h"
 #include "WaveBoostManager.h"
+#include "ZOrder.h"
 #include "engine/actions.h"
 #include "engine/label.h"
 #include "engine/layer.h"
@@ -20,16 +21,24 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "hero/HpManager.h"
-#include "scene/GameScene.h"
 #include "scene/MenuKit.h"
-
-UpgradeMenu* UpgradeMenu::_instance = nullptr;
 
 namespace {
 
 constexpr int kBoostTextWithRedraw = 10;
 constexpr int kNoticeQuestion = 11;
 constexpr int kBoostTextPlain = 16;
+
+// Over the dim: the intro and the stage, the re-draw notice over them (its window over its own
+// dim). On the tabs: the info overlays and the info button over everything; on the boost tab the
+// active mark, its texts, price and re-draw button over it.
+constexpr int kStageZ = 20;
+constexpr int kNoticeZ = 30;
+constexpr int kPopupZ = 50;
+constexpr int kInfoZ = 500;
+constexpr int kBoostInfoZ = 600;
+constexpr int kActiveMarkZ = 2;
+constexpr int kBoostTextZ = 5;
 
 float fontA() { return Game::isJapaneseDevice() ? 30.0f : 36.0f; }
 float fontB() { return Game::isJapaneseDevice() ? 20.0f : 24.0f; }
@@ -70,29 +79,18 @@ std::string infoText(int descriptionRow, int current, int next, bool atMax) {
 
 }  // namespace
 
-UpgradeMenu::UpgradeMenu() { _instance = this; }
-
-UpgradeMenu::~UpgradeMenu() {
-    if (_instance == this) {
-        _instance = nullptr;
-    }
-}
-
-UpgradeMenu* UpgradeMenu::getInstance() { return _instance; }
-
 int UpgradeMenu::priceFor(int level) {
     const int l = level;
     return 10 * (l - 2) * (l - 2) + 10 * (l - 1) * (l - 1) - (l - 1) * (l - 2);
 }
 
-int UpgradeMenu::levelOf(Upgrade upgrade) {
-    const GameScene* battle = GameScene::getInstance();
-    if (battle == nullptr) {
+int UpgradeMenu::levelOf(Upgrade upgrade) const {
+    if (host == nullptr) {
         return kMinLevel;
     }
-    const int level = upgrade == kHp     ? battle->getHpLevel()
-                      : upgrade == kAmmo ? battle->getBulletLevel()
-                                         : battle->getPowerLevel();
+    const int level = upgrade == kHp     ? host->getHpLevel()
+                      : upgrade == kAmmo ? host->getBulletLevel()
+                                         : host->getPowerLevel();
     // A damaged saved level must not light a negative bar or price a level that never exists.
     return level < kMinLevel ? kMinLevel : (level > kMaxLevel ? kMaxLevel : level);
 }
@@ -110,14 +108,14 @@ engine::Node* UpgradeMenu::init(float, float) {
     root->setPosition(0, 0);
     introLayer = engine::Layer::create();
     introLayer->setPosition(0, 0);
-    root->addChild(introLayer, 20);
+    root->addChild(introLayer, kStageZ);
     upgradeLayer = engine::Layer::create();
     upgradeLayer->setPosition(0, 0);
-    root->addChild(upgradeLayer, 20);
+    root->addChild(upgradeLayer, kStageZ);
     noticeLayer = engine::Layer::create();
     noticeLayer->setPosition(0, 0);
-    root->addChild(noticeLayer, 30);
-    root->addChild(menukit::dimBackdrop(200), 0);
+    root->addChild(noticeLayer, kNoticeZ);
+    root->addChild(menukit::dimBackdrop(200), zorder::kMenuDim);
 
     buildIntro();
     buildStage();
@@ -209,7 +207,7 @@ UpgradeMenu::TabParts UpgradeMenu::buildTab(Upgrade upgrade, float x, const std:
 
     parts.infoOverlay = engine::Sprite::create("UI/btn_upgrade_tab_desc.png");
     parts.infoOverlay->setPosition(ts.width / 2, ts.height / 2 + 45);
-    parts.tab->addChild(parts.infoOverlay, 500);
+    parts.tab->addChild(parts.infoOverlay, kInfoZ);
     parts.infoLabel = engine::Label::createWithTTF(
         "", game->fontPath, fontB(), engine::Size(ts.width - 10, ts.height - 10),
         engine::TextHAlignment::LEFT, engine::TextVAlignment::CENTER);
@@ -290,48 +288,49 @@ void UpgradeMenu::buildBoostTab() {
     boostActiveMark = engine::Sprite::create("UI/btn_5wave_boost_tab_active.png");
     boostActiveMark->setPosition(bs.width / 2, bs.height / 2);
     boostActiveMark->setVisible(false);
-    boostTab->addChild(boostActiveMark, 2);
+    boostTab->addChild(boostActiveMark, kActiveMarkZ);
     const engine::Size as = boostActiveMark->getContentSize();
     boostInfoOverlay = engine::Sprite::create("UI/btn_5wave_boost_tab_desc.png");
     boostInfoOverlay->setPosition(as.width / 2, as.height / 2);
     boostInfoOverlay->setVisible(false);
-    boostTab->addChild(boostInfoOverlay, 600);
+    boostTab->addChild(boostInfoOverlay, kBoostInfoZ);
     boostInfoLabel = menukit::leftLabel(menukit::langText(kBoostTextWithRedraw), 24,
                                         game->textColor, as.width - 30);
     boostInfoLabel->setPosition(15, boostInfoOverlay->getContentSize().height / 2);
-    boostInfoOverlay->addChild(boostInfoLabel, 5);
+    boostInfoOverlay->addChild(boostInfoLabel, kBoostTextZ);
 
     boostTabLabel = menukit::leftLabel(menukit::langText(kBoostTextWithRedraw), 22, game->textColor,
                                        bs.width - 80);
     boostTabLabel->setPosition(10, 150);
-    boostTab->addChild(boostTabLabel, 5);
+    boostTab->addChild(boostTabLabel, kBoostTextZ);
     boostDescLabel = menukit::leftLabel("", 30, game->textColor, 300);
     boostDescLabel->setPosition(30, 75);
-    boostTab->addChild(boostDescLabel, 5);
+    boostTab->addChild(boostDescLabel, kBoostTextZ);
     priceIcon = engine::Sprite::create("UI/estone_effect.png");
     priceIcon->setPosition(bs.width / 2 + 140, 75);
-    boostTab->addChild(priceIcon, 5);
+    boostTab->addChild(priceIcon, kBoostTextZ);
     priceLabel = menukit::leftLabel(format("x%d", getWaveBoostCost()), 36, game->yellowColor);
     priceLabel->setPosition(priceIcon->getPositionX() + 30, 75);
-    boostTab->addChild(priceLabel, 5);
+    boostTab->addChild(priceLabel, kBoostTextZ);
     boughtMark = engine::Sprite::create("UI/active.png");
     boughtMark->setPosition(bs.width / 2 + 160, 75);
     boughtMark->setVisible(false);
-    boostTab->addChild(boughtMark, 0);
+    boostTab->addChild(boughtMark, zorder::kDefault);
 
     redrawButton = menukit::silentButton("UI/btn_restart.png", "UI/btn_restart_press.png",
                                          [this] { refreshBoostBtnCallback(nullptr); });
     redrawButton->setName("RedrawButton");
     redrawButton->setScale(0.7f);
-    menukit::addButton(boostTab, redrawButton, engine::Vec2(bs.width - 60, bs.height - 40), 5);
+    menukit::addButton(boostTab, redrawButton, engine::Vec2(bs.width - 60, bs.height - 40),
+                       kBoostTextZ);
 }
 
 void UpgradeMenu::buildNotice() {
     const Game* game = Game::getInstance();
-    noticeLayer->addChild(menukit::dimBackdrop(200), 0);
+    noticeLayer->addChild(menukit::dimBackdrop(200), zorder::kMenuDim);
     noticePopup = engine::Sprite::create("UI/frame_pop_up_window.png");
     noticePopup->setPosition(Game::SCREEN_CENTER);
-    noticeLayer->addChild(noticePopup, 50);
+    noticeLayer->addChild(noticePopup, kPopupZ);
     const engine::Size ps = noticePopup->getContentSize();
     engine::Label* question =
         menukit::leftLabel(menukit::langText(kNoticeQuestion), 36, game->textColor, ps.width - 40);
@@ -364,18 +363,16 @@ void UpgradeMenu::buildInfoButton() {
         x = superTab->getPositionX() + 80;
     }
     menukit::addButton(panel, infoButton, engine::Vec2(x, superTab->getPositionY() + ts.height / 2),
-                       500);
+                       kInfoZ);
 }
 
 // --- opening and the intro --------------------------------------------------------------------
 
 void UpgradeMenu::showMenu() {
     Game::getInstance()->showInterstitial();
-    shown = true;
-    root->setVisible(true);
-    const GameScene* battle = GameScene::getInstance();
-    award = awardFor(battle != nullptr ? battle->intermissionScore : 0);
-    currency = menukit::clampCurrency(menukit::saturatingAdd(currency, award));
+    setShown(true);
+    award = awardFor(intermissionScore());
+    currency = menukit::clampCurrency(DataManager::saturatingAdd(currency, award));
     saveCurrency();
     updateCostLabel();
     setNewAreaBoost();
@@ -403,9 +400,8 @@ void UpgradeMenu::showInterAnimation() {
         engine::MoveTo::create(1.0f, engine::Vec2(cx, intermissionTitle->getPositionY() - 200)));
     root->runAction(engine::Sequence::create(engine::DelayTime::create(1.0f),
                                              engine::CallFunc::create([this] { showInter(); })));
-    const GameScene* battle = GameScene::getInstance();
     char text[32];
-    std::snprintf(text, sizeof text, "%09ld", battle != nullptr ? battle->intermissionScore : 0L);
+    std::snprintf(text, sizeof text, "%09ld", intermissionScore());
     scoreLabel->setString(text);
     awardLabel->setString("x2");
 }
@@ -440,11 +436,26 @@ void UpgradeMenu::process(float dt) {
     } else if (rollStarted && !rollDone) {
         rollTimer = 0;
         rollDone = true;
-        const GameScene* battle = GameScene::getInstance();
         char text[32];
-        std::snprintf(text, sizeof text, "%ld", battle != nullptr ? battle->intermissionScore : 0L);
+        std::snprintf(text, sizeof text, "%ld", intermissionScore());
         scoreLabel->setString(text);
         awardLabel->setString(format("x%d", award));
+    }
+}
+
+void UpgradeMenu::onTouchesEnded(const std::vector<engine::Touch*>&, engine::Event*) {
+    advanceByTap();
+}
+
+void UpgradeMenu::advanceByTap() {
+    if (introStarted && !rollStarted) {
+        showInter();
+    } else if (introStarted && rollStarted && rollTimer > 0) {
+        rollTimer = -1;
+    } else if (introStarted && rollStarted && rollTimer == 0 && rollDone && !panelStarted) {
+        showPowerUpAnimation();
+    } else if (panelStarted && !panelShown) {
+        showPowerup();
     }
 }
 
@@ -528,8 +539,12 @@ void UpgradeMenu::checkLevelMax() {
     }
 }
 
+long UpgradeMenu::intermissionScore() const {
+    return host != nullptr ? host->getIntermissionScore() : 0;
+}
+
 void UpgradeMenu::saveCurrency() {
-    DataManager::getInstance()->saveData(menukit::kEstoneKey, currency, true);
+    currency = DataManager::getInstance()->saveClamped(menukit::kEstoneKey, currency, true);
 }
 
 void UpgradeMenu::tryUpgrade(Upgrade upgrade) {
@@ -537,19 +552,18 @@ void UpgradeMenu::tryUpgrade(Upgrade upgrade) {
     if (infoMode || currency < storedCost(upgrade) || level >= kMaxLevel) {
         return;
     }
-    GameScene* battle = GameScene::getInstance();
-    if (battle == nullptr) {
+    if (host == nullptr) {
         return;
     }
     playButtonSound();
     currency = menukit::clampCurrency(currency - priceFor(level));
     saveCurrency();
     if (upgrade == kHp) {
-        battle->upgradeHp();
+        host->upgradeHp();
     } else if (upgrade == kAmmo) {
-        battle->upgradeBullet();
+        host->upgradeBullet();
     } else {
-        battle->upgradePower();
+        host->upgradePower();
     }
     updateCostLabel();
 }
@@ -575,8 +589,7 @@ void UpgradeMenu::writeInfoTexts() {
     const BulletManager* bullets = BulletManager::getInstance();
     const int magazine = bullets != nullptr ? bullets->getDefaultMaxBullet() : 0;
     ammoInfoLabel->setString(infoText(4, magazine, magazine + 5, levelOf(kAmmo) >= kMaxLevel));
-    const GameScene* battle = GameScene::getInstance();
-    const int need = battle != nullptr ? battle->getMaxPowerValue() : 0;
+    const int need = host != nullptr ? host->getMaxPowerValue() : 0;
     superInfoLabel->setString(infoText(5, need, need - 30, levelOf(kSuper) >= kMaxLevel));
 }
 
@@ -587,24 +600,23 @@ void UpgradeMenu::readyBtnCallback(engine::Ref*) {
     if (BulletManager* bullets = BulletManager::getInstance()) {
         bullets->process(0.0001f);
     }
-    if (GameScene* battle = GameScene::getInstance()) {
-        battle->hideUpgradeMenu();
+    if (host != nullptr) {
+        host->closeMenu(*this);
     }
 }
 
 void UpgradeMenu::closeBtnCallback(engine::Ref*) {
-    if (GameScene* battle = GameScene::getInstance()) {
-        battle->hideUpgradeMenu();
+    if (host != nullptr) {
+        host->closeMenu(*this);
     }
 }
 
 void UpgradeMenu::hideMenu() {
-    root->setVisible(false);
+    setShown(false);
     introStarted = false;
     panelStarted = false;
     rollStarted = false;
     panelShown = false;
-    shown = false;
     for (engine::Node* node :
          {static_cast<engine::Node*>(boughtMark), static_cast<engine::Node*>(hpMaxMark),
           static_cast<engine::Node*>(superMaxMark), static_cast<engine::Node*>(ammoMaxMark)}) {
@@ -617,13 +629,6 @@ void UpgradeMenu::reset() {
     rollDone = false;
     redrawUsed = false;
     award = 0;
-}
-
-void UpgradeMenu::removeSelf() {
-    if (root != nullptr) {
-        root->removeFromParentAndCleanup(true);
-        root = nullptr;
-    }
 }
 
 // --- the five-wave boost offer ----------------------------------------------------------------
@@ -647,8 +652,7 @@ void UpgradeMenu::setNewAreaBoost() {
     priceLabel->setVisible(true);
     updateCostLabel();
     redrawButton->setVisible(false);
-    const GameScene* battle = GameScene::getInstance();
-    const bool videoReady = battle != nullptr && battle->videoReady;
+    const bool videoReady = host != nullptr && host->isVideoReady();
     redrawButton->setVisible(videoReady);
     const std::string text = menukit::langText(videoReady ? kBoostTextWithRedraw : kBoostTextPlain);
     boostInfoLabel->setString(text);

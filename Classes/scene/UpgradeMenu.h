@@ -3,22 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "EngineForward.h"
 #include "engine/geometry.h"
-
-namespace engine {
-class Label;
-class Layer;
-class MenuItemImage;
-class Node;
-class Ref;
-class Sprite;
-}  // namespace engine
+#include "scene/BattleMenu.h"
 
 // The intermission: the currency award for the score since the last intermission, the three
 // upgrades, and the offer of one five-wave boost with its once-per-intermission re-draw by a
-// rewarded video. Taps advance its stages (the battle scene forwards them); Ready starts the next
-// wave.
-class UpgradeMenu {
+// rewarded video. Taps off its buttons advance its stages; Ready starts the next wave.
+class UpgradeMenu : public RegisteredMenu<UpgradeMenu> {
 public:
     static constexpr float kRollSeconds = 2;
     static constexpr int kMinLevel = 2;
@@ -26,16 +18,16 @@ public:
     static constexpr int kSegments = 12;
     enum Upgrade { kHp = 0, kAmmo = 1, kSuper = 2 };
 
-    UpgradeMenu();
-    virtual ~UpgradeMenu();
-
-    static UpgradeMenu* getInstance();
-
-    engine::Node* init(float x, float y);
+    engine::Node* init(float x, float y) override;
     void showMenu();
     void showInterAnimation();
     void showInter();
-    void process(float dt);
+    void process(float dt) override;
+    // A tap takes the intro one stage on: the first rule of advanceByTap that fits.
+    void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
+    // Banners sliding: stand them (the roll starts); roll running: cut it; roll done: bring the
+    // stage in; stage sliding: stand it.
+    void advanceByTap();
     void showPowerUpAnimation();
     void showPowerup();
     int getHpCostFormula();
@@ -48,9 +40,8 @@ public:
     void upgradePowerCallback(engine::Ref* sender);
     void infoBtnCallback(engine::Ref* sender);
     void readyBtnCallback(engine::Ref* sender);
-    void hideMenu();
+    void hideMenu() override;
     void reset();
-    void removeSelf();
     void closeBtnCallback(engine::Ref* sender);
 
     // The five-wave boost offer.
@@ -67,7 +58,7 @@ public:
     // The price of the next level from level L: 10(L-2)^2 + 10(L-1)^2 - (L-1)(L-2).
     static int priceFor(int level);
     // The upgrade's level as the battle holds it, held to 2-12.
-    static int levelOf(Upgrade upgrade);
+    int levelOf(Upgrade upgrade) const;
     // The award for a stretch: (stretch / 5000, truncated) x 2, held to the int range.
     static int awardFor(long stretch);
 
@@ -75,14 +66,12 @@ public:
     bool panelStarted = false;
     bool rollStarted = false;
     bool panelShown = false;
-    bool shown = false;
     bool rollDone = false;
     float rollTimer = 0;
     engine::Layer* introLayer = nullptr;
     engine::Layer* upgradeLayer = nullptr;
     engine::Layer* noticeLayer = nullptr;
     engine::Node* panel = nullptr;
-    engine::Node* root = nullptr;
     engine::MenuItemImage* hpTab = nullptr;
     engine::MenuItemImage* ammoTab = nullptr;
     engine::MenuItemImage* superTab = nullptr;
@@ -158,10 +147,10 @@ private:
     void writeInfoTexts();
     void setStageButtonsEnabled(bool enabled);
     void saveCurrency();
+    // The score this intermission pays for (0 outside a battle).
+    long intermissionScore() const;
     engine::Label* costLabelOf(Upgrade upgrade) const;
     engine::Sprite* costIconOf(Upgrade upgrade) const;
     engine::Sprite* maxMarkOf(Upgrade upgrade) const;
     int& storedCost(Upgrade upgrade);
-
-    static UpgradeMenu* _instance;
 };

@@ -4,6 +4,7 @@
 #include "GameData.h"
 #include "GameEngine/AudioManager.h"
 #include "GameEngine/CommonFunction.h"
+#include "GameEngine/DataEncryptor.h"
 #include "GameEngine/DataManager.h"
 #include "GameEngine/LocalizedString.h"
 #include "engine/armature.h"
@@ -15,12 +16,22 @@
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "engine/testing/test_hooks.h"
+#include "engine/user_default.h"
 #include "game/share_checks.h"
 #include "hero/Veskaro.h"
 #include "scene/TitleScene.h"
 #include "scene_env.h"
 
 namespace {
+
+// What a key's saved text deciphers to, before the loader clamps it.
+std::string storedText(const char* key) {
+    std::string plain;
+    const std::string stored = engine::UserDefault::getInstance()->getStringForKey(key, "");
+    return DataEncryptor::getInstance()->tryDecrypt(stored, DataManager::cipherKey(), plain)
+               ? plain
+               : "(none)";
+}
 
 // A point on the layer that no button and no hero tap area covers.
 const engine::Vec2 kBareSpot(100, 420);
@@ -374,9 +385,12 @@ TEST_F(TitleSceneTest, GiftRewardIsPaidOnceWhenItsAlertCloses) {
         const char* key;
         int before, after;
     };
+    // At the top of a key's range the gift keeps what the next start loads.
     const Case cases[] = {{3, "KEY_TOTAL_ESTONE", 7, 27},
                           {4, "KEY_ITEM_QUANTITY_SHIELD", 5, 6},
-                          {5, "KEY_ITEM_QUANTITY_HEAL_ALL", 2, 3}};
+                          {5, "KEY_ITEM_QUANTITY_HEAL_ALL", 2, 3},
+                          {3, "KEY_TOTAL_ESTONE", 999999990, 999999999},
+                          {4, "KEY_ITEM_QUANTITY_SHIELD", 9999, 9999}};
     for (const Case& c : cases) {
         open(true);
         DataManager::getInstance()->saveData(c.key, c.before, true);
@@ -398,6 +412,7 @@ TEST_F(TitleSceneTest, GiftRewardIsPaidOnceWhenItsAlertCloses) {
         env.side.closeTopAlert();
         step();
         EXPECT_EQ(c.after, DataManager::getInstance()->loadData(c.key, -9, true)) << c.key;
+        EXPECT_EQ(std::to_string(c.after), storedText(c.key)) << c.key;
         // A second alert closed afterwards pays nothing more.
         CommonFunction::getInstance()->showAlertDialog("other", "ok");
         env.side.closeTopAlert();

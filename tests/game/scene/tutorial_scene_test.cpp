@@ -11,6 +11,7 @@
 #include "engine/sprite.h"
 #include "engine/testing/test_hooks.h"
 #include "engine/touch.h"
+#include "hero/Hero.h"
 #include "scene/TutorialScene.h"
 #include "scene_env.h"
 
@@ -394,6 +395,30 @@ TEST_F(TutorialSceneTest, LeavingFreesTroopersAndClearsRegistrations) {
     step();
     EXPECT_EQ(nullptr, TutorialScene::getInstance());
     EXPECT_EQ(nullptr, LightUpManager::getInstance());
+}
+
+// The hero and the enemies play by the normal rules from status 100 on; the tutorial's own
+// states and a damaged small value do not.
+TEST_F(TutorialSceneTest, NormalPlayBeginsAtOneHundred) {
+    struct HeroRules : Hero {
+        using Hero::normalPlay;
+    };
+    Game* game = Game::getInstance();
+    const struct {
+        int status;
+        bool done;
+    } cases[] = {{-1, false},
+                 {tutorial::kStart, false},
+                 {tutorial::kBattleCalled, false},
+                 {tutorial::kNormalPlayFrom - 1, false},
+                 {tutorial::kNormalPlayFrom, true},
+                 {tutorial::kFinished, true},
+                 {5000, true}};
+    for (const auto& c : cases) {
+        game->tutorialStatus = c.status;
+        EXPECT_EQ(game->isTutorialDone(), c.done) << c.status;
+        EXPECT_EQ(HeroRules::normalPlay(), c.done) << c.status;
+    }
 }
 
 }  // namespace

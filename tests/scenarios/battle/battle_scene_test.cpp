@@ -151,6 +151,40 @@ TEST_F(BattleScene, WaveIntroDelaysByMode) {
     }
 }
 
+// Back from the background in the middle of a wave's signs: the signs and the start of play wait
+// under the pause menu and go on from where they stood when it closes.
+TEST_F(BattleScene, AWaveStartPausedMidSignGoesOnAfterTheResume) {
+    struct Case {
+        int mode;
+        double secondsToPlay;
+        engine::Node* sign;
+    };
+    const std::vector<Case> cases = {
+        {1, 2.1, battle->readySprite}, {2, 5.0, battle->warningText}, {0, 1.2, battle->waveBanner}};
+    for (const auto& c : cases) {
+        battle->gameRestart();
+        startPlay();
+        battle->endWave();
+        battle->newWaveStart(c.mode);
+        const int before = c.mode == 0 ? 10 : 8;  // the sign is on its way in
+        step(before);
+        const float x = c.sign->getPositionX();
+        boot.app->applicationDidEnterBackground();
+        boot.app->applicationWillEnterForeground();
+        ASSERT_TRUE(battle->pauseMenu->shown) << "mode " << c.mode;
+        step(64 * 6);
+        EXPECT_FALSE(battle->waveRunning) << "mode " << c.mode << ": no wave under the pause";
+        EXPECT_EQ(c.sign->getPositionX(), x) << "mode " << c.mode;
+
+        battle->pauseMenu->resumeBtnCallback(nullptr);
+        step(1);
+        EXPECT_GT(c.sign->getPositionX(), x) << "mode " << c.mode << ": the sign goes on";
+        const int after = 1 + stepUntil([&] { return battle->waveRunning; }, 64 * 8);
+        EXPECT_NEAR((before + after) / 64.0, c.secondsToPlay, 0.03) << "mode " << c.mode;
+        EXPECT_GT(c.sign->getPositionX(), Game::SCREEN_SIZE.x) << "it has slid through";
+    }
+}
+
 TEST_F(BattleScene, PauseMenuButtonsResumeAndRestart) {
     startPlay();
     tapNode(engine::test::findNodeByName("PauseButton"));

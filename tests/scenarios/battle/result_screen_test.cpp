@@ -235,7 +235,7 @@ TEST_F(ResultScreen, ShareSavesTheMenuLayerAndSharesWithTheResultText) {
     step(3);
     ASSERT_EQ(std::vector<std::string>{"showGameShare"}, shares());
     expectNodeShotShare(boot.side.shareInfo(), "SHARE_DESC_RESULT",
-                        result()->rootNode->getParent()->getContentSize());
+                        result()->root->getParent()->getContentSize());
 }
 
 TEST_F(ResultScreen, NodeWithoutSizeIsNotShared) {

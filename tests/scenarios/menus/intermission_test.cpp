@@ -248,7 +248,33 @@ TEST_F(Intermission, DamagedSavedValuesLoadAsSafeDefaults) {
     menu->currency = 2147483640;
     menu->readyBtnCallback(nullptr);
     openIntermission(100000);
-    EXPECT_EQ(menu->currency, 2147483647) << "the award saturates";
+    EXPECT_EQ(menu->currency, 999999999) << "the award stops at the saved balance's cap";
+}
+
+// The balance the intermission shows and spends is the one the next start loads.
+TEST_F(Intermission, AnAwardAboveTheCapKeepsTheCap) {
+    struct Case {
+        int before;
+        long stretch;
+        int after;
+    };
+    for (const Case& c : std::vector<Case>{{999999990, 50000, 999999999},
+                                           {999999999, 5000, 999999999},
+                                           {999999980, 50000, 999999999},
+                                           {999999000, 50000, 999999020}}) {
+        UpgradeMenu* menu = battle->upgradeMenu.get();
+        menu->currency = c.before;
+        openIntermission(c.stretch);
+        EXPECT_EQ(menu->currency, c.after) << c.before;
+        EXPECT_EQ(menu->currencyLabel->getString(), "x" + std::to_string(c.after)) << c.before;
+        EXPECT_EQ(saved("KEY_TOTAL_ESTONE", -5), c.after) << c.before;
+        UpgradeMenu nextStart;
+        nextStart.init(0, 0);
+        EXPECT_EQ(nextStart.currency, menu->currency) << c.before;
+        nextStart.removeSelf();
+        menu->readyBtnCallback(nullptr);
+        startPlay();
+    }
 }
 
 // --- the five-wave boost offer ----------------------------------------------------------------

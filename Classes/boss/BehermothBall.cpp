@@ -1,23 +1,11 @@
 #include "boss/BehermothBall.h"
 
 #include "Game.h"
-#include "GameData.h"
 #include "boss/BehermothArm.h"
 #include "enemy/EnemyLinks.h"
-#include "engine/armature.h"
 #include "engine/node.h"
-#include "engine/sprite.h"
 
-namespace {
-
-constexpr const char* kArmatureName = "boss03_ani";
-
-}  // namespace
-
-BehermothBall::BehermothBall() {
-    enemyId = kId;
-    armatureNo = 3;
-    loadStats(kId);
+BehermothBall::BehermothBall() : Enemy(kId) {
     speed = kFlySpeed;
     bossPart = true;
 }
@@ -27,19 +15,12 @@ BehermothBall::~BehermothBall() {
         ownerArm->forgetBall(this);
         ownerArm = nullptr;
     }
-    remove();
 }
 
 void BehermothBall::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
-    mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
-
-    const engine::Size box = myEnemyBossCollisionSize[static_cast<size_t>(kId - 101)];
-    createCollisionBox(box, engine::Vec2(0, -box.height / 2));
-
+    createMainArmature();
+    // Centred on its origin.
+    createCollisionBox(engine::Vec2(0, -tableCollisionSize().height / 2));
     idle();
 }
 
@@ -51,20 +32,14 @@ void BehermothBall::idle() {
 }
 
 void BehermothBall::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
-    posX = rootNode->getPosition().x;
-    posY = rootNode->getPosition().y;
     if (enemyState == STATE_FLY) {
         fly(dt);
         return;
     }
-    if (stateTimer > 0) {
-        stateTimer -= dt;
-        return;
-    }
-    stateTimer = 0;
+    countDownState(dt);
+}
+
+void BehermothBall::stateTimeUp() {
     if (enemyState == STATE_CHARGE) {
         moveToHero();
     } else if (enemyState == STATE_EXPLODE) {

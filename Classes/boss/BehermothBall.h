@@ -22,11 +22,8 @@ public:
     void createMe() override;
     void process(float dt) override;
     void idle() override;
-    void run() override {}
-    void attackStart() override {}
-    void attackHit() override {}
-    void attackFinish() override {}
     void die() override;
+    // The super attack never kills it.
     void kill() override {}
     void setZOrder(int z) override;
 
@@ -46,6 +43,7 @@ protected:
     bool refusesShot(int, bool) override { return untargetable || enemyState != STATE_CHARGE; }
     void onHurt(int, bool critical) override { playHitEffect(enemyType, critical, 0, -50); }
     void onShotDown(bool critical) override;
+    void stateTimeUp() override;
 
 private:
     void fly(float dt);

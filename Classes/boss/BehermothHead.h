@@ -42,11 +42,8 @@ public:
     void createMe() override;
     void process(float dt) override;
     void idle() override;
-    void run() override {}
-    void attackStart() override {}
-    void attackHit() override {}
-    void attackFinish() override {}
     void die() override;
+    // The super attack never kills it.
     void kill() override {}
     void showBossTitle() override;
     void setZOrder(int z) override;
@@ -81,13 +78,12 @@ protected:
     void onHurt(int damage, bool critical) override;
     // The death's bursts and fade stop with it.
     void pauseExtras(bool paused) override;
+    void stateTimeUp() override;
 
 private:
-    void endTimedState();
     void endStun();
     void endDeath();
     void turnArmsTowardHero();
-    void startTimedState(int state, const char* animation, float seconds);
     void removeWhiteFlash();
     void setBattleHeld(bool held);
 };

@@ -53,6 +53,8 @@ public:
     void kill() override;
     void showBossTitle() override;
     void setZOrder(int z) override;
+    // It only shows its shield.
+    bool shieldsFromSuperAttack() override;
 
     void gotoNewLocation(bool appearing);
     engine::Vec2 getSpawnPosition(int laneIndex, float distance) const;
@@ -89,13 +91,14 @@ protected:
     // Untargetable outside its stun: the shield shows and the shot is lost.
     bool refusesShot(int, bool critical) override;
     void onHurt(int damage, bool critical) override;
-    void pauseExtras(bool paused) override;
+    // Its moves and its cut-in are actions of its root node.
+    void pauseExtras(bool paused) override { setNodePaused(rootNode, paused); }
+    void stateTimeUp() override;
 
 private:
-    void endTimedState();
-    void startTimedState(int state, const char* animation, float seconds);
+    // While the summoning lasts: a row of orbs every 0.5 s until the rows are out.
+    void spawnRows(float dt);
     void spawnRow();
-    void placeShadow();
     void face();
     void showShield();
     // A free slot lane of the ring other than `except`, or -1 when none is left.

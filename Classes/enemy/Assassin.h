@@ -42,11 +42,9 @@ public:
     static constexpr float kIdleSeconds = 1.0f;
     static constexpr int kTeleAirInZOrder = 25000;
     static constexpr int kTeleAirOutZOrder = 30000;
-    static constexpr int kBlinkTimes = 10;
     static constexpr int kBlinkTag = 0x7a55;
 
     Assassin();
-    ~Assassin() override;
 
     void createMe() override;
     void process(float dt) override;
@@ -83,18 +81,14 @@ protected:
     bool shadeShowsNow() const override;
     void onHurt(int damage, bool critical) override;
     void onShotDown(bool) override { dieInAir(); }
+    void stateTimeUp() override;
 
 private:
-    void fall(float dt);
     void dash(float dt);
     void strike(float dt);
-    void endTimedState();
-    void placeShadow();
     void stagger();
-    // The point `distance` from the hero toward the lane's start point.
+    // The point `distance` from the hero toward the lane's start point; its own spot without a
+    // battle.
     engine::Vec2 laneTarget(int distance) const;
-    // Moves `speed` x dt toward the target; false (and no move) when the target is within a step.
-    // The distance before the move is handed back.
-    bool stepToward(engine::Vec2 target, float dt, double& distance);
     void teleport(int state, const char* animation, int frames, const char* sound);
 };

@@ -10,7 +10,6 @@ public:
     static constexpr int kBombId = ::kBombId;
 
     BomberDrone();
-    ~BomberDrone() override;
 
 protected:
     int cargoId() const override { return kBombId; }

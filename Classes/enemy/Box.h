@@ -12,7 +12,6 @@ public:
     static constexpr float kItemOffset = 10;
 
     Box();
-    ~Box() override;
 
     void die() override;
 

@@ -24,7 +24,6 @@ public:
     enum State { STATE_FLYING = 0, STATE_DYING = 1 };
 
     CrossingDrone(int id, const char* flightAnimation);
-    ~CrossingDrone() override;
 
     float getCollisionY() override;
     void createMe() override;
@@ -33,6 +32,8 @@ public:
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
+    // They turn themselves at every crossing.
+    bool keepsItsFacing() const override { return true; }
 
     int dieFrames = 25;
     int passCount = 0;
@@ -41,7 +42,9 @@ protected:
     bool shadeShowsNow() const override { return enemyState != STATE_DYING; }
     // Once dying it drops nothing more.
     bool refusesShot(int, bool) override { return dead; }
+    // The hover is an action on the body.
     void pauseExtras(bool paused) override;
+    void stateTimeUp() override;
 
     // The cargo dropped at the moment of death.
     virtual int cargoId() const = 0;
@@ -66,7 +69,6 @@ public:
     enum State { STATE_FALLING = 0, STATE_LANDED = 1 };
 
     FallingCargo(int id, const char* fallAnimation);
-    ~FallingCargo() override;
 
     void createMe() override;
     void process(float dt) override;
@@ -79,8 +81,11 @@ protected:
 
     // Whether the shade shows once it has landed.
     virtual bool shadeWhileLanded() const = 0;
+    // Ends the fall: dead, the landed state with its animation and time, its sound.
+    void land(const char* animation, float secondsLeft, const char* sound);
     // The end of the landed state.
     virtual void landedStateOver() { readyToBeRemoved(false); }
+    void stateTimeUp() override;
 
 private:
     std::string fallAnimation;

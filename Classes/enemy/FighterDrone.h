@@ -35,7 +35,6 @@ public:
     };
 
     FighterDrone();
-    ~FighterDrone() override;
 
     float getCollisionY() override;
     void createMe() override;
@@ -73,12 +72,15 @@ protected:
 
     // The first lane 0-4 whose attack line runs through the drone, else -1.
     virtual int laneLineUnderMe();
+    void stateTimeUp() override;
 
 private:
     void countInvincibility(float dt);
-    void endTimedState();
     void roam(float dt);
     void pickRoamTarget();
+    // The charge or the shot along the drone's lane: "attack_<aim>_<step>" and its glow, in the
+    // state for the aim; frames by aim (front, down, angle).
+    void startAttackStep(int frontState, const char* step, const int (&frames)[3]);
     void showEffect(const std::string& name);
     void hideEffect();
 };

@@ -28,7 +28,6 @@ public:
     static constexpr int kDyingZOrder = 30000;
 
     Hopper();
-    ~Hopper() override;
 
     void createMe() override;
     void process(float dt) override;
@@ -54,11 +53,10 @@ protected:
     // No hurt pose: it keeps hopping.
     void onShotDown(bool) override { dieInAir(); }
     // The hop is an action on the root node.
-    void pauseExtras(bool paused) override;
+    void pauseExtras(bool paused) override { setNodePaused(rootNode, paused); }
+    void stateTimeUp() override;
 
 private:
     void layBombs(float dt);
-    void fall(float dt);
     void land();
-    void endTimedState();
 };

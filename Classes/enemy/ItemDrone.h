@@ -10,7 +10,6 @@ public:
     static constexpr int kCrateId = ::kCrateId;
 
     ItemDrone();
-    ~ItemDrone() override;
 
 protected:
     int cargoId() const override { return kCrateId; }

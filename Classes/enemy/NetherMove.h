@@ -20,7 +20,6 @@ public:
     static constexpr int kFadingZOrder = 30000;
 
     NetherMove();
-    ~NetherMove() override;
 
     // It has no shade.
     void turnOnShade() override {}
@@ -44,6 +43,7 @@ protected:
     // No spark either.
     void onHurt(int, bool) override {}
     void onShotDown(bool) override;
+    void stateTimeUp() override;
 
 private:
     void driftTowardHero(float dt);

@@ -26,7 +26,6 @@ public:
     static constexpr int kTrooperId = ::kTrooperId;
 
     Shield();
-    ~Shield() override;
 
     void createMe() override;
     void process(float dt) override;
@@ -44,9 +43,9 @@ protected:
     // not get it up again (it would never leave its Trooper nor be removed).
     bool refusesShot(int, bool) override { return dead; }
     void onHurt(int damage, bool critical) override;
+    void stateTimeUp() override;
 
 private:
     void walkToStandPoint(float dt);
-    void endTimedState();
     void leaveTrooper();
 };

@@ -26,12 +26,10 @@ public:
     static constexpr int kDyingZOrder = 30000;
 
     Sniper();
-    ~Sniper() override;
 
     void gameEnd() override;
     void createMe() override;
     void process(float dt) override;
-    void idle() override;
     void run() override;
     void attackStart() override;
     void attackHit() override;
@@ -54,12 +52,10 @@ protected:
     // Any shot brings it down.
     bool refusesShot(int, bool) override { return enemyState == STATE_DIE; }
     bool shotIsLethal(int) const override { return true; }
+    void stateTimeUp() override;
 
 private:
     void countDownFlash(float dt);
-    void endTimedState();
-    // One step toward target; true once it is within the step.
-    bool stepToward(engine::Vec2 target, float dt);
     void walkIn(float dt);
     void walkOut(float dt);
 

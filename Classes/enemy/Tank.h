@@ -24,11 +24,9 @@ public:
     static constexpr int kSecondStepFrame = 50;
 
     Tank();
-    ~Tank() override;
 
     void createMe() override;
     void process(float dt) override;
-    void idle() override {}
     void run() override;
     void die() override;
     void kill() override;
@@ -45,6 +43,7 @@ protected:
     // Also while dying: the death starts again.
     bool refusesShot(int, bool) override { return false; }
     void onHurt(int, bool critical) override { playHitEffect(enemyType, critical, 0, 10); }
+    void stateTimeUp() override;
 
 private:
     void walkCycle(float dt);

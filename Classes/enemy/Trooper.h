@@ -34,7 +34,6 @@ public:
     static constexpr int kDyingZOrder = 30000;
 
     Trooper();
-    ~Trooper() override;
 
     void createMe() override;
     void process(float dt) override;
@@ -68,13 +67,12 @@ protected:
     bool refusesShot(int damage, bool) override;
     void onHurt(int damage, bool critical) override;
     void onShotDown(bool) override;
+    void stateTimeUp() override;
 
 private:
     void fall(float dt);
     void countDeathDelay(float dt);
     void runTowardHero(float dt);
-    void endTimedState();
-    void startTimedState(int state, const char* animation, float seconds);
 
     // The death delay was running: it expires on the first frame that finds it at or below 0.
     bool deathDelayRunning = false;

@@ -541,7 +541,7 @@ void TutorialScene::stepGlow(float dt) {
 void TutorialScene::stepTroopers(float dt) {
     for (size_t i = 0; i < troopers.size(); ++i) {
         Trooper& trooper = *troopers[i];
-        trooper.process(dt);
+        trooper.step(dt);
         if (status() == 12 && i != 0) continue;
         moveTrooper(trooper, dt);
     }

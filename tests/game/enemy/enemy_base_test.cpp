@@ -195,7 +195,7 @@ TEST_F(EnemyBaseTest, AnimationFilesLoadOncePerNumberAndEnemyAndBossAreApart) {
 TEST_F(EnemyBaseTest, RemoveTakesTheEnemyOffTheScreenOnce) {
     ScriptedEnemy* e = addScripted();
     e->rootNode->runAction(engine::MoveTo::create(1.0f, engine::Vec2(0, 0)));
-    manager->removeEnemy(static_cast<Enemy*>(e));
+    const std::unique_ptr<Enemy> taken = manager->removeEnemy(static_cast<Enemy*>(e));
     e->remove();
     EXPECT_EQ(e->rootNode->getParent(), nullptr);
     EXPECT_EQ(e->rootNode->getNumberOfRunningActions(), 0);
@@ -204,5 +204,4 @@ TEST_F(EnemyBaseTest, RemoveTakesTheEnemyOffTheScreenOnce) {
     e->remove();
     EXPECT_EQ(e->rootNode->getParent(), layer);
     layer->removeChild(e->rootNode);
-    delete e;
 }

@@ -124,20 +124,6 @@ void logMissingEnemyRow(int enemyId, size_t tableRows) {
                         "GameData: no row for enemy %d in a table of %zu rows", enemyId, tableRows);
 }
 
-EnemyStats enemyStats(int enemyId) {
-    const bool boss = enemyId >= kFirstBossPartId;
-    EnemyStats s;
-    s.name = enemyRow(boss ? myEnemyBossName : myEnemyName, enemyId);
-    s.type = enemyRow(boss ? myEnemyBossType : myEnemyType, enemyId);
-    s.hp = enemyRow(boss ? myEnemyBossHP : myEnemyHP, enemyId);
-    s.damage = enemyRow(boss ? myEnemyBossDmg : myEnemyDmg, enemyId);
-    s.invincibleTime = enemyRow(boss ? myEnemyBossInvincibleTime : myEnemyInvincibleTime, enemyId);
-    s.score = enemyRow(boss ? myEnemyBossScore : myEnemyScore, enemyId);
-    s.chargeForHero = enemyRow(boss ? myEnemyBossChargerForHero : myEnemyChargeForHero, enemyId);
-    s.collisionSize = enemyRow(boss ? myEnemyBossCollisionSize : myEnemyCollisionSize, enemyId);
-    return s;
-}
-
 const std::vector<EnemyTableSize>& enemyTableSizes() {
     static const std::vector<EnemyTableSize> sizes = {
         {"myEnemyName", myEnemyName.size(), false},

@@ -58,19 +58,6 @@ T enemyRow(const std::vector<T>& table, int enemyId) {
     return table[static_cast<size_t>(row)];
 }
 
-// One kind's entries of every per-kind table of its family (enemy or boss tables by the id).
-struct EnemyStats {
-    std::string name;
-    int type = 0;
-    int hp = 0;
-    int damage = 0;
-    float invincibleTime = 0;
-    int score = 0;
-    int chargeForHero = 0;
-    engine::Size collisionSize;
-};
-EnemyStats enemyStats(int enemyId);
-
 // The per-kind tables by name and length, for checking that every kind has its rows.
 struct EnemyTableSize {
     const char* name;

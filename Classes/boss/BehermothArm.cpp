@@ -304,7 +304,7 @@ void BehermothArm::stunLoop() { startTimedState(STATE_STUN_LOOP, "arm_stun_loop"
 
 void BehermothArm::wake() {
     armStunned = false;
-    hp = enemyStats(kId).hp;
+    hp = enemyRow(myEnemyBossHP, kId);
     moveLocation();
 }
 

@@ -28,7 +28,6 @@ public:
     static constexpr int kHpCap = 100;
     static constexpr float kStunLoopSeconds = 5.0f;
     static constexpr float kTitleSeconds = 4.0f;
-    static constexpr int kDyingZOrder = 30000;
     static constexpr int kFlashZOrder = 20000;
     static constexpr int kTitleZOrder = 50000;
     static constexpr int kDieBursts = 10;

@@ -79,9 +79,7 @@ Summoner::~Summoner() {
 // --- Building and entrance -----------------------------------------------------------------------
 
 void Summoner::createMe() {
-    createBodyArmatures();
-    createShadow();
-    createCollisionBox();
+    buildBody();
     gotoNewLocation(true);
     EnemyLinks::get().setPlayerControlLocked(true);
     untargetable = true;
@@ -361,8 +359,6 @@ void Summoner::die() {
     startDying(STATE_DIE, "die", seconds(dieFrames) + 2.0f);
     playSound(kDieSound);
 }
-
-void Summoner::kill() { die(); }
 
 void Summoner::showShieldForSuper() {
     showShield();

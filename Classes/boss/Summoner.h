@@ -36,8 +36,6 @@ public:
     static constexpr float kMoveSeconds = 1.0f;
     static constexpr float kRowSeconds = 0.5f;
     static constexpr float kTitleSeconds = 4.0f;
-    static constexpr int kHurtZOrder = 25000;
-    static constexpr int kDyingZOrder = 30000;
 
     Summoner();
     ~Summoner() override;
@@ -50,7 +48,6 @@ public:
     void attackHit() override;
     void attackFinish() override {}
     void die() override;
-    void kill() override;
     void showBossTitle() override;
     void setZOrder(int z) override;
     // It only shows its shield.

@@ -14,7 +14,6 @@ public:
 
     static constexpr int kId = Id;
     static constexpr int kSpeed = 600;
-    static constexpr int kDyingZOrder = 30000;
     static constexpr float kDieSeconds = 0.1f;
     static constexpr float kFlightHeight = 545;
 
@@ -30,7 +29,6 @@ public:
     void attackFinish() override {}
     bool hit(int damage, bool critical) override;
     void die() override;
-    void kill() override { die(); }
     void setZOrder(int z) override;
     // Two cracked orbs of one pair are destroyed together; a partner already dying is left alone,
     // so a lone orb cannot be destroyed through it.

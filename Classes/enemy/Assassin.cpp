@@ -32,9 +32,7 @@ Assassin::Assassin() : Enemy(kAssassinId) {
 // --- Building ------------------------------------------------------------------------------------
 
 void Assassin::createMe() {
-    createBodyArmatures();
-    createShadow();
-    createCollisionBox();
+    buildBody();
     // It never enters from where the manager placed it.
     gotoNewLocation();
 }

@@ -24,7 +24,6 @@ public:
 
     static constexpr int kStartSpeed = 100;
     static constexpr int kStrikeSpeed = 1000;
-    static constexpr int kFallSpeed = 1000;
     // Each step of the dash adds this divided by the distance left.
     static constexpr double kDashGain = 1000;
     // Distances from the hero of the strike point and of the end of the strike (lanes 1-3; the
@@ -38,7 +37,6 @@ public:
     static constexpr float kGroundSpotInset = 60;
     static constexpr float kAirSpotY = 800;
     static constexpr float kShadowBase = -20;
-    static constexpr float kBodyLiesSeconds = 2.0f;
     static constexpr float kIdleSeconds = 1.0f;
     static constexpr int kTeleAirInZOrder = 25000;
     static constexpr int kTeleAirOutZOrder = 30000;

@@ -111,7 +111,7 @@ void BombHopper::explode(bool landed) {
 
 // --- Presentation --------------------------------------------------------------------------------
 
-void BombHopper::setZOrder(int z) { setZOrderByState(z, {{STATE_EXPLODE, kExplodingZOrder}}); }
+void BombHopper::setZOrder(int z) { setZOrderByState(z, {{STATE_EXPLODE, kDyingZOrder}}); }
 
 // --- Reactions to shots, shade and pause ---------------------------------------------------------
 

@@ -13,7 +13,6 @@ public:
     };
 
     static constexpr int kRollSpeed = 70;
-    static constexpr int kExplodingZOrder = 30000;
     // The collision point lies this far below the bomb's position.
     static constexpr float kCollisionDrop = 7;
     // How far from its collision point the blast reaches the hero.

@@ -101,8 +101,6 @@ void CrossingDrone::die() {
     }
 }
 
-void CrossingDrone::kill() { die(); }
-
 float CrossingDrone::getCollisionY() { return posY + kCollisionY; }
 
 void CrossingDrone::pauseExtras(bool paused) { setNodePaused(mainArmature, paused); }
@@ -117,9 +115,7 @@ FallingCargo::FallingCargo(int id, const char* fall) : Enemy(id), fallAnimation(
 }
 
 void FallingCargo::createMe() {
-    createBodyArmatures();
-    createShadow();
-    createCollisionBox();
+    buildBody();
     // Shots and the super attack pass over it.
     untargetable = true;
     run();
@@ -158,4 +154,4 @@ void FallingCargo::run() {
     playAnimation(fallAnimation);
 }
 
-void FallingCargo::setZOrder(int z) { setZOrderByState(z, {{STATE_LANDED, kLandedZOrder}}); }
+void FallingCargo::setZOrder(int z) { setZOrderByState(z, {{STATE_LANDED, kDyingZOrder}}); }

@@ -18,7 +18,6 @@ public:
     static constexpr float kCollisionTrim = 30;
     static constexpr int kCrossings = 6;
     static constexpr float kBeyondEdge = 120;
-    static constexpr int kDyingZOrder = 30000;
     static constexpr int kHoverTag = 0x48;
 
     enum State { STATE_FLYING = 0, STATE_DYING = 1 };
@@ -30,7 +29,6 @@ public:
     void process(float dt) override;
     void run() override;
     void die() override;
-    void kill() override;
     void setZOrder(int z) override;
     // They turn themselves at every crossing.
     bool keepsItsFacing() const override { return true; }
@@ -64,7 +62,6 @@ private:
 class FallingCargo : public Enemy {
 public:
     static constexpr int kFallSpeed = 600;
-    static constexpr int kLandedZOrder = 30000;
 
     enum State { STATE_FALLING = 0, STATE_LANDED = 1 };
 
@@ -73,7 +70,6 @@ public:
     void createMe() override;
     void process(float dt) override;
     void run() override;
-    void kill() override { die(); }
     void setZOrder(int z) override;
 
 protected:

@@ -92,6 +92,12 @@ void Enemy::createBodyArmatures() {
     shadeArmature->setVisible(false);
 }
 
+void Enemy::buildBody(engine::Vec2 collisionAt) {
+    createBodyArmatures();
+    createShadow();
+    createCollisionBox(collisionAt);
+}
+
 void Enemy::createEffectArmature() {
     effectArmature = engine::Armature::create(armatureNameOf(kind));
     effectArmature->setPosition(engine::Vec2(0, 0));
@@ -99,7 +105,10 @@ void Enemy::createEffectArmature() {
     effectArmature->setVisible(false);
 }
 
-engine::Size Enemy::tableCollisionSize() const { return enemyStats(enemyId).collisionSize; }
+engine::Size Enemy::tableCollisionSize() const {
+    return enemyRow(enemyId >= kFirstBossId ? myEnemyBossCollisionSize : myEnemyCollisionSize,
+                    enemyId);
+}
 
 void Enemy::createCollisionBox(engine::Vec2 at) { createCollisionBox(tableCollisionSize(), at); }
 
@@ -121,14 +130,14 @@ void Enemy::halveHpUnderBoost2(bool duringTutorialToo) {
 }
 
 void Enemy::loadStats(int id) {
-    const EnemyStats stats = enemyStats(id);
-    enemyName = stats.name;
-    enemyType = stats.type;
-    hp = stats.hp;
-    damage = stats.damage;
-    invincibleTime = stats.invincibleTime;
-    score = stats.score;
-    chargeForHero = stats.chargeForHero;
+    const bool boss = id >= kFirstBossId;
+    enemyName = enemyRow(boss ? myEnemyBossName : myEnemyName, id);
+    enemyType = enemyRow(boss ? myEnemyBossType : myEnemyType, id);
+    hp = enemyRow(boss ? myEnemyBossHP : myEnemyHP, id);
+    damage = enemyRow(boss ? myEnemyBossDmg : myEnemyDmg, id);
+    invincibleTime = enemyRow(boss ? myEnemyBossInvincibleTime : myEnemyInvincibleTime, id);
+    score = enemyRow(boss ? myEnemyBossScore : myEnemyScore, id);
+    chargeForHero = enemyRow(boss ? myEnemyBossChargerForHero : myEnemyChargeForHero, id);
 }
 
 engine::Node* Enemy::init(engine::Vec2 pos, int laneIndex) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CommonClass.h"
+#include "GameData.h"
 #include "enemy/EnemyIds.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
@@ -25,8 +26,14 @@ class Enemy : public CommonClass {
 public:
     static constexpr int STATE_READY_TO_BE_REMOVED = 200;
     // Ids from here up are boss parts: boss tables, boss armature files.
-    static constexpr int kFirstBossId = 100;
+    static constexpr int kFirstBossId = kFirstBossPartId;
     static constexpr float kGroundY = 500;
+    // What most kinds share: the draw orders a kind raises itself to while hurt (25000) and while
+    // dying or bursting (30000), how long a dead body lies, how fast a body falls.
+    static constexpr int kHurtZOrder = 25000;
+    static constexpr int kDyingZOrder = 30000;
+    static constexpr float kBodyLiesSeconds = 2.0f;
+    static constexpr int kFallSpeed = 1000;
 
     // Takes the enemy off the screen, if that has not happened yet.
     ~Enemy() override;
@@ -59,7 +66,8 @@ public:
     // that brings it down (onShotDown, hp set to 0 first). Whether the shot counted.
     virtual bool hit(int damage, bool critical);
     virtual void die() {}
-    virtual void kill() {}
+    // The super attack's kill: for most kinds their death.
+    virtual void kill() { die(); }
     virtual void readyToBeRemoved(bool award);
     virtual void showBossTitle() {}
     // The manager's per-frame draw order (list place + 205); kinds raise it in some states.
@@ -187,6 +195,8 @@ protected:
     // giving width and height) and its hidden shade twin (z 15), both at the root's origin.
     void createBodyArmatures();
     void createMainArmature();
+    // The usual whole: the body, the ground shadow and the collision box (at `collisionAt`).
+    void buildBody(engine::Vec2 collisionAt = engine::Vec2(0, 0));
     // A hidden third armature for an effect layer above the body (z 20).
     void createEffectArmature();
     // The hidden red collision box (z 2), its bottom centre at `at` (the root's origin unless the

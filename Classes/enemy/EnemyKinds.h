@@ -28,20 +28,20 @@ struct LaneChoice {
 };
 
 // One kind of enemy or boss part: what the manager and the base class need to know of it beside
-// its class and its rows of the stat tables (GameData.h).
+// its class and its rows of the stat tables (GameData.h). A row names what differs from these.
 struct EnemyKind {
-    int id;
+    int id = 0;
     // Its animation file and armature ("ene08_ani", "boss01_ani"); the number is its armatureNo.
-    const char* armatureName;
+    const char* armatureName = "";
     // Where its ground shadow stands below its feet.
-    engine::Vec2 shadowOffset;
-    LaneChoice lanes;
+    engine::Vec2 shadowOffset = engine::Vec2(0, 0);
+    LaneChoice lanes = {{0, 4}, 2};
     // The spawn jitter on the start point's y: draw % span - span / 2.
-    int jitterSpan;
-    Placement placement;
+    int jitterSpan = 10;
+    Placement placement = Placement::kLaneStart;
     // It moves its root node by actions: x and y are taken from the node before each step.
-    bool followsRootNode;
-    std::unique_ptr<Enemy> (*make)();
+    bool followsRootNode = false;
+    std::unique_ptr<Enemy> (*make)() = nullptr;
 };
 
 // The number in an armature name: 8 for "ene08_ani".

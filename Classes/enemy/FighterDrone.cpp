@@ -36,11 +36,9 @@ FighterDrone::FighterDrone() : Enemy(kId) {
 // --- Building ------------------------------------------------------------------------------------
 
 void FighterDrone::createMe() {
-    createBodyArmatures();
+    buildBody(engine::Vec2(0, kCollisionY));
     // The charge's and the shot's glow.
     createEffectArmature();
-    createShadow();
-    createCollisionBox(engine::Vec2(0, kCollisionY));
     run();
 }
 
@@ -207,10 +205,8 @@ void FighterDrone::attackFinish() {
 
 void FighterDrone::die() {
     hideEffect();
-    startDying(STATE_DYING, "die", seconds(dieFrames) + kDieExtraSeconds);
+    startDying(STATE_DYING, "die", seconds(dieFrames) + kBodyLiesSeconds);
 }
-
-void FighterDrone::kill() { die(); }
 
 // --- Presentation --------------------------------------------------------------------------------
 

@@ -10,7 +10,6 @@ public:
     static constexpr int kId = kFighterDroneId;
     static constexpr int kLegSpeed = 500;
     static constexpr float kPauseSeconds = 0.5f;
-    static constexpr float kDieExtraSeconds = 2.0f;
     static constexpr float kCollisionY = 36;
     // Roaming targets keep farther than this from the hero.
     static constexpr float kHeroClearance = 160;
@@ -45,7 +44,6 @@ public:
     void attackHit() override;
     void attackFinish() override;
     void die() override;
-    void kill() override;
     void setZOrder(int z) override;
 
     engine::Vec2 roamTarget;

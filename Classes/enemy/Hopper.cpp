@@ -27,9 +27,7 @@ Hopper::Hopper() : Enemy(kHopperId) {
 // --- Building ------------------------------------------------------------------------------------
 
 void Hopper::createMe() {
-    createBodyArmatures();
-    createShadow();
-    createCollisionBox();
+    buildBody();
     jump();
 }
 

@@ -17,15 +17,12 @@ public:
         STATE_DIE = 4,
     };
 
-    static constexpr int kFallSpeed = 1000;
     static constexpr float kIdleSeconds = 0.5f;
     static constexpr float kLoopSeconds = 1.0f;
-    static constexpr float kBodyLiesSeconds = 2.0f;
     static constexpr float kBombCooldownSeconds = 4.0f;
     static constexpr float kEntryHopHeight = 50;
     static constexpr float kHopHeight = 340;
     static constexpr float kCornerInset = 70;
-    static constexpr int kDyingZOrder = 30000;
 
     Hopper();
 

@@ -29,9 +29,7 @@ NetherAttack::NetherAttack() : Enemy(kNetherAttackId) {
 // --- Building ------------------------------------------------------------------------------------
 
 void NetherAttack::createMe() {
-    createBodyArmatures();
-    createShadow();
-    createCollisionBox();
+    buildBody();
     gotoNewLocation();
 }
 

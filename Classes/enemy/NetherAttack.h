@@ -19,17 +19,13 @@ public:
     };
 
     static constexpr int kSpeed = 30;
-    static constexpr int kFallSpeed = 1000;
     static constexpr float kIdleSeconds = 0.5f;
-    static constexpr float kBodyLiesSeconds = 2.0f;
     // Distance of every spot from the hero's ground point.
     static constexpr float kSpotDistance = 160;
     static constexpr float kLungeDistance = 80;
     static constexpr float kLungeSeconds = 0.2f;
     static constexpr float kKnockBack = 40;
     static constexpr int kStaggerDamage = 3;
-    static constexpr int kHurtZOrder = 25000;
-    static constexpr int kDyingZOrder = 30000;
     // The shadow shrinks to nothing this far above the ground, from this far below the feet.
     static constexpr float kShadowReach = 300;
     static constexpr float kShadowDrop = -40;

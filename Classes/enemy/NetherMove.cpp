@@ -71,9 +71,7 @@ void NetherMove::die() {
 
 void NetherMove::dieButNotHit() { startFading(); }
 
-void NetherMove::kill() { die(); }
-
-void NetherMove::setZOrder(int z) { setZOrderByState(z, {{STATE_FADE, kFadingZOrder}}); }
+void NetherMove::setZOrder(int z) { setZOrderByState(z, {{STATE_FADE, kDyingZOrder}}); }
 
 // --- Reactions to shots, shade and pause ---------------------------------------------------------
 

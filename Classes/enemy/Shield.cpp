@@ -12,10 +12,8 @@ Shield::Shield() : Enemy(kShieldId) {
 // --- Building ------------------------------------------------------------------------------------
 
 void Shield::createMe() {
-    createBodyArmatures();
-    createShadow();
     // The left lane's hero is to the right, the right lane's to the left.
-    createCollisionBox(engine::Vec2(lane == 0 ? kCollisionOffset : -kCollisionOffset, 0));
+    buildBody(engine::Vec2(lane == 0 ? kCollisionOffset : -kCollisionOffset, 0));
     run();
 }
 
@@ -71,8 +69,6 @@ void Shield::run() {
 }
 
 void Shield::die() { startDying(STATE_DIE, "die", seconds(dieFrames)); }
-
-void Shield::kill() { die(); }
 
 // --- Presentation --------------------------------------------------------------------------------
 

@@ -20,8 +20,6 @@ public:
     static constexpr float kIdleSeconds = 1.0f;
     // Towards the hero, so the box covers the shield itself.
     static constexpr float kCollisionOffset = 10;
-    static constexpr int kHurtZOrder = 25000;
-    static constexpr int kDyingZOrder = 30000;
     // What it leaves behind.
     static constexpr int kTrooperId = ::kTrooperId;
 
@@ -32,7 +30,6 @@ public:
     void idle() override;
     void run() override;
     void die() override;
-    void kill() override;
     void setZOrder(int z) override;
 
     int hurtFrames = 20;

@@ -22,11 +22,9 @@ Sniper::Sniper() : Enemy(kSniperId) {
 // --- Building ------------------------------------------------------------------------------------
 
 void Sniper::createMe() {
-    createBodyArmatures();
+    buildBody();
     // The muzzle glow.
     createEffectArmature();
-    createShadow();
-    createCollisionBox();
     run();
 }
 
@@ -148,8 +146,6 @@ void Sniper::die() {
     }
     startDying(STATE_DIE, "die", seconds(dieFrames) + kBodyLiesSeconds);
 }
-
-void Sniper::kill() { die(); }
 
 // --- Presentation --------------------------------------------------------------------------------
 

@@ -21,9 +21,7 @@ public:
     // Beyond the screen's edge: half the visible width plus this.
     static constexpr int kExitMargin = 100;
     static constexpr float kFlashSeconds = 0.05f;
-    static constexpr float kBodyLiesSeconds = 2.0f;
     static constexpr float kGlowFadeSeconds = 0.3f;
-    static constexpr int kDyingZOrder = 30000;
 
     Sniper();
 
@@ -35,7 +33,6 @@ public:
     void attackHit() override;
     void attackFinish() override;
     void die() override;
-    void kill() override;
     void setZOrder(int z) override;
 
     void attackHold();

@@ -23,9 +23,7 @@ Spitter::Spitter() : Enemy(kSpitterId) {
 // --- Building ------------------------------------------------------------------------------------
 
 void Spitter::createMe() {
-    createBodyArmatures();
-    createShadow();
-    createCollisionBox();
+    buildBody();
     run();
 }
 
@@ -157,5 +155,5 @@ engine::Vec2 Spitter::getWaveMovementPoint(engine::Vec2 p, double a, engine::Vec
 
 void Spitter::setZOrder(int z) {
     // The burst is drawn above everything.
-    setZOrderByState(z, {{STATE_ATTACK_HIT, kBurstZOrder}});
+    setZOrderByState(z, {{STATE_ATTACK_HIT, kDyingZOrder}});
 }

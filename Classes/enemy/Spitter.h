@@ -19,7 +19,6 @@ public:
     static constexpr int kBurstDistance = 40;
     // A burst within this distance of the hero inks the screen.
     static constexpr float kInkRange = 120;
-    static constexpr int kBurstZOrder = 30000;
 
     Spitter();
 

@@ -27,9 +27,7 @@ Tank::Tank() : Enemy(kTankId) {
 // --- Building ------------------------------------------------------------------------------------
 
 void Tank::createMe() {
-    createBodyArmatures();
-    createShadow();
-    createCollisionBox();
+    buildBody();
     // Entering on the left it travels right.
     if (posX < Game::SCREEN_CENTER.x) {
         flip();
@@ -112,8 +110,6 @@ void Tank::die() {
     startDying(STATE_DIE, "die", seconds(dieFrames) + kBodyLiesSeconds);
     AudioManager::getInstance()->playSfx(kDieSound);
 }
-
-void Tank::kill() { die(); }
 
 // --- Presentation --------------------------------------------------------------------------------
 

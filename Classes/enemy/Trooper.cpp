@@ -18,9 +18,7 @@ Trooper::Trooper() : Enemy(kTrooperId) {
 // --- Building ------------------------------------------------------------------------------------
 
 void Trooper::createMe() {
-    createBodyArmatures();
-    createShadow();
-    createCollisionBox();
+    buildBody();
     run();
 }
 

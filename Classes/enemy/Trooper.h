@@ -24,14 +24,10 @@ public:
     };
 
     static constexpr int kRunSpeed = 150;
-    static constexpr int kFallSpeed = 1000;
     static constexpr float kIdleSeconds = 3.0f;
-    static constexpr float kBodyLiesSeconds = 2.0f;
     static constexpr float kDeathDelaySeconds = 0.2f;
     // Distance from the hero at which it stops (20 less on the side lanes).
     static constexpr int kStopDistance = 120;
-    static constexpr int kHurtZOrder = 25000;
-    static constexpr int kDyingZOrder = 30000;
 
     Trooper();
 

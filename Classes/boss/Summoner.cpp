@@ -206,9 +206,6 @@ void Summoner::stateTimeUp() {
             stunChance = 0;
             idle();
             break;
-        case STATE_DIE:
-            readyToBeRemoved(true);
-            break;
         case STATE_APPEAR:
             playAnimation("idle");
             if (mainArmature) {

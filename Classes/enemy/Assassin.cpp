@@ -142,9 +142,6 @@ void Assassin::stateTimeUp() {
         case STATE_TELE_GROUND_OUT:
             gotoNewLocation();
             break;
-        case STATE_DIE:
-            readyToBeRemoved(true);
-            break;
         case STATE_HIT:
             if (posY > kGroundY) {
                 teleAirOut();
@@ -240,7 +237,7 @@ void Assassin::dieInAir() {
         // A running knock-back.
         rootNode->stopAllActions();
     }
-    startDying(STATE_DIE_AIR, "die_air", seconds(dieInAirFrames));
+    startDyingInAir(STATE_DIE_AIR, "die_air", seconds(dieInAirFrames));
     speed = kFallSpeed;
 }
 

@@ -54,12 +54,6 @@ void CrossingDrone::process(float dt) {
     cross(dt);
 }
 
-void CrossingDrone::stateTimeUp() {
-    if (enemyState == STATE_DYING) {
-        readyToBeRemoved(true);
-    }
-}
-
 void CrossingDrone::cross(float dt) {
     const bool rightward = lane == 0;
     const engine::Vec2 target(rightward ? Game::SCREEN_SIZE.x + kBeyondEdge : -kBeyondEdge,

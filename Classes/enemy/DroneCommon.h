@@ -42,7 +42,6 @@ protected:
     bool refusesShot(int, bool) override { return dead; }
     // The hover is an action on the body.
     void pauseExtras(bool paused) override;
-    void stateTimeUp() override;
 
     // The cargo dropped at the moment of death.
     virtual int cargoId() const = 0;

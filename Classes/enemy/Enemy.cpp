@@ -59,6 +59,10 @@ void Enemy::countDownState(float dt) {
         return;
     }
     stateTimer = 0;
+    if (dead && enemyState == deathState) {
+        deathOver();
+        return;
+    }
     stateTimeUp();
 }
 
@@ -69,6 +73,11 @@ void Enemy::startTimedState(int state, const char* animation, float secondsLeft)
 }
 
 void Enemy::startDying(int state, const char* animation, float secondsLeft) {
+    startDyingInAir(state, animation, secondsLeft);
+    deathState = state;
+}
+
+void Enemy::startDyingInAir(int state, const char* animation, float secondsLeft) {
     dead = true;
     startTimedState(state, animation, secondsLeft);
     playDieEffect(enemyType, 0, 0);

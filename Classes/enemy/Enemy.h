@@ -145,8 +145,13 @@ protected:
     virtual void stateTimeUp() {}
     // A timed state: its number, its animation and its time.
     void startTimedState(int state, const char* animation, float secondsLeft);
-    // The usual death: dead, the timed state, the die effect at the feet.
+    // The usual death: dead, the timed state, the die effect at the feet; when its time is up the
+    // death is over (deathOver), before and instead of stateTimeUp.
     void startDying(int state, const char* animation, float secondsLeft);
+    // A death whose end is a landing, not its time: the same without deathOver.
+    void startDyingInAir(int state, const char* animation, float secondsLeft);
+    // The body leaves with its award.
+    virtual void deathOver() { readyToBeRemoved(true); }
 
     // The kind's reactions to a shot (see hit). A refusal may show something (a shield) itself;
     // the base takes no shot, so a kind that can be shot says when it refuses.
@@ -232,6 +237,8 @@ protected:
 
 private:
     const EnemyKind* kind = nullptr;
+    // The state startDying entered, whose end is deathOver.
+    int deathState = -1;
     // Keeps the root node (and with it the armatures) alive until the enemy is freed, so pointers
     // stay valid after the manager or the scene has dropped the node.
     engine::RefPtr<engine::Node> rootHold;

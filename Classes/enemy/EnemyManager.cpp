@@ -20,6 +20,11 @@ EnemyManager* EnemyManager::_instance = nullptr;
 namespace {
 
 constexpr const char* kTag = "EnemyManager";
+// Draw orders: a new enemy at the list's length + 205 (its place in the list from then on), the
+// Behemoth's head behind all of them, a boss's own parts at the list's length + 225.
+constexpr int kBaseZOrder = 205;
+constexpr int kHeadZOrder = 199;
+constexpr int kBossPartZOrder = 225;
 
 bool isLane(int lane) { return lane >= 0 && lane < EnemyManager::kLaneCount; }
 

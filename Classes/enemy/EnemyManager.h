@@ -69,9 +69,6 @@ public:
     static constexpr float kOffscreen = -500;
     static constexpr int kAnyLane = -1;
     static constexpr int kLaneCount = 5;
-    static constexpr int kBaseZOrder = 205;
-    static constexpr int kHeadZOrder = 199;
-    static constexpr int kBossPartZOrder = 225;
 
     EnemyManager();
     virtual ~EnemyManager();

@@ -86,9 +86,6 @@ void FighterDrone::stateTimeUp() {
         case STATE_PAUSE:
             run();
             break;
-        case STATE_DYING:
-            readyToBeRemoved(true);
-            break;
         default:
             break;
     }

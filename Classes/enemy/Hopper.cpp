@@ -81,9 +81,6 @@ void Hopper::stateTimeUp() {
         case STATE_JUMP_LOOP:
             land();
             break;
-        case STATE_DIE:
-            readyToBeRemoved(true);
-            break;
         default:
             // The fall ends on the ground line; the removed state waits for the manager.
             break;
@@ -153,7 +150,7 @@ void Hopper::dieInAir() {
         return;
     }
     rootNode->stopAllActions();
-    startDying(STATE_DIE_AIR, "die_air", seconds(dieInAirFrames));
+    startDyingInAir(STATE_DIE_AIR, "die_air", seconds(dieInAirFrames));
     speed = kFallSpeed;
 }
 

@@ -77,9 +77,6 @@ void NetherAttack::stateTimeUp() {
         case STATE_ATTACK_HIT:
             attackFinish();
             break;
-        case STATE_DIE:
-            readyToBeRemoved(true);
-            break;
         default:
             // The fall ends on the ground line; the removed state waits for the manager.
             break;
@@ -185,7 +182,7 @@ void NetherAttack::stagger() {
 
 void NetherAttack::dieInAir() {
     rootNode->stopAllActions();
-    startDying(STATE_DIE_AIR, "die_air", seconds(dieInAirFrames));
+    startDyingInAir(STATE_DIE_AIR, "die_air", seconds(dieInAirFrames));
     speed = kFallSpeed;
 }
 

@@ -41,14 +41,15 @@ void Shield::stateTimeUp() {
             // Walks on; already at its point it stands again in the next frame.
             run();
             break;
-        case STATE_DIE:
-            leaveTrooper();
-            readyToBeRemoved(true);
-            break;
         default:
             // Standing lasts for good; the removed state waits for the manager.
             break;
     }
+}
+
+void Shield::deathOver() {
+    leaveTrooper();
+    readyToBeRemoved(true);
 }
 
 void Shield::leaveTrooper() {

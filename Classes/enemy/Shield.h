@@ -41,6 +41,8 @@ protected:
     bool refusesShot(int, bool) override { return dead; }
     void onHurt(int damage, bool critical) override;
     void stateTimeUp() override;
+    // It leaves a Trooper where it stood.
+    void deathOver() override;
 
 private:
     void walkToStandPoint(float dt);

@@ -66,9 +66,6 @@ void Sniper::stateTimeUp() {
         case STATE_ATTACK_HIT:
             runback();
             break;
-        case STATE_DIE:
-            readyToBeRemoved(true);
-            break;
         default:
             break;
     }

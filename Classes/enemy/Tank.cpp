@@ -50,12 +50,6 @@ void Tank::process(float dt) {
     }
 }
 
-void Tank::stateTimeUp() {
-    if (enemyState == STATE_DIE) {
-        readyToBeRemoved(true);
-    }
-}
-
 void Tank::walkCycle(float dt) {
     stateTimer += dt;
     if (stateTimer * 60 > kSecondStepFrame && !stepSoundPlayed) {

@@ -40,7 +40,6 @@ protected:
     // Also while dying: the death starts again.
     bool refusesShot(int, bool) override { return false; }
     void onHurt(int, bool critical) override { playHitEffect(enemyType, critical, 0, 10); }
-    void stateTimeUp() override;
 
 private:
     void walkCycle(float dt);

@@ -45,7 +45,7 @@ engine::Vec2 pointToward(engine::Vec2 from, engine::Vec2 to, float distance) {
 
 }  // namespace
 
-BehermothArm::BehermothArm() : Enemy(kId) {
+BehermothArm::BehermothArm() : Enemy(kBehermothArmId) {
     shadeStyle.frameOffset = 0;
     shadeStyle.flagOnlyWhenShown = false;
     speed = kMoveSpeed;
@@ -304,7 +304,7 @@ void BehermothArm::stunLoop() { startTimedState(STATE_STUN_LOOP, "arm_stun_loop"
 
 void BehermothArm::wake() {
     armStunned = false;
-    hp = enemyRow(myEnemyBossHP, kId);
+    hp = enemyRow(myEnemyBossHP, kBehermothArmId);
     moveLocation();
 }
 

@@ -12,7 +12,6 @@ class BehermothBall;
 // wakes it.
 class BehermothArm : public Enemy {
 public:
-    static constexpr int kId = kBehermothArmId;
     enum State {
         STATE_IDLE = 0,
         STATE_PUNCH_START = 1,

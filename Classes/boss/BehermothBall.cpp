@@ -5,7 +5,7 @@
 #include "enemy/EnemyLinks.h"
 #include "engine/node.h"
 
-BehermothBall::BehermothBall() : Enemy(kId) {
+BehermothBall::BehermothBall() : Enemy(kBehermothBallId) {
     speed = kFlySpeed;
     bossPart = true;
 }

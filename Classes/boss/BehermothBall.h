@@ -8,7 +8,6 @@ class BehermothArm;
 // hurt it, then flies at the hero. Shot down, it strikes its arm instead.
 class BehermothBall : public Enemy {
 public:
-    static constexpr int kId = kBehermothBallId;
     enum State { STATE_CHARGE = 0, STATE_FLY = 1, STATE_EXPLODE = 3 };
     static constexpr float kChargeSeconds = 5.0f;
     static constexpr int kFlySpeed = 700;

@@ -23,7 +23,7 @@ constexpr float kCollisionY = 181;
 
 }  // namespace
 
-BehermothHead::BehermothHead() : Enemy(kId) {
+BehermothHead::BehermothHead() : Enemy(kBehermothHeadId) {
     shadeStyle.frameOffset = 0;
     shadeStyle.flagOnlyWhenShown = false;
     bossCounter = EnemyLinks::get().battleBossLevel(bossCounter);

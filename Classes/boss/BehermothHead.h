@@ -15,7 +15,6 @@ class BehermothArm;
 // a target only while both arms are stunned; its death ends the boss and takes the arms with it.
 class BehermothHead : public Enemy {
 public:
-    static constexpr int kId = kBehermothHeadId;
     enum State {
         STATE_APPEAR = 0,
         STATE_IDLE = 1,

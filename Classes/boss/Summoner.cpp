@@ -55,7 +55,7 @@ void setItemTimersHeld(bool held) {
 }  // namespace
 
 // Boss HP is never halved by the wave boost.
-Summoner::Summoner() : Enemy(kId) {
+Summoner::Summoner() : Enemy(kSummonerId) {
     shadeStyle.frameOffset = 0;
     shadeStyle.flagOnlyWhenShown = false;
     speed = 100;
@@ -387,7 +387,7 @@ bool Summoner::refusesShot(int, bool critical) {
 void Summoner::onHurt(int, bool critical) {
     if (hp <= 2) {
         if (LayerManager* layers = LayerManager::getInstance()) {
-            layers->spawnAWaveForBoss(kId);
+            layers->spawnAWaveForBoss(kSummonerId);
         }
     }
     playHitEffect(enemyType, critical, 0, 0);

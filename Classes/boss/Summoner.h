@@ -26,9 +26,6 @@ public:
         STATE_BOSS_INTRO = 101,
     };
 
-    static constexpr int kId = kSummonerId;
-    static constexpr int kOrb1Id = 102;
-    static constexpr int kOrb2Id = 103;
     static constexpr int kLanes = 5;
     static constexpr int kRings = 3;
     static constexpr float kStandDistance = 280;

@@ -116,7 +116,7 @@ template <int Id>
 void SummonerOrb<Id>::arrive() {
     die();
     attackLanded = true;
-    if constexpr (Id == Summoner::kOrb2Id) {
+    if constexpr (Id == kOrb2Id) {
         if (owner && owner->enemyState != Summoner::STATE_MOVE) {
             owner->gotoNewLocation(false);
         }

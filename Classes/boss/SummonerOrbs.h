@@ -12,7 +12,6 @@ class SummonerOrb : public Enemy {
 public:
     enum State { STATE_HOVER = 0, STATE_DIE = 2, STATE_FLY = 3 };
 
-    static constexpr int kId = Id;
     static constexpr int kSpeed = 600;
     static constexpr float kDieSeconds = 0.1f;
     static constexpr float kFlightHeight = 545;

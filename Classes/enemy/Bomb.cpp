@@ -5,7 +5,7 @@
 #include "engine/armature.h"
 #include "hero/Hero.h"
 
-Bomb::Bomb() : FallingCargo(kId, "bomb_drop") {}
+Bomb::Bomb() : FallingCargo(kBombId, "bomb_drop") {}
 
 void Bomb::die() {
     // Explodes once.

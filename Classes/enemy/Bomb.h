@@ -6,7 +6,6 @@
 // up the field; its landed attack is a blast on the hero and the enemies around it.
 class Bomb : public FallingCargo {
 public:
-    static constexpr int kId = ::kBombId;
     static constexpr int kBlastDamageToEnemies = 5;
     static constexpr float kExplosionScale = 1.5f;
 

@@ -6,9 +6,6 @@
 // hover and drops a falling bomb.
 class BomberDrone : public CrossingDrone {
 public:
-    static constexpr int kId = kBomberDroneId;
-    static constexpr int kBombId = ::kBombId;
-
     BomberDrone();
 
 protected:

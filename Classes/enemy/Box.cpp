@@ -5,7 +5,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 
-Box::Box() : FallingCargo(kId, "box_drop") {}
+Box::Box() : FallingCargo(kCrateId, "box_drop") {}
 
 int Box::getRandomItem() { return static_cast<int>(engine::arc4random() & 7u); }
 

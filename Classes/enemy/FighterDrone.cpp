@@ -27,7 +27,7 @@ uint32_t span(float extent, float margin) {
 
 }  // namespace
 
-FighterDrone::FighterDrone() : Enemy(kId) {
+FighterDrone::FighterDrone() : Enemy(kFighterDroneId) {
     shadeStyle.flagOnlyWhenShown = false;
     speed = kLegSpeed;
     halveHpUnderBoost2();

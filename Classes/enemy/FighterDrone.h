@@ -7,7 +7,6 @@
 // and fire along it. Every three points of damage stagger it; while staggered shots pass through.
 class FighterDrone : public Enemy {
 public:
-    static constexpr int kId = kFighterDroneId;
     static constexpr int kLegSpeed = 500;
     static constexpr float kPauseSeconds = 0.5f;
     static constexpr float kCollisionY = 36;

@@ -6,9 +6,6 @@
 // supply crate. Its hover goes on while it dies.
 class ItemDrone : public CrossingDrone {
 public:
-    static constexpr int kId = kItemDroneId;
-    static constexpr int kCrateId = ::kCrateId;
-
     ItemDrone();
 
 protected:

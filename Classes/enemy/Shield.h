@@ -20,8 +20,6 @@ public:
     static constexpr float kIdleSeconds = 1.0f;
     // Towards the hero, so the box covers the shield itself.
     static constexpr float kCollisionOffset = 10;
-    // What it leaves behind.
-    static constexpr int kTrooperId = ::kTrooperId;
 
     Shield();
 

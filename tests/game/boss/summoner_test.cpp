@@ -252,6 +252,21 @@ TEST_F(SummonerTest, APairBrokenTogetherDiesAndPays) {
     EXPECT_EQ(s->stunChance, 25);
 }
 
+TEST_F(SummonerTest, OnlyOrbsPairWithOrbs) {
+    Summoner* s = ready();
+    pair(s, 0, 0, 0);
+    Enemy* a = s->orbs[0];
+    // Another kind that happens to carry an orb's id is no partner.
+    ScriptedEnemy* stranger = addScripted(kOrb1Id);
+    EXPECT_FALSE(isSummonerOrb(stranger));
+    EXPECT_EQ(orbPairId(stranger), 0);
+    EXPECT_FALSE(orbBroken(stranger));
+    a->hit(1, false);
+    frame();
+    EXPECT_FALSE(a->dead);
+    EXPECT_FALSE(stranger->dead);
+}
+
 TEST_F(SummonerTest, BreakWindowsDifferByKind) {
     // 0.35 s apart: an Orb1 (0.4 s window) pair breaks, an Orb2 (0.3 s) pair does not.
     for (int kind : {0, 1}) {

@@ -126,6 +126,47 @@ TEST_F(EnemyManagerTest, IdsWithoutAKindGiveNullAndALogLine) {
     EXPECT_EQ(layer->getChildrenCount(), 0u);
 }
 
+TEST_F(EnemyManagerTest, OrbsAreOnlySummoned) {
+    for (int id : {kOrb1Id, kOrb2Id}) {
+        SCOPED_TRACE(id);
+        engine::LogCapture log;
+        EXPECT_EQ(manager->createEnemy(id, engine::Vec2(-500, -500), -1), nullptr);
+        EXPECT_TRUE(log.contains("no enemy kind for id " + std::to_string(id)));
+        Enemy* orb = manager->createOrb(id, engine::Vec2(100, 600), 1);
+        ASSERT_NE(orb, nullptr);
+        EXPECT_EQ(orb->enemyId, id);
+        EXPECT_EQ(orb->rootNode->getPosition(), engine::Vec2(100, 600));
+    }
+}
+
+TEST_F(EnemyManagerTest, AdoptedPartsAreBuiltListedAndOwned) {
+    addScripted();
+    ScriptedEnemy* part =
+        manager->adopt(std::make_unique<ScriptedEnemy>(105, &freed), engine::Vec2(140, 560), 1);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->builds, 1);
+    EXPECT_EQ(part->lane, 1);
+    EXPECT_EQ(part->rootNode->getPosition(), engine::Vec2(140, 560));
+    EXPECT_EQ(part->rootNode->getParent(), layer);
+    // Drawn above the enemies listed before it until its first step.
+    EXPECT_EQ(part->rootNode->getLocalZOrder(), 1 + 225);
+    EXPECT_EQ(manager->enemies[1], part);
+    frame();
+    EXPECT_EQ(part->steps, 1);
+    manager->clearAllEnemies();
+    EXPECT_EQ(freed, 2);
+}
+
+TEST_F(EnemyManagerTest, APartOfferedBeforeInitIsLoggedAndFreed) {
+    EnemyManager bare;
+    engine::LogCapture log;
+    EXPECT_EQ(bare.adopt(std::make_unique<ScriptedEnemy>(105, &freed), engine::Vec2(0, 0), 1),
+              nullptr);
+    EXPECT_TRUE(log.contains("boss part 105 offered before init"));
+    EXPECT_EQ(freed, 1);
+    EXPECT_TRUE(bare.enemies.empty());
+}
+
 TEST_F(EnemyManagerTest, CreatingBeforeInitIsRefused) {
     EnemyManager bare;
     engine::LogCapture log;

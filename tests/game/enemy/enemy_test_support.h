@@ -45,11 +45,17 @@ public:
             ++*freedCount;
         }
     }
-    void createMe() override { mainArmature = nullptr; }
+    void createMe() override {
+        mainArmature = nullptr;
+        ++builds;
+    }
     void process(float dt) override {
         ++steps;
         if (onStep) {
             onStep(*this, dt);
+        }
+        if (timed) {
+            countDownState(dt);
         }
     }
     void setZOrder(int z) override {
@@ -71,6 +77,7 @@ public:
         attackLanded = false;
     }
     void kill() override { ++kills; }
+    void stateTimeUp() override { ++timeUps; }
     void applyLandedAttack(Hero* target, const EnemyList& all) override {
         if (endsOwnAttack) {
             strikeHero(target);
@@ -99,6 +106,10 @@ public:
     bool keepsFacing = false;
     bool shieldsFromSuper = false;
     int shieldShown = 0;
+    // Runs the shared state timer at the end of each step.
+    bool timed = false;
+    int timeUps = 0;
+    int builds = 0;
     int* freedCount = nullptr;
     int steps = 0;
     int lastZ = -1;

@@ -8,6 +8,7 @@
 #include "GameData.h"
 #include "enemy/EnemyKinds.h"
 #include "enemy_test_support.h"
+#include "engine/armature_data.h"
 #include "engine/log.h"
 
 namespace {
@@ -151,4 +152,16 @@ TEST_F(EnemyKindsTest, LanesJitterAndPlaceFollowTheRows) {
     EXPECT_EQ(head->lane, 2);
     EXPECT_EQ(head->rootNode->getPosition(), engine::Vec2(300, 500));
     EXPECT_EQ(head->rootNode->getLocalZOrder(), 199);
+}
+
+TEST_F(EnemyKindsTest, EveryKindsArmatureIsInThePack) {
+    engine::ArmatureDataManager* store = engine::ArmatureDataManager::getInstance();
+    for (const EnemyKind& kind : enemyKinds()) {
+        SCOPED_TRACE(kind.armatureName);
+        const std::string name = kind.armatureName;
+        const std::string path = "Enemy/" + name + "/" + name + ".ExportJson";
+        store->addArmatureFileInfo(path);
+        EXPECT_TRUE(store->isFileLoaded(path));
+        EXPECT_NE(store->getArmatureData(name), nullptr);
+    }
 }

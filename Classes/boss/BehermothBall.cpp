@@ -25,9 +25,7 @@ void BehermothBall::createMe() {
 }
 
 void BehermothBall::idle() {
-    playAnimation("light_ball_loop");
-    enemyState = STATE_CHARGE;
-    stateTimer = kChargeSeconds;
+    startTimedState(STATE_CHARGE, "light_ball_loop", kChargeSeconds);
     untargetable = false;
 }
 
@@ -77,9 +75,7 @@ void BehermothBall::moveToEnemy() {
 
 void BehermothBall::die() {
     dead = true;
-    playAnimation("light_ball_explode");
-    enemyState = STATE_EXPLODE;
-    stateTimer = seconds(explodeFrames);
+    startTimedState(STATE_EXPLODE, "light_ball_explode", seconds(explodeFrames));
 }
 
 void BehermothBall::setZOrder(int z) {

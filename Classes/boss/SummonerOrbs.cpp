@@ -42,16 +42,14 @@ void SummonerOrb<Id>::createMe() {
 
 template <int Id>
 void SummonerOrb<Id>::appear() {
-    enemyState = STATE_HOVER;
-    playAnimation(appearAnimation());
-    stateTimer = seconds(appearFrames);
+    startTimedState(STATE_HOVER, appearAnimation(), seconds(appearFrames));
 }
 
 template <int Id>
 void SummonerOrb<Id>::idle() {
-    enemyState = STATE_HOVER;
-    playAnimation(idleAnimation());
-    stateTimer = static_cast<float>((engine::arc4random() & 3u) + 1u);
+    // 1-4 s, drawn anew each time.
+    startTimedState(STATE_HOVER, idleAnimation(),
+                    static_cast<float>((engine::arc4random() & 3u) + 1u));
 }
 
 template <int Id>

@@ -32,7 +32,12 @@ Enemy::Enemy() = default;
 
 Enemy::Enemy(int kindId) : kind(findEnemyKind(kindId)) {
     enemyId = kindId;
-    armatureNo = kind ? armatureNumberOf(kind->armatureName) : 0;
+    if (kind) {
+        armatureNo = armatureNumberOf(kind->armatureName);
+    } else {
+        engine::platformLog(engine::LogLevel::Warn, "Enemy", "Enemy: no kind row for id %d",
+                            kindId);
+    }
     loadStats(kindId);
 }
 

@@ -76,7 +76,7 @@ void Sniper::walkIn(float dt) {
     if (!point) {
         return;
     }
-    // On the hero's own height, also on the upper lanes.
+    // Level with the hero.
     if (!stepToward(engine::Vec2(point->x, enemyTargetHero()->posY), dt)) {
         attackStart();
     }

@@ -86,19 +86,15 @@ void Spitter::attackStart() {
     if (rootNode) {
         rootNode->stopAllActions();
     }
-    enemyState = STATE_ATTACK_START;
-    playAnimation("attack_start");
+    startTimedState(STATE_ATTACK_START, "attack_start", seconds(attackStartFrames));
     bursting = true;
     // Shots and the super attack pass over it from now on.
     dead = true;
-    stateTimer = seconds(attackStartFrames);
     AudioManager::getInstance()->playSfx(kWindUpSound);
 }
 
 void Spitter::attackHit() {
-    enemyState = STATE_ATTACK_HIT;
-    playAnimation("attack_hit");
-    stateTimer = seconds(attackHitFrames);
+    startTimedState(STATE_ATTACK_HIT, "attack_hit", seconds(attackHitFrames));
 }
 
 void Spitter::attackFinish() {

@@ -13,6 +13,7 @@
 #include "GameEngine/VORMA.h"
 #include "SocialShareListener.h"
 #include "TutorialStep.h"
+#include "enemy/EnemyKinds.h"
 #include "engine/device.h"
 #include "engine/director.h"
 #include "engine/gl_view.h"
@@ -55,8 +56,6 @@ const char* const kPreloadedBgm[] = {
     "sounds/BGM/main_menu_loop.mp3",
 };
 
-const size_t kArmatureCounts[] = {10, 3, 1};
-
 long long leadingSeconds(const std::string& text) {
     char* end = nullptr;
     const long long value = std::strtoll(text.c_str(), &end, 10);
@@ -95,7 +94,10 @@ Game::Game() {
 
     engine::srand48(static_cast<long>(engine::wallClockSeconds()));
     CommonFunction::getInstance()->setShareCallback(nullptr);
-    for (size_t count : kArmatureCounts) armatureLoaded.emplace_back(count, false);
+    // Enemy and boss files as the enemy kinds number them, then the hero's one.
+    for (const int count : {armatureFileCount(false), armatureFileCount(true), 1}) {
+        armatureLoaded.emplace_back(static_cast<size_t>(count), false);
+    }
     initDone = false;
 }
 

@@ -1,5 +1,7 @@
 #include "GameData.h"
 
+#include "engine/log.h"
+
 // Filled in declaration order at load; no table reads another while being filled.
 
 const std::vector<std::string> SOUND_BGM = {"sounds/bgm.mp3", "sounds/034-manner.mp3",
@@ -114,6 +116,52 @@ const std::vector<int> myEnemyBossChargerForHero = {50, 10, 10, 50, 5, 2};
 const std::vector<engine::Size> myEnemyBossCollisionSize = {{58, 120}, {28, 74}, {28, 74},
                                                             {42, 52},  {92, 92}, {88, 88}};
 const std::vector<int> myEnemyBossDefaultSpeed = {};
+
+int enemyTableRow(int enemyId) { return enemyId >= kFirstBossPartId ? enemyId - 101 : enemyId - 1; }
+
+void logMissingEnemyRow(int enemyId, size_t tableRows) {
+    engine::platformLog(engine::LogLevel::Warn, "GameData",
+                        "GameData: no row for enemy %d in a table of %zu rows", enemyId, tableRows);
+}
+
+const std::vector<EnemyTableSize>& enemyTableSizes() {
+    static const std::vector<EnemyTableSize> sizes = {
+        {"myEnemyName", myEnemyName.size(), false},
+        {"myEnemyType", myEnemyType.size(), false},
+        {"myEnemyHP", myEnemyHP.size(), false},
+        {"myEnemyDmg", myEnemyDmg.size(), false},
+        {"myEnemyInvincibleTime", myEnemyInvincibleTime.size(), false},
+        {"myEnemyScore", myEnemyScore.size(), false},
+        {"myEnemyChargeForHero", myEnemyChargeForHero.size(), false},
+        {"myEnemyCollisionSize", myEnemyCollisionSize.size(), false},
+        {"myEnemyBossName", myEnemyBossName.size(), true},
+        {"myEnemyBossType", myEnemyBossType.size(), true},
+        {"myEnemyBossHP", myEnemyBossHP.size(), true},
+        {"myEnemyBossDmg", myEnemyBossDmg.size(), true},
+        {"myEnemyBossInvincibleTime", myEnemyBossInvincibleTime.size(), true},
+        {"myEnemyBossScore", myEnemyBossScore.size(), true},
+        {"myEnemyBossChargerForHero", myEnemyBossChargerForHero.size(), true},
+        {"myEnemyBossCollisionSize", myEnemyBossCollisionSize.size(), true},
+    };
+    return sizes;
+}
+
+std::vector<std::string> missingEnemyRows(const std::vector<int>& enemyIds,
+                                          const std::vector<EnemyTableSize>& tables) {
+    std::vector<std::string> missing;
+    for (const int id : enemyIds) {
+        const int row = enemyTableRow(id);
+        for (const EnemyTableSize& table : tables) {
+            if (table.bossFamily != (id >= kFirstBossPartId)) {
+                continue;
+            }
+            if (row < 0 || static_cast<size_t>(row) >= table.rows) {
+                missing.push_back(std::string(table.name) + ": " + std::to_string(id));
+            }
+        }
+    }
+    return missing;
+}
 
 const std::vector<std::vector<std::vector<int>>> myEnemySpawnType = {
     // pattern 0

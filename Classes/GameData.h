@@ -42,6 +42,33 @@ extern const std::vector<int> myEnemyBossChargerForHero;
 extern const std::vector<engine::Size> myEnemyBossCollisionSize;
 extern const std::vector<int> myEnemyBossDefaultSpeed;  // empty, not read by the game
 
+// Reading the per-kind tables: every read goes through enemyRow, so an id with no row is logged
+// and read as zero instead of past a table's end.
+inline constexpr int kFirstBossPartId = 100;
+// Row of an enemy id in the tables of its family: id - 1 below kFirstBossPartId, else id - 101.
+int enemyTableRow(int enemyId);
+void logMissingEnemyRow(int enemyId, size_t tableRows);
+template <class T>
+T enemyRow(const std::vector<T>& table, int enemyId) {
+    const int row = enemyTableRow(enemyId);
+    if (row < 0 || static_cast<size_t>(row) >= table.size()) {
+        logMissingEnemyRow(enemyId, table.size());
+        return T{};
+    }
+    return table[static_cast<size_t>(row)];
+}
+
+// The per-kind tables by name and length, for checking that every kind has its rows.
+struct EnemyTableSize {
+    const char* name;
+    size_t rows;
+    bool bossFamily;
+};
+const std::vector<EnemyTableSize>& enemyTableSizes();
+// "table: id" for every id that has no row in a table of its family, in the order given.
+std::vector<std::string> missingEnemyRows(const std::vector<int>& enemyIds,
+                                          const std::vector<EnemyTableSize>& tables);
+
 // Waves. A pattern is a list of ticks; a tick lists the SetIDs spawned together ({0}: nothing).
 extern const std::vector<std::vector<std::vector<int>>> myEnemySpawnType;  // [pattern][tick][slot]
 extern const std::vector<int> myWaveScoreArray;                            // weight of each pattern

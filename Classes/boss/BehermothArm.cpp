@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kArmatureName = "boss03_ani";
 constexpr const char* kPunchSound = "sounds/SFX/boss03_punch_start.mp3";
 constexpr const char* kBallAppearSound = "sounds/SFX/boss03_light_ball_appear.mp3";
 constexpr const char* kBallExplodeSound = "sounds/SFX/boss03_light_ball_explode.mp3";
@@ -46,12 +45,9 @@ engine::Vec2 pointToward(engine::Vec2 from, engine::Vec2 to, float distance) {
 
 }  // namespace
 
-BehermothArm::BehermothArm() {
+BehermothArm::BehermothArm() : Enemy(kBehermothArmId) {
     shadeStyle.frameOffset = 0;
     shadeStyle.flagOnlyWhenShown = false;
-    enemyId = kId;
-    armatureNo = 3;
-    loadStats(kId);
     speed = kMoveSpeed;
     bossPart = true;
 }
@@ -65,17 +61,14 @@ BehermothArm::~BehermothArm() {
         ownerHead->forgetArm(this);
         ownerHead = nullptr;
     }
-    remove();
 }
 
 // --- Building ------------------------------------------------------------------------------------
 
 void BehermothArm::createMe() {
-    createBodyArmatures(kArmatureName);
-
-    const engine::Size box = myEnemyBossCollisionSize[static_cast<size_t>(kId - 101)];
-    createCollisionBox(box, engine::Vec2(0, -box.height / 2));
-
+    createBodyArmatures();
+    // Centred on its origin.
+    createCollisionBox(engine::Vec2(0, -tableCollisionSize().height / 2));
     idle();
 }
 
@@ -94,15 +87,12 @@ float BehermothArm::laneOffset(int laneIndex) {
 }
 
 engine::Vec2 BehermothArm::slotPoint(int laneIndex, int distance) const {
-    const EnemyManager* manager = EnemyManager::getInstance();
-    const Hero* hero = enemyTargetHero();
-    if (!manager || !hero || !validLane(laneIndex)) {
+    const std::optional<engine::Vec2> touch =
+        validLane(laneIndex) ? heroTouchPoint(laneIndex, distance) : std::nullopt;
+    if (!touch) {
         return engine::Vec2(posX, posY);
     }
-    engine::Vec2 p =
-        hero->getHeroTouchAreaByDistance(laneIndex, manager->getStartPt(laneIndex), distance, 0);
-    p.y += laneOffset(laneIndex);
-    return p;
+    return engine::Vec2(touch->x, touch->y + laneOffset(laneIndex));
 }
 
 float BehermothArm::punchLoopSeconds() const {
@@ -112,26 +102,17 @@ float BehermothArm::punchLoopSeconds() const {
 // --- Per frame -----------------------------------------------------------------------------------
 
 void BehermothArm::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
-    posX = rootNode->getPosition().x;
-    posY = rootNode->getPosition().y;
     if (enemyState == STATE_ARM_MOVING) {
         moveStep(dt);
         return;
     }
-    if (stateTimer <= 0) {
-        stateTimer = 0;
-        endTimedState();
-        return;
-    }
-    if (enemyState == STATE_PUNCH_LOOP) {
+    // The fist moves in the state's time left, before the timer counts it down.
+    if (stateTimer > 0 && enemyState == STATE_PUNCH_LOOP) {
         fistStep(dt, static_cast<int>(punchReach + kPunchDistance));
-    } else if (enemyState == STATE_PUNCH_END) {
+    } else if (stateTimer > 0 && enemyState == STATE_PUNCH_END) {
         fistStep(dt, kHomeDistance);
     }
-    stateTimer -= dt;
+    countDownState(dt);
 }
 
 void BehermothArm::moveStep(float dt) {
@@ -161,7 +142,7 @@ void BehermothArm::fistStep(float dt, int distance) {
     setPos(next.x, next.y);
 }
 
-void BehermothArm::endTimedState() {
+void BehermothArm::stateTimeUp() {
     const uint32_t r = engine::arc4random() % 3u;
     switch (enemyState) {
         case STATE_IDLE:
@@ -210,12 +191,6 @@ void BehermothArm::endTimedState() {
 }
 
 // --- States --------------------------------------------------------------------------------------
-
-void BehermothArm::startTimedState(int state, const char* animation, float secondsLeft) {
-    enemyState = state;
-    playAnimation(animation);
-    stateTimer = secondsLeft;
-}
 
 void BehermothArm::idle() {
     startTimedState(STATE_IDLE, "arm_idle", 1.0f);
@@ -285,21 +260,17 @@ void BehermothArm::cannon() {
 void BehermothArm::cannonLoop() {
     startTimedState(STATE_CANNON_LOOP, "arm_cannon_loop", 0);
     EnemyManager* manager = EnemyManager::getInstance();
-    engine::Node* layer = rootNode ? rootNode->getParent() : nullptr;
-    if (!manager || !layer) {
+    if (!manager) {
         return;
     }
-    const Hero* hero = enemyTargetHero();
-    engine::Vec2 at =
-        hero ? hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane), kBallDistance, 0)
-             : engine::Vec2(posX, posY);
+    engine::Vec2 at = heroTouchPoint(lane, kBallDistance).value_or(engine::Vec2(posX, posY));
     at.y += (lane == 1 || lane == 3) ? 30 : 60;
-    auto* ball = new BehermothBall();
-    layer->addChild(ball->init(at, 1), manager->getEnemyRoomSize() + 225);
-    ball->createMe();
+    BehermothBall* ball = manager->adopt(std::make_unique<BehermothBall>(), at, 1);
+    if (!ball) {
+        return;
+    }
     ball->ownerArm = this;
     liveBalls.push_back(ball);
-    manager->enemies.push_back(ball);
 }
 
 void BehermothArm::cannonEnd() {
@@ -333,7 +304,7 @@ void BehermothArm::stunLoop() { startTimedState(STATE_STUN_LOOP, "arm_stun_loop"
 
 void BehermothArm::wake() {
     armStunned = false;
-    hp = myEnemyBossHP[static_cast<size_t>(kId - 101)];
+    hp = enemyRow(myEnemyBossHP, kBehermothArmId);
     moveLocation();
 }
 

@@ -12,7 +12,6 @@ class BehermothBall;
 // wakes it.
 class BehermothArm : public Enemy {
 public:
-    static constexpr int kId = kBehermothArmId;
     enum State {
         STATE_IDLE = 0,
         STATE_PUNCH_START = 1,
@@ -40,12 +39,10 @@ public:
     void createMe() override;
     void process(float dt) override;
     void idle() override;
-    void run() override {}
-    void attackStart() override {}
     // Its light ball was shot down.
     void attackHit() override;
-    void attackFinish() override {}
     void die() override { dead = true; }
+    // The super attack never kills it.
     void kill() override {}
     void setZOrder(int z) override;
 
@@ -96,11 +93,10 @@ protected:
     bool refusesShot(int, bool critical) override;
     void onHurt(int damage, bool critical) override;
     void onShotDown(bool) override { stun(); }
+    void stateTimeUp() override;
 
 private:
-    void endTimedState();
     void moveStep(float dt);
     void fistStep(float dt, int distance);
     void pushBack();
-    void startTimedState(int state, const char* animation, float seconds);
 };

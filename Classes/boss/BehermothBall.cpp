@@ -1,23 +1,11 @@
 #include "boss/BehermothBall.h"
 
 #include "Game.h"
-#include "GameData.h"
 #include "boss/BehermothArm.h"
 #include "enemy/EnemyLinks.h"
-#include "engine/armature.h"
 #include "engine/node.h"
-#include "engine/sprite.h"
 
-namespace {
-
-constexpr const char* kArmatureName = "boss03_ani";
-
-}  // namespace
-
-BehermothBall::BehermothBall() {
-    enemyId = kId;
-    armatureNo = 3;
-    loadStats(kId);
+BehermothBall::BehermothBall() : Enemy(kBehermothBallId) {
     speed = kFlySpeed;
     bossPart = true;
 }
@@ -27,44 +15,29 @@ BehermothBall::~BehermothBall() {
         ownerArm->forgetBall(this);
         ownerArm = nullptr;
     }
-    remove();
 }
 
 void BehermothBall::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
-    mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
-
-    const engine::Size box = myEnemyBossCollisionSize[static_cast<size_t>(kId - 101)];
-    createCollisionBox(box, engine::Vec2(0, -box.height / 2));
-
+    createMainArmature();
+    // Centred on its origin.
+    createCollisionBox(engine::Vec2(0, -tableCollisionSize().height / 2));
     idle();
 }
 
 void BehermothBall::idle() {
-    playAnimation("light_ball_loop");
-    enemyState = STATE_CHARGE;
-    stateTimer = kChargeSeconds;
+    startTimedState(STATE_CHARGE, "light_ball_loop", kChargeSeconds);
     untargetable = false;
 }
 
 void BehermothBall::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
-    posX = rootNode->getPosition().x;
-    posY = rootNode->getPosition().y;
     if (enemyState == STATE_FLY) {
         fly(dt);
         return;
     }
-    if (stateTimer > 0) {
-        stateTimer -= dt;
-        return;
-    }
-    stateTimer = 0;
+    countDownState(dt);
+}
+
+void BehermothBall::stateTimeUp() {
     if (enemyState == STATE_CHARGE) {
         moveToHero();
     } else if (enemyState == STATE_EXPLODE) {
@@ -102,9 +75,7 @@ void BehermothBall::moveToEnemy() {
 
 void BehermothBall::die() {
     dead = true;
-    playAnimation("light_ball_explode");
-    enemyState = STATE_EXPLODE;
-    stateTimer = seconds(explodeFrames);
+    startTimedState(STATE_EXPLODE, "light_ball_explode", seconds(explodeFrames));
 }
 
 void BehermothBall::setZOrder(int z) {

@@ -8,7 +8,6 @@ class BehermothArm;
 // hurt it, then flies at the hero. Shot down, it strikes its arm instead.
 class BehermothBall : public Enemy {
 public:
-    static constexpr int kId = kBehermothBallId;
     enum State { STATE_CHARGE = 0, STATE_FLY = 1, STATE_EXPLODE = 3 };
     static constexpr float kChargeSeconds = 5.0f;
     static constexpr int kFlySpeed = 700;
@@ -22,11 +21,8 @@ public:
     void createMe() override;
     void process(float dt) override;
     void idle() override;
-    void run() override {}
-    void attackStart() override {}
-    void attackHit() override {}
-    void attackFinish() override {}
     void die() override;
+    // The super attack never kills it.
     void kill() override {}
     void setZOrder(int z) override;
 
@@ -46,6 +42,7 @@ protected:
     bool refusesShot(int, bool) override { return untargetable || enemyState != STATE_CHARGE; }
     void onHurt(int, bool critical) override { playHitEffect(enemyType, critical, 0, -50); }
     void onShotDown(bool critical) override;
+    void stateTimeUp() override;
 
 private:
     void fly(float dt);

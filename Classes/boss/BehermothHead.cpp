@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "Game.h"
-#include "GameData.h"
 #include "ItemManager.h"
 #include "boss/BehermothArm.h"
+#include "boss/BossCutIn.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "engine/actions.h"
@@ -14,23 +14,18 @@
 #include "engine/node.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
-#include "hero/Hero.h"
 
 namespace {
 
-constexpr const char* kArmatureName = "boss03_ani";
-constexpr const char* kInsertPicture = "Enemy/boss03_ani/boss03_insert.png";
-constexpr const char* kTitlePicture = "Enemy/boss03_ani/boss03_title.png";
+constexpr BossCutIn kCutIn = {"BehermothHead", "Enemy/boss03_ani/boss03_insert.png", 100,
+                              "Enemy/boss03_ani/boss03_title.png"};
 constexpr float kCollisionY = 181;
 
 }  // namespace
 
-BehermothHead::BehermothHead() {
+BehermothHead::BehermothHead() : Enemy(kBehermothHeadId) {
     shadeStyle.frameOffset = 0;
     shadeStyle.flagOnlyWhenShown = false;
-    enemyId = kId;
-    armatureNo = 3;
-    loadStats(kId);
     bossCounter = EnemyLinks::get().battleBossLevel(bossCounter);
     hp = std::min(hp + 10 * bossCounter, kHpCap);
     speed = 0;
@@ -45,17 +40,13 @@ BehermothHead::~BehermothHead() {
     arms.clear();
     // A teardown before the death's end would otherwise leave the flash on the surviving layer.
     removeWhiteFlash();
-    remove();
 }
 
 // --- Building ------------------------------------------------------------------------------------
 
 void BehermothHead::createMe() {
-    createBodyArmatures(kArmatureName);
-
-    const engine::Size box = myEnemyBossCollisionSize[static_cast<size_t>(kId - 101)];
-    createCollisionBox(box, engine::Vec2(0, kCollisionY));
-
+    createBodyArmatures();
+    createCollisionBox(engine::Vec2(0, kCollisionY));
     appear();
     untargetable = true;
 
@@ -88,41 +79,10 @@ void BehermothHead::showBossTitle() {
         startRound();
         return;
     }
-    const engine::Vec2 k = Game::SCREEN_CENTER;
-    const engine::Vec2 s = Game::SCREEN_SIZE;
-    engine::Node* holder = engine::Node::create();
-    holder->setName(kBossTitleName);
-    holder->setPosition(engine::Vec2(0, 0));
-    titleLayer->addChild(holder, kTitleZOrder);
-
-    engine::Sprite* veil = engine::Sprite::create("UI/black.png");
-    veil->setPosition(k);
-    veil->setScale(s.x, s.y);
-    veil->setOpacity(0);
-    holder->addChild(veil);
-    veil->runAction(
-        engine::Sequence::create(engine::FadeTo::create(0.3f, 200), engine::DelayTime::create(3.4f),
-                                 engine::FadeOut::create(0.3f), engine::RemoveSelf::create()));
-
-    const auto slideIn = [&](const char* file, float startX, float endXFromHalfWidth,
-                             bool fromRight) {
-        engine::Sprite* picture = engine::Sprite::create(file);
-        const float w = picture->getContentSize().width;
-        const float y = k.y + 80;
-        picture->setPosition(engine::Vec2(fromRight ? startX + w / 2 : startX - w / 2, y));
-        holder->addChild(picture);
-        picture->runAction(engine::Sequence::create(
-            engine::DelayTime::create(0.3f),
-            engine::MoveTo::create(0.5f, engine::Vec2(w / 2 + endXFromHalfWidth, y)),
-            engine::DelayTime::create(2.4f), engine::FadeOut::create(0.3f),
-            engine::RemoveSelf::create()));
-    };
-    slideIn(kInsertPicture, s.x, 100, true);
-    slideIn(kTitlePicture, 0, 20, false);
-
-    holder->runAction(engine::Sequence::create(engine::DelayTime::create(kTitleSeconds),
-                                               engine::CallFunc::create([this] { startRound(); }),
-                                               engine::RemoveSelf::create()));
+    showBossCutIn(titleLayer, kCutIn)
+        ->runAction(engine::Sequence::create(engine::DelayTime::create(kTitleSeconds),
+                                             engine::CallFunc::create([this] { startRound(); }),
+                                             engine::RemoveSelf::create()));
 }
 
 void BehermothHead::startRound() {
@@ -136,26 +96,23 @@ void BehermothHead::startRound() {
 
 void BehermothHead::createHands() {
     EnemyManager* manager = EnemyManager::getInstance();
-    const Hero* hero = enemyTargetHero();
-    engine::Node* layer = rootNode ? rootNode->getParent() : nullptr;
-    if (!manager || !layer || !arms.empty()) {
+    if (!manager || !arms.empty()) {
         return;
     }
     for (const int armLane : {1, 3}) {
-        auto* arm = new BehermothArm();
-        arm->bossCounter = bossCounter;
-        const engine::Vec2 at =
-            hero ? hero->getHeroTouchAreaByDistance(armLane, manager->getStartPt(armLane),
-                                                    BehermothArm::kHomeDistance, 0)
-                 : manager->getStartPt(armLane);
-        layer->addChild(arm->init(at, armLane), manager->getEnemyRoomSize() + 225);
-        arm->createMe();
+        auto made = std::make_unique<BehermothArm>();
+        made->bossCounter = bossCounter;
+        const engine::Vec2 at = heroTouchPoint(armLane, BehermothArm::kHomeDistance)
+                                    .value_or(manager->getStartPt(armLane));
+        BehermothArm* arm = manager->adopt(std::move(made), at, armLane);
+        if (!arm) {
+            return;
+        }
         if (armLane == 1) {
             arm->isLeftArm = 1;
             arm->flip();
         }
         arms.push_back(arm);
-        manager->enemies.push_back(arm);
         arm->ownerHead = this;
         laneFree[static_cast<size_t>(armLane)] = false;
     }
@@ -164,11 +121,6 @@ void BehermothHead::createHands() {
 // --- Per frame -----------------------------------------------------------------------------------
 
 void BehermothHead::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
-    posX = rootNode->getPosition().x;
-    posY = rootNode->getPosition().y;
     int stunnedArms = 0;
     for (const BehermothArm* arm : arms) {
         if (!headStunned && arm->armStunned) {
@@ -179,12 +131,7 @@ void BehermothHead::process(float dt) {
     if (stunnedArms == 2 && !headStunned) {
         stun();
     }
-    if (stateTimer > 0) {
-        stateTimer -= dt;
-        return;
-    }
-    stateTimer = 0;
-    endTimedState();
+    countDownState(dt);
 }
 
 void BehermothHead::turnArmsTowardHero() {
@@ -204,7 +151,7 @@ void BehermothHead::turnArmsTowardHero() {
     }
 }
 
-void BehermothHead::endTimedState() {
+void BehermothHead::stateTimeUp() {
     switch (enemyState) {
         case STATE_APPEAR:
             playAnimation("main_idle");
@@ -233,12 +180,6 @@ void BehermothHead::endTimedState() {
 }
 
 // --- States --------------------------------------------------------------------------------------
-
-void BehermothHead::startTimedState(int state, const char* animation, float secondsLeft) {
-    enemyState = state;
-    playAnimation(animation);
-    stateTimer = secondsLeft;
-}
 
 void BehermothHead::idle() {
     untargetable = true;
@@ -301,10 +242,10 @@ void BehermothHead::endDeath() {
     leaving.swap(arms);
     for (BehermothArm* arm : leaving) {
         arm->ownerHead = nullptr;
+        // The arms go with the head: taken off the list and freed at once.
         if (manager) {
-            manager->removeEnemy(arm);
+            const std::unique_ptr<Enemy> freed = manager->removeEnemy(arm);
         }
-        delete arm;
     }
 }
 
@@ -332,14 +273,6 @@ void BehermothHead::onHurt(int, bool critical) {
 }
 
 void BehermothHead::pauseExtras(bool paused) {
-    for (engine::Node* node : {rootNode, static_cast<engine::Node*>(whiteFlash)}) {
-        if (!node) {
-            continue;
-        }
-        if (paused) {
-            node->pause();
-        } else {
-            node->resume();
-        }
-    }
+    setNodePaused(rootNode, paused);
+    setNodePaused(whiteFlash, paused);
 }

@@ -15,7 +15,6 @@ class BehermothArm;
 // a target only while both arms are stunned; its death ends the boss and takes the arms with it.
 class BehermothHead : public Enemy {
 public:
-    static constexpr int kId = kBehermothHeadId;
     enum State {
         STATE_APPEAR = 0,
         STATE_IDLE = 1,
@@ -28,7 +27,6 @@ public:
     static constexpr int kHpCap = 100;
     static constexpr float kStunLoopSeconds = 5.0f;
     static constexpr float kTitleSeconds = 4.0f;
-    static constexpr int kDyingZOrder = 30000;
     static constexpr int kFlashZOrder = 20000;
     static constexpr int kTitleZOrder = 50000;
     static constexpr int kDieBursts = 10;
@@ -42,11 +40,8 @@ public:
     void createMe() override;
     void process(float dt) override;
     void idle() override;
-    void run() override {}
-    void attackStart() override {}
-    void attackHit() override {}
-    void attackFinish() override {}
     void die() override;
+    // The super attack never kills it.
     void kill() override {}
     void showBossTitle() override;
     void setZOrder(int z) override;
@@ -81,13 +76,12 @@ protected:
     void onHurt(int damage, bool critical) override;
     // The death's bursts and fade stop with it.
     void pauseExtras(bool paused) override;
+    void stateTimeUp() override;
 
 private:
-    void endTimedState();
     void endStun();
     void endDeath();
     void turnArmsTowardHero();
-    void startTimedState(int state, const char* animation, float seconds);
     void removeWhiteFlash();
     void setBattleHeld(bool held);
 };

@@ -5,10 +5,10 @@
 
 #include "EffectManager.h"
 #include "Game.h"
-#include "GameData.h"
 #include "GameEngine/AudioManager.h"
 #include "ItemManager.h"
 #include "LayerManager.h"
+#include "boss/BossCutIn.h"
 #include "boss/SummonerOrbs.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
@@ -17,19 +17,15 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/random.h"
-#include "engine/sprite.h"
 
 namespace {
 
-constexpr const char* kArmatureName = "boss01_ani";
 constexpr const char* kAppearSound = "sounds/SFX/boss01_appear.mp3";
 constexpr const char* kDieSound = "sounds/SFX/boss01_die.mp3";
 constexpr const char* kOrbSound = "sounds/SFX/tele_in.mp3";
-constexpr const char* kVeilPicture = "UI/black.png";
-constexpr const char* kBossPicture = "Enemy/boss01_ani/boss01_insert.png";
-constexpr const char* kTitlePicture = "Enemy/boss01_ani/boss01_title.png";
+constexpr BossCutIn kCutIn = {"Summoner", "Enemy/boss01_ani/boss01_insert.png", 200,
+                              "Enemy/boss01_ani/boss01_title.png"};
 constexpr float kShieldSeconds = 0.4f;
-constexpr int kTitleZOrder = 50000;
 // Orb slots sit this much higher on the lanes above the ground.
 constexpr float kLaneLift[] = {0, 50, 60, 50, 0};
 
@@ -56,32 +52,12 @@ void setItemTimersHeld(bool held) {
     }
 }
 
-// A picture of the cut-in: waits, slides to `to`, stays, fades and goes.
-void slideIn(engine::Node* holder, const char* file, float startX, float toXFromWidth, float y) {
-    engine::Sprite* picture = engine::Sprite::create(file);
-    if (!picture) {
-        engine::platformLog(engine::LogLevel::Warn, "Summoner", "Summoner: no picture %s", file);
-        return;
-    }
-    const float w = picture->getContentSize().width;
-    picture->setPosition(engine::Vec2(startX < 0 ? -w / 2 : startX + w / 2, y));
-    holder->addChild(picture);
-    picture->runAction(engine::Sequence::create(
-        engine::DelayTime::create(0.3f),
-        engine::MoveTo::create(0.5f, engine::Vec2(w / 2 + toXFromWidth, y)),
-        engine::DelayTime::create(2.4f), engine::FadeOut::create(0.3f),
-        engine::RemoveSelf::create()));
-}
-
 }  // namespace
 
-Summoner::Summoner() {
+// Boss HP is never halved by the wave boost.
+Summoner::Summoner() : Enemy(kSummonerId) {
     shadeStyle.frameOffset = 0;
     shadeStyle.flagOnlyWhenShown = false;
-    enemyId = kId;
-    armatureNo = 1;
-    // Boss HP is never halved by the wave boost.
-    loadStats(kId);
     speed = 100;
     bossPart = true;
 }
@@ -98,37 +74,21 @@ Summoner::~Summoner() {
             titleHolder->removeFromParent();
         }
     }
-    remove();
 }
 
 // --- Building and entrance -----------------------------------------------------------------------
 
 void Summoner::createMe() {
-    createBodyArmatures(kArmatureName);
-
-    createShadow(kArmatureName);
-
-    createCollisionBox(myEnemyBossCollisionSize[0]);
-
+    buildBody();
     gotoNewLocation(true);
     EnemyLinks::get().setPlayerControlLocked(true);
     untargetable = true;
 }
 
 engine::Vec2 Summoner::getSpawnPosition(int laneIndex, float d) const {
-    const engine::Vec2 c(Game::SCREEN_CENTER.x, kGroundY);
-    switch (laneIndex) {
-        case 0:
-            return engine::Vec2(c.x - d, c.y);
-        case 1:
-            return c + pointByDis(135, d);
-        case 2:
-            return engine::Vec2(c.x, c.y + d);
-        case 3:
-            return c + pointByDis(45, d);
-        default:
-            return engine::Vec2(c.x + d, c.y);
-    }
+    // Lanes outside 0-4 stand on lane 4's side.
+    const int onLane = laneIndex >= 0 && laneIndex < kLanes ? laneIndex : kLanes - 1;
+    return pointAlongLane(engine::Vec2(Game::SCREEN_CENTER.x, kGroundY), onLane, d);
 }
 
 void Summoner::gotoNewLocation(bool appearing) {
@@ -157,31 +117,9 @@ void Summoner::appear() {
 
 void Summoner::showBossTitle() {
     engine::Node* layer = EnemyLinks::get().titleLayer();
-    engine::Node* holder = engine::Node::create();
-    holder->setName(kBossTitleName);
-    holder->setPosition(engine::Vec2(0, 0));
+    // No battle scene: the round still starts on time, run by the boss's own root.
+    engine::Node* holder = showBossCutIn(layer ? layer : rootNode, kCutIn);
     titleHolder = holder;
-    if (layer) {
-        layer->addChild(holder, kTitleZOrder);
-    } else {
-        // No battle scene: the round still starts on time, run by the boss's own root.
-        rootNode->addChild(holder, kTitleZOrder);
-    }
-    const engine::Vec2 k = Game::SCREEN_CENTER;
-    const engine::Vec2 s = Game::SCREEN_SIZE;
-
-    if (engine::Sprite* veil = engine::Sprite::create(kVeilPicture)) {
-        veil->setPosition(k);
-        veil->setScale(s.x, s.y);
-        veil->setOpacity(0);
-        holder->addChild(veil);
-        veil->runAction(engine::Sequence::create(
-            engine::FadeTo::create(0.3f, 200), engine::DelayTime::create(3.4f),
-            engine::FadeOut::create(0.3f), engine::RemoveSelf::create()));
-    }
-    slideIn(holder, kBossPicture, s.x, 200, k.y + 80);
-    slideIn(holder, kTitlePicture, -1, 20, k.y + 80);
-
     holder->runAction(engine::Sequence::create(engine::DelayTime::create(kTitleSeconds),
                                                engine::CallFunc::create([this] { startRound(); })));
 }
@@ -202,38 +140,24 @@ void Summoner::startRound() {
 // --- Per frame -----------------------------------------------------------------------------------
 
 void Summoner::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
-    posX = rootNode->getPosition().x;
-    posY = rootNode->getPosition().y;
-    placeShadow();
+    placeShadowOnGround(-1);
     face();
     if (stateTimer > 0) {
-        stateTimer -= dt;
-        if (enemyState == STATE_ATTACK_START && rowsToSpawn > rowsSpawned) {
-            if (rowTimer < kRowSeconds) {
-                rowTimer += dt;
-            } else {
-                rowTimer = 0;
-                spawnRow();
-            }
-        }
-        return;
+        spawnRows(dt);
     }
-    stateTimer = 0;
-    endTimedState();
+    countDownState(dt);
 }
 
-void Summoner::placeShadow() {
-    if (!shadowArmature) {
+void Summoner::spawnRows(float dt) {
+    if (enemyState != STATE_ATTACK_START || rowsToSpawn <= rowsSpawned) {
         return;
     }
-    // High on lane 2 the formula would turn negative and mirror the shadow.
-    const float s = std::max(0.0f, 1 - (posY - kGroundY) / kGroundY);
-    shadowArmature->setScale(s);
-    shadowArmature->setPosition(
-        engine::Vec2(shadowArmature->getPosition().x, -(posY - kGroundY) - s));
+    if (rowTimer < kRowSeconds) {
+        rowTimer += dt;
+    } else {
+        rowTimer = 0;
+        spawnRow();
+    }
 }
 
 void Summoner::face() {
@@ -256,7 +180,7 @@ void Summoner::spawnRow() {
     ++rowsSpawned;
 }
 
-void Summoner::endTimedState() {
+void Summoner::stateTimeUp() {
     switch (enemyState) {
         case STATE_IDLE:
             gotoNewLocation(false);
@@ -282,9 +206,6 @@ void Summoner::endTimedState() {
             stunChance = 0;
             idle();
             break;
-        case STATE_DIE:
-            readyToBeRemoved(true);
-            break;
         case STATE_APPEAR:
             playAnimation("idle");
             if (mainArmature) {
@@ -301,12 +222,6 @@ void Summoner::endTimedState() {
 }
 
 // --- States --------------------------------------------------------------------------------------
-
-void Summoner::startTimedState(int state, const char* animation, float secondsLeft) {
-    enemyState = state;
-    playAnimation(animation);
-    stateTimer = secondsLeft;
-}
 
 void Summoner::idle() {
     untargetable = true;
@@ -438,17 +353,18 @@ void Summoner::showShield() {
 }
 
 void Summoner::die() {
-    dead = true;
-    startTimedState(STATE_DIE, "die", seconds(dieFrames) + 2.0f);
-    playDieEffect(enemyType, 0, 0);
+    startDying(STATE_DIE, "die", seconds(dieFrames) + 2.0f);
     playSound(kDieSound);
 }
-
-void Summoner::kill() { die(); }
 
 void Summoner::showShieldForSuper() {
     showShield();
     playHitEffect(1, false, 0, 0);
+}
+
+bool Summoner::shieldsFromSuperAttack() {
+    showShieldForSuper();
+    return true;
 }
 
 // --- Presentation --------------------------------------------------------------------------------
@@ -471,22 +387,11 @@ bool Summoner::refusesShot(int, bool critical) {
 void Summoner::onHurt(int, bool critical) {
     if (hp <= 2) {
         if (LayerManager* layers = LayerManager::getInstance()) {
-            layers->spawnAWaveForBoss(kId);
+            layers->spawnAWaveForBoss(kSummonerId);
         }
     }
     playHitEffect(enemyType, critical, 0, 0);
     startTimedState(STATE_HIT, "hit", seconds(hitFrames));
     // One damaging shot per stun.
     untargetable = true;
-}
-
-void Summoner::pauseExtras(bool paused) {
-    if (!rootNode) {
-        return;
-    }
-    if (paused) {
-        rootNode->pause();
-    } else {
-        rootNode->resume();
-    }
 }

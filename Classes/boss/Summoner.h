@@ -26,9 +26,6 @@ public:
         STATE_BOSS_INTRO = 101,
     };
 
-    static constexpr int kId = kSummonerId;
-    static constexpr int kOrb1Id = 102;
-    static constexpr int kOrb2Id = 103;
     static constexpr int kLanes = 5;
     static constexpr int kRings = 3;
     static constexpr float kStandDistance = 280;
@@ -36,8 +33,6 @@ public:
     static constexpr float kMoveSeconds = 1.0f;
     static constexpr float kRowSeconds = 0.5f;
     static constexpr float kTitleSeconds = 4.0f;
-    static constexpr int kHurtZOrder = 25000;
-    static constexpr int kDyingZOrder = 30000;
 
     Summoner();
     ~Summoner() override;
@@ -50,9 +45,10 @@ public:
     void attackHit() override;
     void attackFinish() override {}
     void die() override;
-    void kill() override;
     void showBossTitle() override;
     void setZOrder(int z) override;
+    // It only shows its shield.
+    bool shieldsFromSuperAttack() override;
 
     void gotoNewLocation(bool appearing);
     engine::Vec2 getSpawnPosition(int laneIndex, float distance) const;
@@ -89,13 +85,14 @@ protected:
     // Untargetable outside its stun: the shield shows and the shot is lost.
     bool refusesShot(int, bool critical) override;
     void onHurt(int damage, bool critical) override;
-    void pauseExtras(bool paused) override;
+    // Its moves and its cut-in are actions of its root node.
+    void pauseExtras(bool paused) override { setNodePaused(rootNode, paused); }
+    void stateTimeUp() override;
 
 private:
-    void endTimedState();
-    void startTimedState(int state, const char* animation, float seconds);
+    // While the summoning lasts: a row of orbs every 0.5 s until the rows are out.
+    void spawnRows(float dt);
     void spawnRow();
-    void placeShadow();
     void face();
     void showShield();
     // A free slot lane of the ring other than `except`, or -1 when none is left.

@@ -1,31 +1,20 @@
 #include "boss/SummonerOrbs.h"
 
-#include <cmath>
-
-#include "GameData.h"
-#include "WaveBoostManager.h"
 #include "boss/Summoner.h"
-#include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "engine/armature.h"
 #include "engine/node.h"
 #include "engine/random.h"
-#include "engine/sprite.h"
-#include "hero/Hero.h"
 
 namespace {
 
-constexpr const char* kArmatureName = "boss01_ani";
 // Root turn by lane, clockwise positive, so the orb points along its lane.
 constexpr float kLaneRotation[] = {-90, -45, 0, 45, 90};
 
 }  // namespace
 
 template <int Id>
-SummonerOrb<Id>::SummonerOrb() {
-    enemyId = Id;
-    armatureNo = 1;
-    loadStats(Id);
+SummonerOrb<Id>::SummonerOrb() : Enemy(Id) {
     speed = kSpeed;
     halveHpUnderBoost2();
     shadeStyle.flagOnlyWhenShown = false;
@@ -36,24 +25,14 @@ SummonerOrb<Id>::~SummonerOrb() {
     if (owner) {
         owner->forgetOrb(this);
     }
-    remove();
 }
 
 template <int Id>
 void SummonerOrb<Id>::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
+    createBodyArmatures();
     const float armX = lane == 0 ? 50.0f : lane == 4 ? -50.0f : 0.0f;
     mainArmature->setPosition(engine::Vec2(armX, 45));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
-
-    shadeArmature = engine::Armature::create(kArmatureName);
-    shadeArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(shadeArmature, 15);
-    shadeArmature->setVisible(false);
-
-    createCollisionBox(myEnemyBossCollisionSize[Id - 101]);
+    createCollisionBox();
 
     if (lane >= 0 && lane < 5) {
         rootNode->setRotation(kLaneRotation[lane]);
@@ -63,16 +42,14 @@ void SummonerOrb<Id>::createMe() {
 
 template <int Id>
 void SummonerOrb<Id>::appear() {
-    enemyState = STATE_HOVER;
-    playAnimation(appearAnimation());
-    stateTimer = seconds(appearFrames);
+    startTimedState(STATE_HOVER, appearAnimation(), seconds(appearFrames));
 }
 
 template <int Id>
 void SummonerOrb<Id>::idle() {
-    enemyState = STATE_HOVER;
-    playAnimation(idleAnimation());
-    stateTimer = static_cast<float>((engine::arc4random() & 3u) + 1u);
+    // 1-4 s, drawn anew each time.
+    startTimedState(STATE_HOVER, idleAnimation(),
+                    static_cast<float>((engine::arc4random() & 3u) + 1u));
 }
 
 template <int Id>
@@ -85,14 +62,9 @@ void SummonerOrb<Id>::attackStart() {
 
 template <int Id>
 void SummonerOrb<Id>::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
     if (enemyState != STATE_DIE) {
         countBreak(dt);
     }
-    posX = rootNode->getPosition().x;
-    posY = rootNode->getPosition().y;
     if (enemyState == STATE_FLY) {
         fly(dt);
         return;
@@ -127,25 +99,13 @@ void SummonerOrb<Id>::countBreak(float dt) {
 
 template <int Id>
 void SummonerOrb<Id>::fly(float dt) {
-    const Hero* hero = enemyTargetHero();
-    const EnemyManager* manager = EnemyManager::getInstance();
-    if (!hero || !manager) {
+    const std::optional<engine::Vec2> aim = heroTouchPoint(lane, 10);
+    if (!aim) {
         return;
     }
-    const engine::Vec2 aim =
-        hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane), 10, 0);
+    // Side-lane orbs fly level; the others end at the flight height.
     const bool side = lane == 0 || lane == 4;
-    const double tx = aim.x;
-    const double ty = side ? posY : kFlightHeight;
-    const double step = static_cast<double>(speed) * dt;
-    const double dx = tx - posX;
-    const double dy = ty - posY;
-    const double dist = std::sqrt(dx * dx + dy * dy);
-    const double t = dist > 0 ? step / dist : 1;
-    if (t < 1) {
-        setPos(static_cast<float>((1 - t) * posX + t * tx),
-               static_cast<float>((1 - t) * posY + t * ty));
-    } else {
+    if (!stepToward(engine::Vec2(aim->x, side ? posY : kFlightHeight), dt)) {
         arrive();
     }
 }
@@ -154,7 +114,7 @@ template <int Id>
 void SummonerOrb<Id>::arrive() {
     die();
     attackLanded = true;
-    if constexpr (Id == Summoner::kOrb2Id) {
+    if constexpr (Id == kOrb2Id) {
         if (owner && owner->enemyState != Summoner::STATE_MOVE) {
             owner->gotoNewLocation(false);
         }
@@ -188,38 +148,54 @@ void SummonerOrb<Id>::setZOrder(int z) {
     setZOrderByState(z, {{STATE_DIE, kDyingZOrder}});
 }
 
+template <int Id>
+void SummonerOrb<Id>::settleWithOthers(const EnemyList& all) {
+    if (dead || !broken) {
+        return;
+    }
+    for (Enemy* other : all) {
+        if (other != this && isSummonerOrb(other) && !other->dead && orbBroken(other) &&
+            orbPairId(other) == pairId) {
+            die();
+            other->die();
+            return;
+        }
+    }
+}
+
 template class SummonerOrb<102>;
 template class SummonerOrb<103>;
 
 bool isSummonerOrb(const Enemy* e) {
-    return e && (e->enemyId == Orb1::kId || e->enemyId == Orb2::kId);
+    return dynamic_cast<const Orb1*>(e) || dynamic_cast<const Orb2*>(e);
 }
 
 int orbPairId(const Enemy* e) {
-    if (!isSummonerOrb(e)) {
-        return 0;
+    if (const auto* orb = dynamic_cast<const Orb1*>(e)) {
+        return orb->pairId;
     }
-    return e->enemyId == Orb1::kId ? static_cast<const Orb1*>(e)->pairId
-                                   : static_cast<const Orb2*>(e)->pairId;
+    if (const auto* orb = dynamic_cast<const Orb2*>(e)) {
+        return orb->pairId;
+    }
+    return 0;
 }
 
 bool orbBroken(const Enemy* e) {
-    if (!isSummonerOrb(e)) {
-        return false;
+    if (const auto* orb = dynamic_cast<const Orb1*>(e)) {
+        return orb->broken;
     }
-    return e->enemyId == Orb1::kId ? static_cast<const Orb1*>(e)->broken
-                                   : static_cast<const Orb2*>(e)->broken;
+    if (const auto* orb = dynamic_cast<const Orb2*>(e)) {
+        return orb->broken;
+    }
+    return false;
 }
 
 void setOrbOwner(Enemy* e, Summoner* owner, int pairId) {
-    if (!isSummonerOrb(e)) {
-        return;
-    }
-    if (e->enemyId == Orb1::kId) {
-        static_cast<Orb1*>(e)->owner = owner;
-        static_cast<Orb1*>(e)->pairId = pairId;
-    } else {
-        static_cast<Orb2*>(e)->owner = owner;
-        static_cast<Orb2*>(e)->pairId = pairId;
+    if (auto* orb = dynamic_cast<Orb1*>(e)) {
+        orb->owner = owner;
+        orb->pairId = pairId;
+    } else if (auto* orb2 = dynamic_cast<Orb2*>(e)) {
+        orb2->owner = owner;
+        orb2->pairId = pairId;
     }
 }

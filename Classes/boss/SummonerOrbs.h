@@ -12,9 +12,7 @@ class SummonerOrb : public Enemy {
 public:
     enum State { STATE_HOVER = 0, STATE_DIE = 2, STATE_FLY = 3 };
 
-    static constexpr int kId = Id;
     static constexpr int kSpeed = 600;
-    static constexpr int kDyingZOrder = 30000;
     static constexpr float kDieSeconds = 0.1f;
     static constexpr float kFlightHeight = 545;
 
@@ -30,8 +28,10 @@ public:
     void attackFinish() override {}
     bool hit(int damage, bool critical) override;
     void die() override;
-    void kill() override { die(); }
     void setZOrder(int z) override;
+    // Two cracked orbs of one pair are destroyed together; a partner already dying is left alone,
+    // so a lone orb cannot be destroyed through it.
+    void settleWithOthers(const EnemyList& all) override;
 
     void appear();
 
@@ -71,7 +71,7 @@ using Orb2 = SummonerOrb<kOrb2Id>;
 extern template class SummonerOrb<102>;
 extern template class SummonerOrb<103>;
 
-// Orb fields through a plain enemy pointer; null or false for anything that is not an orb.
+// Orb fields through a plain enemy pointer; 0, false or nothing for anything that is not an orb.
 bool isSummonerOrb(const Enemy* e);
 int orbPairId(const Enemy* e);
 bool orbBroken(const Enemy* e);

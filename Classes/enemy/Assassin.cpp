@@ -1,25 +1,16 @@
 #include "enemy/Assassin.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "Game.h"
-#include "GameData.h"
 #include "GameEngine/AudioManager.h"
-#include "WaveBoostManager.h"
 #include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
-#include "enemy/EnemyManager.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
 #include "engine/node.h"
 #include "engine/random.h"
-#include "engine/sprite.h"
-#include "hero/Hero.h"
 
 namespace {
 
-constexpr const char* kArmatureName = "ene06_ani";
 constexpr const char* kTeleInSound = "sounds/SFX/tele_in.mp3";
 constexpr const char* kTeleOutSound = "sounds/SFX/tele_out.mp3";
 constexpr const char* kAttackSound = "sounds/SFX/ene06_attack.mp3";
@@ -31,27 +22,17 @@ bool isTeleport(int state) {
 
 }  // namespace
 
-Assassin::Assassin() {
+Assassin::Assassin() : Enemy(kAssassinId) {
     shadeStyle.holdFrame = true;
     shadeStyle.flagOnlyWhenShown = false;
-    enemyId = kAssassinId;
-    armatureNo = 6;
-    loadStats(kAssassinId);
     speed = kStartSpeed;
     halveHpUnderBoost2();
 }
 
-Assassin::~Assassin() { remove(); }
-
 // --- Building ------------------------------------------------------------------------------------
 
 void Assassin::createMe() {
-    createBodyArmatures(kArmatureName);
-
-    createShadow(kArmatureName);
-
-    createCollisionBox(myEnemyCollisionSize[kAssassinId - 1]);
-
+    buildBody();
     // It never enters from where the manager placed it.
     gotoNewLocation();
 }
@@ -102,12 +83,11 @@ void Assassin::gotoNewLocation() {
 // --- Per frame -----------------------------------------------------------------------------------
 
 void Assassin::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
     switch (enemyState) {
         case STATE_DIE_AIR:
-            fall(dt);
+            if (fallToGround(dt)) {
+                die();
+            }
             break;
         case STATE_RUN:
             dash(dt);
@@ -116,58 +96,24 @@ void Assassin::process(float dt) {
             strike(dt);
             break;
         default:
-            if (stateTimer > 0) {
-                stateTimer -= dt;
-            } else {
-                stateTimer = 0;
-                endTimedState();
-            }
+            countDownState(dt);
             break;
     }
-    placeShadow();
-}
-
-void Assassin::fall(float dt) {
-    if (posY > kGroundY) {
-        setPos(posX, posY - static_cast<float>(speed) * dt);
-    } else {
-        // Lies on the ground line whatever the last step overshot.
-        setPos(posX, kGroundY);
-        die();
-    }
+    placeShadowOnGround(kShadowBase);
 }
 
 engine::Vec2 Assassin::laneTarget(int distance) const {
-    const Hero* hero = enemyTargetHero();
-    const EnemyManager* manager = EnemyManager::getInstance();
-    if (!hero || !manager) {
-        return engine::Vec2(posX, posY);
-    }
-    return hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane), distance, 0);
-}
-
-bool Assassin::stepToward(engine::Vec2 target, float dt, double& distance) {
-    const double step = static_cast<double>(speed) * dt;
-    const double dx = static_cast<double>(target.x) - posX;
-    const double dy = static_cast<double>(target.y) - posY;
-    distance = std::sqrt(dx * dx + dy * dy);
-    if (step >= distance) {
-        // Within one step (or on it): arrived, without snapping onto the point.
-        return false;
-    }
-    const double t = step / distance;
-    setPos(static_cast<float>((1 - t) * posX + t * target.x),
-           static_cast<float>((1 - t) * posY + t * target.y));
-    return true;
+    return heroTouchPoint(lane, distance).value_or(engine::Vec2(posX, posY));
 }
 
 void Assassin::dash(float dt) {
     if (!enemyTargetHero()) {
         return;
     }
-    const int d = onGround() ? kDashDistance + kSideLaneExtra : kDashDistance;
-    double distance = 0;
-    if (stepToward(laneTarget(d), dt, distance)) {
+    const engine::Vec2 target =
+        laneTarget(onGround() ? kDashDistance + kSideLaneExtra : kDashDistance);
+    const double distance = distanceTo(target);
+    if (stepToward(target, dt)) {
         // Closing in, it gets faster.
         speed = static_cast<int>(static_cast<double>(speed) + kDashGain / distance);
     } else {
@@ -180,14 +126,13 @@ void Assassin::strike(float dt) {
         stateTimer -= dt;
     }
     const int d = onGround() ? kStrikeEndDistance + kSideLaneStrikeExtra : kStrikeEndDistance;
-    double distance = 0;
-    if (!stepToward(laneTarget(d), dt, distance) && stateTimer <= 0) {
+    if (!stepToward(laneTarget(d), dt) && stateTimer <= 0) {
         // Out on the ground, also from the air.
         teleGroundOut();
     }
 }
 
-void Assassin::endTimedState() {
+void Assassin::stateTimeUp() {
     switch (enemyState) {
         case STATE_TELE_AIR_IN:
         case STATE_TELE_GROUND_IN:
@@ -196,9 +141,6 @@ void Assassin::endTimedState() {
         case STATE_TELE_AIR_OUT:
         case STATE_TELE_GROUND_OUT:
             gotoNewLocation();
-            break;
-        case STATE_DIE:
-            readyToBeRemoved(true);
             break;
         case STATE_HIT:
             if (posY > kGroundY) {
@@ -213,18 +155,6 @@ void Assassin::endTimedState() {
     }
 }
 
-void Assassin::placeShadow() {
-    if (!shadowArmature) {
-        return;
-    }
-    // Far above the ground (tall screens) the formula goes negative; the shadow then vanishes
-    // instead of showing mirrored.
-    const float s = std::max(0.0f, 1 - (posY - kGroundY) / kGroundY);
-    shadowArmature->setScale(s);
-    shadowArmature->setPosition(
-        engine::Vec2(shadowArmature->getPosition().x, kShadowBase * s - (posY - kGroundY)));
-}
-
 // --- States --------------------------------------------------------------------------------------
 
 void Assassin::teleport(int state, const char* animation, int frames, const char* sound) {
@@ -232,9 +162,7 @@ void Assassin::teleport(int state, const char* animation, int frames, const char
         return;
     }
     AudioManager::getInstance()->playSfx(sound);
-    enemyState = state;
-    playAnimation(animation);
-    stateTimer = seconds(frames);
+    startTimedState(state, animation, seconds(frames));
 }
 
 void Assassin::teleAirIn() {
@@ -257,18 +185,14 @@ void Assassin::idle() {
     if (dead) {
         return;
     }
-    enemyState = STATE_IDLE;
-    playAnimation("idle");
-    stateTimer = kIdleSeconds;
+    startTimedState(STATE_IDLE, "idle", kIdleSeconds);
 }
 
 void Assassin::idleInAir() {
     if (dead) {
         return;
     }
-    enemyState = STATE_IDLE_AIR;
-    playAnimation("idle_air");
-    stateTimer = kIdleSeconds;
+    startTimedState(STATE_IDLE_AIR, "idle_air", kIdleSeconds);
 }
 
 void Assassin::run() {
@@ -283,9 +207,7 @@ void Assassin::attackHit() {
     if (dead) {
         return;
     }
-    enemyState = STATE_ATTACK_HIT;
-    playAnimation("attack_hit");
-    stateTimer = seconds(attackHitFrames);
+    startTimedState(STATE_ATTACK_HIT, "attack_hit", seconds(attackHitFrames));
     speed = kStrikeSpeed;
     // The manager applies it this frame; attackApplied then holds until the next location.
     attackLanded = true;
@@ -295,21 +217,15 @@ void Assassin::attackHit() {
 void Assassin::attackFinish() { attackLanded = false; }
 
 void Assassin::stagger() {
-    staggerDamage = 0;
     // Shots and the super attack pass it by until it reappears elsewhere.
     untargetable = true;
     if (mainArmature) {
         mainArmature->stopActionByTag(kBlinkTag);
-        auto* blink =
-            engine::Repeat::create(engine::Sequence::create(engine::FadeTo::create(0.05f, 100),
-                                                            engine::FadeTo::create(0.1f, 255)),
-                                   kBlinkTimes);
+        engine::Action* blink = createBlink();
         blink->setTag(kBlinkTag);
         mainArmature->runAction(blink);
     }
-    enemyState = STATE_HIT;
-    playAnimation("hit");
-    stateTimer = seconds(hurtFrames);
+    startTimedState(STATE_HIT, "hit", seconds(hurtFrames));
     hitToBack(kKnockBack);
 }
 
@@ -321,21 +237,11 @@ void Assassin::dieInAir() {
         // A running knock-back.
         rootNode->stopAllActions();
     }
-    dead = true;
-    enemyState = STATE_DIE_AIR;
-    playAnimation("die_air");
-    stateTimer = seconds(dieInAirFrames);
-    playDieEffect(enemyType, 0, 0);
+    startDyingInAir(STATE_DIE_AIR, "die_air", seconds(dieInAirFrames));
     speed = kFallSpeed;
 }
 
-void Assassin::die() {
-    dead = true;
-    enemyState = STATE_DIE;
-    playAnimation("die");
-    playDieEffect(enemyType, 0, 0);
-    stateTimer = seconds(dieFrames) + kBodyLiesSeconds;
-}
+void Assassin::die() { startDying(STATE_DIE, "die", seconds(dieFrames) + kBodyLiesSeconds); }
 
 void Assassin::kill() { dieInAir(); }
 
@@ -352,9 +258,7 @@ bool Assassin::shadeShowsNow() const { return !isTeleport(enemyState); }
 
 void Assassin::onHurt(int damage, bool critical) {
     playHitEffect(enemyType, critical, 0, 0);
-    if (staggerDamage + damage < kStaggerDamage) {
-        staggerDamage += damage;
-        return;
+    if (gatherStagger(damage, kStaggerDamage)) {
+        stagger();
     }
-    stagger();
 }

@@ -24,7 +24,6 @@ public:
 
     static constexpr int kStartSpeed = 100;
     static constexpr int kStrikeSpeed = 1000;
-    static constexpr int kFallSpeed = 1000;
     // Each step of the dash adds this divided by the distance left.
     static constexpr double kDashGain = 1000;
     // Distances from the hero of the strike point and of the end of the strike (lanes 1-3; the
@@ -38,15 +37,12 @@ public:
     static constexpr float kGroundSpotInset = 60;
     static constexpr float kAirSpotY = 800;
     static constexpr float kShadowBase = -20;
-    static constexpr float kBodyLiesSeconds = 2.0f;
     static constexpr float kIdleSeconds = 1.0f;
     static constexpr int kTeleAirInZOrder = 25000;
     static constexpr int kTeleAirOutZOrder = 30000;
-    static constexpr int kBlinkTimes = 10;
     static constexpr int kBlinkTag = 0x7a55;
 
     Assassin();
-    ~Assassin() override;
 
     void createMe() override;
     void process(float dt) override;
@@ -83,18 +79,14 @@ protected:
     bool shadeShowsNow() const override;
     void onHurt(int damage, bool critical) override;
     void onShotDown(bool) override { dieInAir(); }
+    void stateTimeUp() override;
 
 private:
-    void fall(float dt);
     void dash(float dt);
     void strike(float dt);
-    void endTimedState();
-    void placeShadow();
     void stagger();
-    // The point `distance` from the hero toward the lane's start point.
+    // The point `distance` from the hero toward the lane's start point; its own spot without a
+    // battle.
     engine::Vec2 laneTarget(int distance) const;
-    // Moves `speed` x dt toward the target; false (and no move) when the target is within a step.
-    // The distance before the move is handed back.
-    bool stepToward(engine::Vec2 target, float dt, double& distance);
     void teleport(int state, const char* animation, int frames, const char* sound);
 };

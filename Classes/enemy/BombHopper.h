@@ -3,8 +3,8 @@
 #include "enemy/Enemy.h"
 
 // Enemy id 5, the rolling bomb a Hopper lays: rolls down its lane toward the hero and explodes at
-// the end of its way, when shot or by the super attack. The enemy manager decides whether the
-// blast reaches the hero (and dazes it); only an explosion the hero set off pays.
+// the end of its way, when shot or by the super attack. The manager's settling of its blast
+// decides whether it reaches the hero (and dazes it); only an explosion the hero set off pays.
 class BombHopper : public Enemy {
 public:
     enum State {
@@ -13,12 +13,13 @@ public:
     };
 
     static constexpr int kRollSpeed = 70;
-    static constexpr int kExplodingZOrder = 30000;
     // The collision point lies this far below the bomb's position.
     static constexpr float kCollisionDrop = 7;
+    // How far from its collision point the blast reaches the hero.
+    static constexpr float kBlastRadius = 110;
+    static constexpr float kBlastRadiusLane2 = 180;
 
     BombHopper();
-    ~BombHopper() override;
 
     float getCollisionY() override;
     void createMe() override;
@@ -28,8 +29,11 @@ public:
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
+    // Once, while it explodes: whether the blast reaches the hero, which it dazes unless the hero
+    // is protected.
+    void settleBurst(Hero* hero) override;
 
-    // The manager's blast decision: whether the blast reached the hero.
+    // The verdict on the blast: whether it reached the hero.
     void explode(bool landed);
 
     int explodeFrames = 85;
@@ -42,6 +46,7 @@ protected:
     // settles its blast would start the explosion again.
     bool refusesShot(int, bool) override { return dead || exploding; }
     void onShotDown(bool) override;
+    void stateTimeUp() override;
 
 private:
     void rollTowardHero(float dt);

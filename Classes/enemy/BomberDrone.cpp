@@ -1,5 +1,3 @@
 #include "enemy/BomberDrone.h"
 
-BomberDrone::BomberDrone() : CrossingDrone(kId, "run_bomb") {}
-
-BomberDrone::~BomberDrone() { remove(); }
+BomberDrone::BomberDrone() : CrossingDrone(kBomberDroneId, "run_bomb") {}

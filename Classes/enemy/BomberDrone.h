@@ -6,11 +6,7 @@
 // hover and drops a falling bomb.
 class BomberDrone : public CrossingDrone {
 public:
-    static constexpr int kId = kBomberDroneId;
-    static constexpr int kBombId = ::kBombId;
-
     BomberDrone();
-    ~BomberDrone() override;
 
 protected:
     int cargoId() const override { return kBombId; }

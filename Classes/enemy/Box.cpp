@@ -1,14 +1,11 @@
 #include "enemy/Box.h"
 
 #include "Game.h"
-#include "GameEngine/AudioManager.h"
 #include "ItemManager.h"
 #include "engine/log.h"
 #include "engine/random.h"
 
-Box::Box() : FallingCargo(kId, "box_drop") {}
-
-Box::~Box() { remove(); }
+Box::Box() : FallingCargo(kCrateId, "box_drop") {}
 
 int Box::getRandomItem() { return static_cast<int>(engine::arc4random() & 7u); }
 
@@ -23,9 +20,5 @@ void Box::die() {
     } else {
         engine::platformLog(engine::LogLevel::Warn, "Box", "Box: no item manager for the crate");
     }
-    dead = true;
-    playAnimation("box_open");
-    enemyState = STATE_LANDED;
-    stateTimer = seconds(openFrames) + kOpenSeconds;
-    AudioManager::getInstance()->playSfx("sounds/SFX/ene09_box_open.mp3");
+    land("box_open", seconds(openFrames) + kOpenSeconds, "sounds/SFX/ene09_box_open.mp3");
 }

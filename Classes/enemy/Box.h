@@ -6,13 +6,11 @@
 // player one random item at once, stays open a while and goes. Its shade shows in every state.
 class Box : public FallingCargo {
 public:
-    static constexpr int kId = kCrateId;
     static constexpr float kOpenSeconds = 2.0f;
     // The item appears this far towards the middle of the field from the crate.
     static constexpr float kItemOffset = 10;
 
     Box();
-    ~Box() override;
 
     void die() override;
 

@@ -1,45 +1,23 @@
 #include "enemy/DroneCommon.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "Game.h"
-#include "GameData.h"
-#include "WaveBoostManager.h"
+#include "GameEngine/AudioManager.h"
 #include "enemy/EnemyManager.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
-#include "engine/node.h"
-#include "engine/sprite.h"
-
-namespace {
-
-constexpr const char* kArmatureName = "ene09_ani";
-
-engine::Size tableBox(int id) {
-    const auto row = static_cast<size_t>(id - 1);
-    return row < myEnemyCollisionSize.size() ? myEnemyCollisionSize[row] : engine::Size();
-}
-
-}  // namespace
 
 // --- Crossing drones -----------------------------------------------------------------------------
 
-CrossingDrone::CrossingDrone(int id, const char* flight) : flightAnimation(flight) {
-    enemyId = id;
-    armatureNo = 9;
-    loadStats(id);
+CrossingDrone::CrossingDrone(int id, const char* flight) : Enemy(id), flightAnimation(flight) {
     speed = kSpeed;
     halveHpUnderBoost2();
     shadeStyle.flagOnlyWhenShown = false;
 }
 
-CrossingDrone::~CrossingDrone() { remove(); }
-
 void CrossingDrone::createMe() {
-    createBodyArmatures(kArmatureName);
-    createShadow(kArmatureName);
-    engine::Size box = tableBox(enemyId);
+    createBodyArmatures();
+    createShadow();
+    engine::Size box = tableCollisionSize();
     box.height -= kCollisionTrim;
     createCollisionBox(box, engine::Vec2(0, kCollisionY));
 
@@ -64,23 +42,13 @@ void CrossingDrone::startHover() {
 }
 
 void CrossingDrone::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
-    placeShadowOnGround(shadowArmature ? shadowArmature->getPosition().x : 0);
+    placeShadowOnGround();
     if (shadeArmature && mainArmature) {
         // Follows the hover.
         shadeArmature->setPosition(mainArmature->getPosition());
     }
     if (enemyState != STATE_FLYING) {
-        if (stateTimer > 0) {
-            stateTimer -= dt;
-        } else {
-            stateTimer = 0;
-            if (enemyState == STATE_DYING) {
-                readyToBeRemoved(true);
-            }
-        }
+        countDownState(dt);
         return;
     }
     cross(dt);
@@ -90,13 +58,7 @@ void CrossingDrone::cross(float dt) {
     const bool rightward = lane == 0;
     const engine::Vec2 target(rightward ? Game::SCREEN_SIZE.x + kBeyondEdge : -kBeyondEdge,
                               kFlightY);
-    const double step = static_cast<double>(speed) * dt;
-    const double dx = static_cast<double>(target.x) - posX;
-    const double dy = static_cast<double>(target.y) - posY;
-    const double t = step / std::sqrt(dx * dx + dy * dy);
-    if (t < 1) {
-        setPos(static_cast<float>((1 - t) * posX + t * target.x),
-               static_cast<float>((1 - t) * posY + t * target.y));
+    if (stepToward(target, dt)) {
         return;
     }
     // Turns without stepping onto the far point.
@@ -127,69 +89,36 @@ void CrossingDrone::die() {
     if (hoverStopsOnDeath() && mainArmature) {
         mainArmature->stopAllActions();
     }
-    dead = true;
-    enemyState = STATE_DYING;
-    playAnimation("die");
-    playDieEffect(enemyType, 0, 0);
-    stateTimer = seconds(dieFrames);
+    startDying(STATE_DYING, "die", seconds(dieFrames));
     if (EnemyManager* manager = EnemyManager::getInstance()) {
         manager->createEnemy(cargoId(), engine::Vec2(posX, posY), EnemyManager::kAnyLane);
     }
 }
 
-void CrossingDrone::kill() { die(); }
-
 float CrossingDrone::getCollisionY() { return posY + kCollisionY; }
 
-void CrossingDrone::pauseExtras(bool paused) {
-    // The hover is an action on the body.
-    if (!mainArmature) {
-        return;
-    }
-    if (paused) {
-        mainArmature->pause();
-    } else {
-        mainArmature->resume();
-    }
-}
+void CrossingDrone::pauseExtras(bool paused) { setNodePaused(mainArmature, paused); }
 
 void CrossingDrone::setZOrder(int z) { setZOrderByState(z, {{STATE_DYING, kDyingZOrder}}); }
 
 // --- Falling cargo -------------------------------------------------------------------------------
 
-FallingCargo::FallingCargo(int id, const char* fall) : fallAnimation(fall) {
-    enemyId = id;
-    armatureNo = 9;
-    loadStats(id);
+FallingCargo::FallingCargo(int id, const char* fall) : Enemy(id), fallAnimation(fall) {
     speed = kFallSpeed;
     shadeStyle.flagOnlyWhenShown = false;
 }
 
-FallingCargo::~FallingCargo() { remove(); }
-
 void FallingCargo::createMe() {
-    createBodyArmatures(kArmatureName);
-    createShadow(kArmatureName);
-    createCollisionBox(tableBox(enemyId));
+    buildBody();
     // Shots and the super attack pass over it.
     untargetable = true;
     run();
 }
 
 void FallingCargo::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
-    placeShadowOnGround(shadowArmature ? shadowArmature->getPosition().x : 0);
+    placeShadowOnGround();
     if (enemyState != STATE_FALLING) {
-        if (stateTimer > 0) {
-            stateTimer -= dt;
-        } else {
-            stateTimer = 0;
-            if (enemyState == STATE_LANDED) {
-                landedStateOver();
-            }
-        }
+        countDownState(dt);
         return;
     }
     setPos(posX, posY - static_cast<float>(speed) * dt);
@@ -197,6 +126,18 @@ void FallingCargo::process(float dt) {
         // Where it is: at most one frame's fall below the ground line.
         die();
     }
+}
+
+void FallingCargo::stateTimeUp() {
+    if (enemyState == STATE_LANDED) {
+        landedStateOver();
+    }
+}
+
+void FallingCargo::land(const char* animation, float secondsLeft, const char* sound) {
+    dead = true;
+    startTimedState(STATE_LANDED, animation, secondsLeft);
+    AudioManager::getInstance()->playSfx(sound);
 }
 
 void FallingCargo::run() {
@@ -207,4 +148,4 @@ void FallingCargo::run() {
     playAnimation(fallAnimation);
 }
 
-void FallingCargo::setZOrder(int z) { setZOrderByState(z, {{STATE_LANDED, kLandedZOrder}}); }
+void FallingCargo::setZOrder(int z) { setZOrderByState(z, {{STATE_LANDED, kDyingZOrder}}); }

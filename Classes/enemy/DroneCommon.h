@@ -18,21 +18,20 @@ public:
     static constexpr float kCollisionTrim = 30;
     static constexpr int kCrossings = 6;
     static constexpr float kBeyondEdge = 120;
-    static constexpr int kDyingZOrder = 30000;
     static constexpr int kHoverTag = 0x48;
 
     enum State { STATE_FLYING = 0, STATE_DYING = 1 };
 
     CrossingDrone(int id, const char* flightAnimation);
-    ~CrossingDrone() override;
 
     float getCollisionY() override;
     void createMe() override;
     void process(float dt) override;
     void run() override;
     void die() override;
-    void kill() override;
     void setZOrder(int z) override;
+    // They turn themselves at every crossing.
+    bool keepsItsFacing() const override { return true; }
 
     int dieFrames = 25;
     int passCount = 0;
@@ -41,6 +40,7 @@ protected:
     bool shadeShowsNow() const override { return enemyState != STATE_DYING; }
     // Once dying it drops nothing more.
     bool refusesShot(int, bool) override { return dead; }
+    // The hover is an action on the body.
     void pauseExtras(bool paused) override;
 
     // The cargo dropped at the moment of death.
@@ -61,17 +61,14 @@ private:
 class FallingCargo : public Enemy {
 public:
     static constexpr int kFallSpeed = 600;
-    static constexpr int kLandedZOrder = 30000;
 
     enum State { STATE_FALLING = 0, STATE_LANDED = 1 };
 
     FallingCargo(int id, const char* fallAnimation);
-    ~FallingCargo() override;
 
     void createMe() override;
     void process(float dt) override;
     void run() override;
-    void kill() override { die(); }
     void setZOrder(int z) override;
 
 protected:
@@ -79,8 +76,11 @@ protected:
 
     // Whether the shade shows once it has landed.
     virtual bool shadeWhileLanded() const = 0;
+    // Ends the fall: dead, the landed state with its animation and time, its sound.
+    void land(const char* animation, float secondsLeft, const char* sound);
     // The end of the landed state.
     virtual void landedStateOver() { readyToBeRemoved(false); }
+    void stateTimeUp() override;
 
 private:
     std::string fallAnimation;

@@ -6,46 +6,125 @@
 
 #include "Game.h"
 #include "GameData.h"
+#include "ItemManager.h"
+#include "LightUpManager.h"
 #include "WaveBoostManager.h"
 #include "enemy/EnemyIds.h"
+#include "enemy/EnemyKinds.h"
 #include "enemy/EnemyLinks.h"
+#include "enemy/EnemyManager.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
 #include "engine/armature_data.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
+#include "hero/Hero.h"
 
 namespace {
 
-template <class T>
-T rowOr(const std::vector<T>& table, int row, T fallback) {
-    if (row < 0 || static_cast<size_t>(row) >= table.size()) {
-        return fallback;
-    }
-    return table[static_cast<size_t>(row)];
-}
+// The kind's armature; a built enemy without a kind row draws a placeholder.
+const char* armatureNameOf(const EnemyKind* kind) { return kind ? kind->armatureName : ""; }
 
 }  // namespace
 
 Enemy::Enemy() = default;
 
-Enemy::~Enemy() = default;
+Enemy::Enemy(int kindId) : kind(findEnemyKind(kindId)) {
+    enemyId = kindId;
+    if (kind) {
+        armatureNo = armatureNumberOf(kind->armatureName);
+    } else {
+        engine::platformLog(engine::LogLevel::Warn, "Enemy", "Enemy: no kind row for id %d",
+                            kindId);
+    }
+    loadStats(kindId);
+}
 
-bool Enemy::normalPlay() { return Game::getInstance()->tutorialStatus >= 100; }
+Enemy::~Enemy() { remove(); }
 
-void Enemy::createBodyArmatures(const char* armatureName) {
-    mainArmature = engine::Armature::create(armatureName);
+bool Enemy::normalPlay() { return Game::getInstance()->isTutorialDone(); }
+
+// --- Per frame -----------------------------------------------------------------------------------
+
+void Enemy::step(float dt) {
+    if (animationPaused) {
+        return;
+    }
+    if (kind && kind->followsRootNode && rootNode) {
+        posX = rootNode->getPosition().x;
+        posY = rootNode->getPosition().y;
+    }
+    process(dt);
+}
+
+void Enemy::countDownState(float dt) {
+    if (stateTimer > 0) {
+        stateTimer -= dt;
+        return;
+    }
+    stateTimer = 0;
+    if (dead && enemyState == deathState) {
+        deathOver();
+        return;
+    }
+    stateTimeUp();
+}
+
+void Enemy::startTimedState(int state, const char* animation, float secondsLeft) {
+    enemyState = state;
+    playAnimation(animation);
+    stateTimer = secondsLeft;
+}
+
+void Enemy::startDying(int state, const char* animation, float secondsLeft) {
+    startDyingInAir(state, animation, secondsLeft);
+    deathState = state;
+}
+
+void Enemy::startDyingInAir(int state, const char* animation, float secondsLeft) {
+    dead = true;
+    startTimedState(state, animation, secondsLeft);
+    playDieEffect(enemyType, 0, 0);
+}
+
+// --- Building ------------------------------------------------------------------------------------
+
+void Enemy::createMainArmature() {
+    mainArmature = engine::Armature::create(armatureNameOf(kind));
     mainArmature->setPosition(engine::Vec2(0, 0));
     rootNode->addChild(mainArmature, 10);
     width = mainArmature->getContentSize().width;
     height = mainArmature->getContentSize().height;
+}
 
-    shadeArmature = engine::Armature::create(armatureName);
+void Enemy::createBodyArmatures() {
+    createMainArmature();
+    shadeArmature = engine::Armature::create(armatureNameOf(kind));
     shadeArmature->setPosition(engine::Vec2(0, 0));
     rootNode->addChild(shadeArmature, 15);
     shadeArmature->setVisible(false);
 }
+
+void Enemy::buildBody(engine::Vec2 collisionAt) {
+    createBodyArmatures();
+    createShadow();
+    createCollisionBox(collisionAt);
+}
+
+void Enemy::createEffectArmature() {
+    effectArmature = engine::Armature::create(armatureNameOf(kind));
+    effectArmature->setPosition(engine::Vec2(0, 0));
+    rootNode->addChild(effectArmature, 20);
+    effectArmature->setVisible(false);
+}
+
+engine::Size Enemy::tableCollisionSize() const {
+    return enemyRow(enemyId >= kFirstBossId ? myEnemyBossCollisionSize : myEnemyCollisionSize,
+                    enemyId);
+}
+
+void Enemy::createCollisionBox(engine::Vec2 at) { createCollisionBox(tableCollisionSize(), at); }
 
 void Enemy::createCollisionBox(engine::Size box, engine::Vec2 at) {
     engine::Sprite* collision = engine::Sprite::create();
@@ -66,19 +145,13 @@ void Enemy::halveHpUnderBoost2(bool duringTutorialToo) {
 
 void Enemy::loadStats(int id) {
     const bool boss = id >= kFirstBossId;
-    const int row = boss ? id - 101 : id - 1;
-    const auto& names = boss ? myEnemyBossName : myEnemyName;
-    if (row < 0 || static_cast<size_t>(row) >= names.size()) {
-        engine::platformLog(engine::LogLevel::Warn, "Enemy", "Enemy: no table row for id %d", id);
-        return;
-    }
-    enemyName = names[static_cast<size_t>(row)];
-    enemyType = rowOr(boss ? myEnemyBossType : myEnemyType, row, 0);
-    hp = rowOr(boss ? myEnemyBossHP : myEnemyHP, row, 0);
-    damage = rowOr(boss ? myEnemyBossDmg : myEnemyDmg, row, 0);
-    invincibleTime = rowOr(boss ? myEnemyBossInvincibleTime : myEnemyInvincibleTime, row, 0.0f);
-    score = rowOr(boss ? myEnemyBossScore : myEnemyScore, row, 0);
-    chargeForHero = rowOr(boss ? myEnemyBossChargerForHero : myEnemyChargeForHero, row, 0);
+    enemyName = enemyRow(boss ? myEnemyBossName : myEnemyName, id);
+    enemyType = enemyRow(boss ? myEnemyBossType : myEnemyType, id);
+    hp = enemyRow(boss ? myEnemyBossHP : myEnemyHP, id);
+    damage = enemyRow(boss ? myEnemyBossDmg : myEnemyDmg, id);
+    invincibleTime = enemyRow(boss ? myEnemyBossInvincibleTime : myEnemyInvincibleTime, id);
+    score = enemyRow(boss ? myEnemyBossScore : myEnemyScore, id);
+    chargeForHero = enemyRow(boss ? myEnemyBossChargerForHero : myEnemyChargeForHero, id);
 }
 
 engine::Node* Enemy::init(engine::Vec2 pos, int laneIndex) {
@@ -174,21 +247,7 @@ void Enemy::hitToBack(float distance) {
 }
 
 engine::Vec2 Enemy::getMovePoint(float distance) const {
-    const engine::Vec2 here(posX, posY);
-    switch (lane) {
-        case 0:
-            return engine::Vec2(posX - distance, posY);
-        case 1:
-            return here + pointByDis(135, distance);
-        case 2:
-            return engine::Vec2(posX, posY + distance);
-        case 3:
-            return here + pointByDis(45, distance);
-        case 4:
-            return engine::Vec2(posX + distance, posY);
-        default:
-            return here;
-    }
+    return pointAlongLane(engine::Vec2(posX, posY), lane, distance);
 }
 
 void Enemy::removeArmature() {
@@ -218,15 +277,118 @@ void Enemy::setZOrderByState(int z, std::initializer_list<RaisedZOrder> raised) 
     rootNode->setLocalZOrder(z);
 }
 
-void Enemy::placeShadowOnGround(float shadowX) {
+void Enemy::placeShadowOnGround(float drop, float reach) {
     if (!shadowArmature) {
         return;
     }
     // Far above the ground (tall screens) the formula goes negative; the shadow then vanishes
     // instead of showing mirrored.
-    const float s = std::max(0.0f, 1 - (posY - kGroundY) / kGroundY);
+    const float s = std::max(0.0f, 1 - (posY - kGroundY) / reach);
     shadowArmature->setScale(s);
-    shadowArmature->setPosition(engine::Vec2(shadowX, -10 * s - (posY - kGroundY)));
+    shadowArmature->setPosition(
+        engine::Vec2(shadowArmature->getPosition().x, drop * s - (posY - kGroundY)));
+}
+
+// --- Moving --------------------------------------------------------------------------------------
+
+double Enemy::distanceTo(engine::Vec2 target) const {
+    const double dx = static_cast<double>(target.x) - posX;
+    const double dy = static_cast<double>(target.y) - posY;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+bool Enemy::stepToward(engine::Vec2 target, float dt) {
+    const double step = static_cast<double>(speed) * dt;
+    const double t = step / distanceTo(target);
+    if (!(t < 1)) {
+        // Arrived, without snapping onto the point.
+        return false;
+    }
+    setPos(static_cast<float>((1 - t) * posX + t * target.x),
+           static_cast<float>((1 - t) * posY + t * target.y));
+    return true;
+}
+
+std::optional<engine::Vec2> Enemy::heroTouchPoint(int laneIndex, int distance, int yOffset) const {
+    const Hero* hero = enemyTargetHero();
+    const EnemyManager* manager = EnemyManager::getInstance();
+    if (!hero || !manager) {
+        return std::nullopt;
+    }
+    return hero->getHeroTouchAreaByDistance(laneIndex, manager->getStartPt(laneIndex), distance,
+                                            yOffset);
+}
+
+bool Enemy::fallToGround(float dt) {
+    if (posY > kGroundY) {
+        setPos(posX, posY - static_cast<float>(speed) * dt);
+        return false;
+    }
+    // Lies on the ground line whatever the last step overshot.
+    setPos(posX, kGroundY);
+    return true;
+}
+
+// --- Shared reactions ----------------------------------------------------------------------------
+
+bool Enemy::gatherStagger(int damageTaken, int threshold) {
+    if (staggerDamage + damageTaken < threshold) {
+        staggerDamage += damageTaken;
+        return false;
+    }
+    staggerDamage = 0;
+    return true;
+}
+
+engine::Action* Enemy::createBlink() {
+    return engine::Repeat::create(engine::Sequence::create(engine::FadeTo::create(0.05f, 100),
+                                                           engine::FadeTo::create(0.1f, 255)),
+                                  10);
+}
+
+bool Enemy::heroProtected(const Hero* hero) {
+    const ItemManager* items = ItemManager::getInstance();
+    return hero->invincible || (items && items->isShieldOn());
+}
+
+void Enemy::strikeHero(Hero* hero) const {
+    if (!hero) {
+        return;
+    }
+    if (hero->heroState != kHeroHit && hero->heroState != kHeroDead) {
+        hero->hit(damage);
+    }
+    turnHeroTowardMe(hero);
+}
+
+void Enemy::turnHeroTowardMe(Hero* hero) const {
+    if (posX > Game::SCREEN_CENTER.x) {
+        hero->unflip();
+    } else {
+        hero->flip();
+    }
+}
+
+void Enemy::applyLandedAttack(Hero* hero, const EnemyList&) {
+    strikeHero(hero);
+    attackFinish();
+}
+
+void Enemy::setFieldLit(bool on) {
+    if (LightUpManager* lightUp = LightUpManager::getInstance()) {
+        lightUp->setLightUpFlag(on);
+    }
+}
+
+void Enemy::setNodePaused(engine::Node* node, bool paused) {
+    if (!node) {
+        return;
+    }
+    if (paused) {
+        node->pause();
+    } else {
+        node->resume();
+    }
 }
 
 // --- Shared reactions ----------------------------------------------------------------------------
@@ -294,28 +456,9 @@ void Enemy::resumeAnimation() {
     animationPaused = false;
 }
 
-engine::Vec2 Enemy::shadowOffsetFor(int id) {
-    // Below the feet by how far each kind's picture stands above its origin.
-    switch (id) {
-        case kHopperId:
-            return {0, -10};
-        case kShieldId:
-        case kSniperId:
-        case kTankId:
-        case kTrooperId:
-            return {0, -5};
-        case kAssassinId:
-            return {0, -20};  // Assassin::kShadowBase
-        case kNetherAttackId:
-            return {-20, -40};  // its ground formula's drop
-        default:
-            return {0, 0};
-    }
-}
-
-void Enemy::createShadow(const char* armatureName) {
-    shadowArmature = engine::Armature::create(armatureName);
-    shadowArmature->setPosition(shadowOffsetFor(enemyId));
+void Enemy::createShadow() {
+    shadowArmature = engine::Armature::create(armatureNameOf(kind));
+    shadowArmature->setPosition(kind ? kind->shadowOffset : engine::Vec2(0, 0));
     shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
     rootNode->addChild(shadowArmature, 4);
     shadowArmature->getAnimation()->play("basic_shadow", -1, -1);

@@ -62,5 +62,8 @@ void awardEnemyKill(long score);
 
 // (cos, sin) of `degrees` times `distance`, in single precision like the battle scene's helper.
 engine::Vec2 pointByDis(float degrees, float distance);
+// The point `distance` from `from` in the direction a lane runs away from the hero: left on lane 0,
+// up-left on 1, up on 2, up-right on 3, right on 4; `from` itself for any other lane.
+engine::Vec2 pointAlongLane(engine::Vec2 from, int lane, float distance);
 // Euclidean distance, computed in double precision.
 float distanceBetweenPoints(float x1, float y1, float x2, float y2);

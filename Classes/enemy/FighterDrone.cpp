@@ -1,33 +1,20 @@
 #include "enemy/FighterDrone.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "Game.h"
-#include "GameData.h"
 #include "GameEngine/AudioManager.h"
 #include "LayerManager.h"
-#include "LightUpManager.h"
-#include "WaveBoostManager.h"
 #include "enemy/EnemyLinks.h"
 #include "engine/armature.h"
 #include "engine/log.h"
-#include "engine/node.h"
 #include "engine/random.h"
-#include "engine/sprite.h"
 #include "hero/Hero.h"
 
 namespace {
 
-constexpr const char* kArmatureName = "ene10_ani";
 constexpr const char* kChargeSound = "sounds/SFX/ene10_attack_charge.mp3";
 constexpr const char* kShotSound = "sounds/SFX/ene10_attack.mp3";
-
-void setFieldLit(bool on) {
-    if (LightUpManager* light = LightUpManager::getInstance()) {
-        light->setLightUpFlag(on);
-    }
-}
 
 bool frontLane(int lane) { return lane == 0 || lane == 4; }
 bool angleLane(int lane) { return lane == 1 || lane == 3; }
@@ -40,43 +27,26 @@ uint32_t span(float extent, float margin) {
 
 }  // namespace
 
-FighterDrone::FighterDrone() {
+FighterDrone::FighterDrone() : Enemy(kFighterDroneId) {
     shadeStyle.flagOnlyWhenShown = false;
-    enemyId = kId;
-    armatureNo = 10;
-    loadStats(kId);
     speed = kLegSpeed;
     halveHpUnderBoost2();
 }
 
-FighterDrone::~FighterDrone() { remove(); }
-
 // --- Building ------------------------------------------------------------------------------------
 
 void FighterDrone::createMe() {
-    createBodyArmatures(kArmatureName);
-
-    effectArmature = engine::Armature::create(kArmatureName);
-    effectArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(effectArmature, 20);
-    effectArmature->setVisible(false);
-
-    createShadow(kArmatureName);
-
-    const engine::Size box = myEnemyCollisionSize[kId - 1];
-    createCollisionBox(box, engine::Vec2(0, kCollisionY));
-
+    buildBody(engine::Vec2(0, kCollisionY));
+    // The charge's and the shot's glow.
+    createEffectArmature();
     run();
 }
 
 // --- Per frame -----------------------------------------------------------------------------------
 
 void FighterDrone::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
     countInvincibility(dt);
-    placeShadowOnGround(shadowArmature ? shadowArmature->getPosition().x : 0);
+    placeShadowOnGround();
     if (posX > Game::SCREEN_CENTER.x && flipped) {
         // The manager turns it to face right while it is left of the hero; right of the middle it
         // faces left again.
@@ -84,12 +54,7 @@ void FighterDrone::process(float dt) {
         unflip();
     }
     if (enemyState != STATE_ROAM) {
-        if (stateTimer > 0) {
-            stateTimer -= dt;
-        } else {
-            stateTimer = 0;
-            endTimedState();
-        }
+        countDownState(dt);
         return;
     }
     roam(dt);
@@ -104,7 +69,7 @@ void FighterDrone::countInvincibility(float dt) {
     }
 }
 
-void FighterDrone::endTimedState() {
+void FighterDrone::stateTimeUp() {
     switch (enemyState) {
         case STATE_CHARGE_FRONT:
         case STATE_CHARGE_DOWN:
@@ -120,9 +85,6 @@ void FighterDrone::endTimedState() {
         case STATE_STAGGER:
         case STATE_PAUSE:
             run();
-            break;
-        case STATE_DYING:
-            readyToBeRemoved(true);
             break;
         default:
             break;
@@ -211,45 +173,26 @@ void FighterDrone::hideEffect() {
 void FighterDrone::attackStart() {
     attackApplied = false;
     justAttacked = true;
-    const char* name = "attack_down_start";
-    int state = STATE_CHARGE_DOWN;
-    int frames = downStartFrames;
-    if (frontLane(lane)) {
-        name = "attack_front_start";
-        state = STATE_CHARGE_FRONT;
-        frames = frontStartFrames;
-    } else if (angleLane(lane)) {
-        name = "attack_angle_start";
-        state = STATE_CHARGE_ANGLE;
-        frames = angleStartFrames;
-    }
-    playAnimation(name);
-    showEffect(std::string(name) + "_glow");
-    enemyState = state;
-    stateTimer = seconds(frames);
+    const int frames[] = {frontStartFrames, downStartFrames, angleStartFrames};
+    startAttackStep(STATE_CHARGE_FRONT, "start", frames);
     AudioManager::getInstance()->playSfx(kChargeSound);
 }
 
 void FighterDrone::attackHit() {
-    const char* name = "attack_down_hit";
-    int state = STATE_SHOT_DOWN;
-    int frames = downHitFrames;
-    if (frontLane(lane)) {
-        name = "attack_front_hit";
-        state = STATE_SHOT_FRONT;
-        frames = frontHitFrames;
-    } else if (angleLane(lane)) {
-        name = "attack_angle_hit";
-        state = STATE_SHOT_ANGLE;
-        frames = angleHitFrames;
-    }
-    playAnimation(name);
-    showEffect(std::string(name) + "_glow");
-    enemyState = state;
-    stateTimer = seconds(frames);
+    const int frames[] = {frontHitFrames, downHitFrames, angleHitFrames};
+    startAttackStep(STATE_SHOT_FRONT, "hit", frames);
     attackLanded = true;
     setFieldLit(true);
     AudioManager::getInstance()->playSfx(kShotSound);
+}
+
+void FighterDrone::startAttackStep(int frontState, const char* step, const int (&frames)[3]) {
+    // The front, down and angle states follow each other in that order.
+    const int aim = frontLane(lane) ? 0 : angleLane(lane) ? 2 : 1;
+    const char* const aims[] = {"front", "down", "angle"};
+    const std::string name = std::string("attack_") + aims[aim] + "_" + step;
+    startTimedState(frontState + aim, name.c_str(), seconds(frames[aim]));
+    showEffect(name + "_glow");
 }
 
 void FighterDrone::attackFinish() {
@@ -258,15 +201,9 @@ void FighterDrone::attackFinish() {
 }
 
 void FighterDrone::die() {
-    dead = true;
-    enemyState = STATE_DYING;
-    playAnimation("die");
     hideEffect();
-    playDieEffect(enemyType, 0, 0);
-    stateTimer = seconds(dieFrames) + kDieExtraSeconds;
+    startDying(STATE_DYING, "die", seconds(dieFrames) + kBodyLiesSeconds);
 }
-
-void FighterDrone::kill() { die(); }
 
 // --- Presentation --------------------------------------------------------------------------------
 
@@ -281,14 +218,12 @@ void FighterDrone::setZOrder(int z) {
 
 void FighterDrone::onHurt(int damage, bool critical) {
     playHitEffect(enemyType, critical, 0, 0);
-    if (staggerDamage + damage < kStaggerDamage) {
-        staggerDamage += damage;
+    if (!gatherStagger(damage, kStaggerDamage)) {
         return;
     }
     hideEffect();
     untargetable = true;
     invincibleTime = seconds(hurtFrames);
-    staggerDamage = 0;
     const bool charging = enemyState == STATE_CHARGE_FRONT || enemyState == STATE_CHARGE_DOWN ||
                           enemyState == STATE_CHARGE_ANGLE;
     if (charging) {

@@ -7,10 +7,8 @@
 // and fire along it. Every three points of damage stagger it; while staggered shots pass through.
 class FighterDrone : public Enemy {
 public:
-    static constexpr int kId = kFighterDroneId;
     static constexpr int kLegSpeed = 500;
     static constexpr float kPauseSeconds = 0.5f;
-    static constexpr float kDieExtraSeconds = 2.0f;
     static constexpr float kCollisionY = 36;
     // Roaming targets keep farther than this from the hero.
     static constexpr float kHeroClearance = 160;
@@ -35,7 +33,6 @@ public:
     };
 
     FighterDrone();
-    ~FighterDrone() override;
 
     float getCollisionY() override;
     void createMe() override;
@@ -46,7 +43,6 @@ public:
     void attackHit() override;
     void attackFinish() override;
     void die() override;
-    void kill() override;
     void setZOrder(int z) override;
 
     engine::Vec2 roamTarget;
@@ -73,12 +69,15 @@ protected:
 
     // The first lane 0-4 whose attack line runs through the drone, else -1.
     virtual int laneLineUnderMe();
+    void stateTimeUp() override;
 
 private:
     void countInvincibility(float dt);
-    void endTimedState();
     void roam(float dt);
     void pickRoamTarget();
+    // The charge or the shot along the drone's lane: "attack_<aim>_<step>" and its glow, in the
+    // state for the aim; frames by aim (front, down, angle).
+    void startAttackStep(int frontState, const char* step, const int (&frames)[3]);
     void showEffect(const std::string& name);
     void hideEffect();
 };

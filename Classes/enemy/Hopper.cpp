@@ -1,32 +1,21 @@
 #include "enemy/Hopper.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "Game.h"
-#include "GameData.h"
 #include "LayerManager.h"
-#include "WaveBoostManager.h"
 #include "enemy/EnemyIds.h"
 #include "enemy/EnemyManager.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
 #include "engine/node.h"
 #include "engine/random.h"
-#include "engine/sprite.h"
 
 namespace {
-
-constexpr const char* kArmatureName = "ene04_ani";
 
 int randomLane() { return static_cast<int>(engine::arc4random() % 5u); }
 
 }  // namespace
 
-Hopper::Hopper() {
-    enemyId = kHopperId;
-    armatureNo = 4;
-    loadStats(kHopperId);
+Hopper::Hopper() : Enemy(kHopperId) {
     halveHpUnderBoost2();
     // It turns itself at every landing; the manager's facing rule must leave it alone.
     flipped = true;
@@ -35,42 +24,24 @@ Hopper::Hopper() {
     jumpPoints[1] = engine::Vec2(Game::SCREEN_SIZE.x - kCornerInset, kGroundY);
 }
 
-Hopper::~Hopper() { remove(); }
-
 // --- Building ------------------------------------------------------------------------------------
 
 void Hopper::createMe() {
-    createBodyArmatures(kArmatureName);
-
-    createShadow(kArmatureName);
-
-    createCollisionBox(myEnemyCollisionSize[kHopperId - 1]);
-
+    buildBody();
     jump();
 }
 
 // --- Per frame -----------------------------------------------------------------------------------
 
 void Hopper::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
-    // The hop moves the node.
-    posX = rootNode->getPosition().x;
-    posY = rootNode->getPosition().y;
-    placeShadowOnGround(shadowArmature ? shadowArmature->getPosition().x : 0);
+    placeShadowOnGround();
     if (enemyState != STATE_DIE_AIR && enemyState != STATE_DIE) {
         layBombs(dt);
     }
-    if (enemyState == STATE_DIE_AIR) {
-        fall(dt);
+    if (enemyState == STATE_DIE_AIR && fallToGround(dt)) {
+        die();
     }
-    if (stateTimer > 0) {
-        stateTimer -= dt;
-    } else {
-        stateTimer = 0;
-        endTimedState();
-    }
+    countDownState(dt);
 }
 
 void Hopper::layBombs(float dt) {
@@ -93,16 +64,7 @@ void Hopper::layBombs(float dt) {
     bombLane = randomLane();
 }
 
-void Hopper::fall(float dt) {
-    if (posY > kGroundY) {
-        setPos(posX, posY - static_cast<float>(speed) * dt);
-    } else {
-        setPos(posX, kGroundY);
-        die();
-    }
-}
-
-void Hopper::endTimedState() {
+void Hopper::stateTimeUp() {
     switch (enemyState) {
         case STATE_IDLE:
             jump();
@@ -119,9 +81,6 @@ void Hopper::endTimedState() {
         case STATE_JUMP_LOOP:
             land();
             break;
-        case STATE_DIE:
-            readyToBeRemoved(true);
-            break;
         default:
             // The fall ends on the ground line; the removed state waits for the manager.
             break;
@@ -134,9 +93,7 @@ void Hopper::jump() {
     if (dead) {
         return;
     }
-    playAnimation("jump_start");
-    enemyState = STATE_JUMP_START;
-    stateTimer = seconds(jumpFrames);
+    startTimedState(STATE_JUMP_START, "jump_start", seconds(jumpFrames));
     const float takeOff = seconds(jumpFrames);
     engine::Vec2 target;
     float hopHeight = kHopHeight;
@@ -159,9 +116,7 @@ void Hopper::jumpLoop() {
     if (dead) {
         return;
     }
-    playAnimation("jump_loop");
-    enemyState = STATE_JUMP_LOOP;
-    stateTimer = kLoopSeconds;
+    startTimedState(STATE_JUMP_LOOP, "jump_loop", kLoopSeconds);
 }
 
 void Hopper::land() {
@@ -183,9 +138,7 @@ void Hopper::idle() {
     if (dead) {
         return;
     }
-    enemyState = STATE_IDLE;
-    playAnimation("idle");
-    stateTimer = kIdleSeconds;
+    startTimedState(STATE_IDLE, "idle", kIdleSeconds);
     if (shadeArmature) {
         shadeArmature->getAnimation()->stop();
         shadeArmature->setVisible(false);
@@ -197,21 +150,13 @@ void Hopper::dieInAir() {
         return;
     }
     rootNode->stopAllActions();
-    dead = true;
-    enemyState = STATE_DIE_AIR;
-    playAnimation("die_air");
-    stateTimer = seconds(dieInAirFrames);
-    playDieEffect(enemyType, 0, 0);
+    startDyingInAir(STATE_DIE_AIR, "die_air", seconds(dieInAirFrames));
     speed = kFallSpeed;
 }
 
 void Hopper::die() {
     rootNode->stopAllActions();
-    dead = true;
-    enemyState = STATE_DIE;
-    playAnimation("die");
-    stateTimer = seconds(dieFrames) + kBodyLiesSeconds;
-    playDieEffect(enemyType, 0, 0);
+    startDying(STATE_DIE, "die", seconds(dieFrames) + kBodyLiesSeconds);
 }
 
 void Hopper::kill() { dieInAir(); }
@@ -219,16 +164,3 @@ void Hopper::kill() { dieInAir(); }
 // --- Presentation --------------------------------------------------------------------------------
 
 void Hopper::setZOrder(int z) { setZOrderByState(z, {{STATE_DIE, kDyingZOrder}}); }
-
-// --- Reactions to shots, shade and pause ---------------------------------------------------------
-
-void Hopper::pauseExtras(bool paused) {
-    if (!rootNode) {
-        return;
-    }
-    if (paused) {
-        rootNode->pause();
-    } else {
-        rootNode->resume();
-    }
-}

@@ -17,18 +17,14 @@ public:
         STATE_DIE = 4,
     };
 
-    static constexpr int kFallSpeed = 1000;
     static constexpr float kIdleSeconds = 0.5f;
     static constexpr float kLoopSeconds = 1.0f;
-    static constexpr float kBodyLiesSeconds = 2.0f;
     static constexpr float kBombCooldownSeconds = 4.0f;
     static constexpr float kEntryHopHeight = 50;
     static constexpr float kHopHeight = 340;
     static constexpr float kCornerInset = 70;
-    static constexpr int kDyingZOrder = 30000;
 
     Hopper();
-    ~Hopper() override;
 
     void createMe() override;
     void process(float dt) override;
@@ -54,11 +50,10 @@ protected:
     // No hurt pose: it keeps hopping.
     void onShotDown(bool) override { dieInAir(); }
     // The hop is an action on the root node.
-    void pauseExtras(bool paused) override;
+    void pauseExtras(bool paused) override { setNodePaused(rootNode, paused); }
+    void stateTimeUp() override;
 
 private:
     void layBombs(float dt);
-    void fall(float dt);
     void land();
-    void endTimedState();
 };

@@ -1,5 +1,3 @@
 #include "enemy/ItemDrone.h"
 
-ItemDrone::ItemDrone() : CrossingDrone(kId, "run_box") {}
-
-ItemDrone::~ItemDrone() { remove(); }
+ItemDrone::ItemDrone() : CrossingDrone(kItemDroneId, "run_box") {}

@@ -6,11 +6,7 @@
 // supply crate. Its hover goes on while it dies.
 class ItemDrone : public CrossingDrone {
 public:
-    static constexpr int kId = kItemDroneId;
-    static constexpr int kCrateId = ::kCrateId;
-
     ItemDrone();
-    ~ItemDrone() override;
 
 protected:
     int cargoId() const override { return kCrateId; }

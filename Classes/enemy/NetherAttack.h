@@ -19,20 +19,18 @@ public:
     };
 
     static constexpr int kSpeed = 30;
-    static constexpr int kFallSpeed = 1000;
     static constexpr float kIdleSeconds = 0.5f;
-    static constexpr float kBodyLiesSeconds = 2.0f;
     // Distance of every spot from the hero's ground point.
     static constexpr float kSpotDistance = 160;
     static constexpr float kLungeDistance = 80;
     static constexpr float kLungeSeconds = 0.2f;
     static constexpr float kKnockBack = 40;
     static constexpr int kStaggerDamage = 3;
-    static constexpr int kHurtZOrder = 25000;
-    static constexpr int kDyingZOrder = 30000;
+    // The shadow shrinks to nothing this far above the ground, from this far below the feet.
+    static constexpr float kShadowReach = 300;
+    static constexpr float kShadowDrop = -40;
 
     NetherAttack();
-    ~NetherAttack() override;
 
     void createMe() override;
     void process(float dt) override;
@@ -43,6 +41,8 @@ public:
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
+    // It ends its strike itself (attackFinish) when the strike's time is up.
+    void applyLandedAttack(Hero* hero, const EnemyList&) override { strikeHero(hero); }
 
     // Draws the next spot and teleports in there.
     void gotoNewLocation();
@@ -69,11 +69,9 @@ protected:
     bool refusesShot(int, bool) override { return dead; }
     void onHurt(int damage, bool critical) override;
     void onShotDown(bool) override { dieInAir(); }
+    void stateTimeUp() override;
 
 private:
-    void placeShadow();
-    void fall(float dt);
     void playWindUpSound();
-    void endTimedState();
     void stagger();
 };

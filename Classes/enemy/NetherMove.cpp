@@ -1,63 +1,24 @@
 #include "enemy/NetherMove.h"
 
-#include <cmath>
-
-#include "GameData.h"
-#include "WaveBoostManager.h"
 #include "enemy/EnemyIds.h"
-#include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
-#include "engine/node.h"
-#include "engine/sprite.h"
-#include "hero/Hero.h"
 
-namespace {
-
-constexpr const char* kArmatureName = "ene07_ani";
-
-}  // namespace
-
-NetherMove::NetherMove() {
-    enemyId = kNetherMoveId;
-    armatureNo = 7;
-    loadStats(kNetherMoveId);
+NetherMove::NetherMove() : Enemy(kNetherMoveId) {
     speed = kDriftSpeed;
     halveHpUnderBoost2();
 }
 
-NetherMove::~NetherMove() { remove(); }
-
 void NetherMove::createMe() {
-    mainArmature = engine::Armature::create(kArmatureName);
-    mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
-    width = mainArmature->getContentSize().width;
-    height = mainArmature->getContentSize().height;
-
-    createCollisionBox(myEnemyCollisionSize[kNetherMoveId - 1]);
-
+    createMainArmature();
+    createCollisionBox();
     run();
 }
 
 void NetherMove::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
     if (enemyState == STATE_FADE) {
-        if (stateTimer > 0) {
-            stateTimer -= dt;
-            return;
-        }
-        stateTimer = 0;
-        readyToBeRemoved(killedByShot);
-        if (EnemyManager* manager = EnemyManager::getInstance()) {
-            // The attacker's own set-up moves it onto its spot.
-            manager->createEnemy(kNetherAttackId,
-                                 engine::Vec2(EnemyManager::kOffscreen, EnemyManager::kOffscreen),
-                                 EnemyManager::kAnyLane);
-        }
+        countDownState(dt);
         return;
     }
     if (enemyState == STATE_DRIFT) {
@@ -65,22 +26,22 @@ void NetherMove::process(float dt) {
     }
 }
 
-void NetherMove::driftTowardHero(float dt) {
-    const Hero* hero = enemyTargetHero();
-    const EnemyManager* manager = EnemyManager::getInstance();
-    if (!hero || !manager) {
+void NetherMove::stateTimeUp() {
+    if (enemyState != STATE_FADE) {
         return;
     }
-    const engine::Vec2 target =
-        hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane), kStopDistance, 0);
-    const double step = static_cast<double>(speed) * dt;
-    const double dx = static_cast<double>(target.x) - posX;
-    const double dy = static_cast<double>(target.y) - posY;
-    const double t = step / std::sqrt(dx * dx + dy * dy);
-    if (t < 1) {
-        setPos(static_cast<float>((1 - t) * posX + t * target.x),
-               static_cast<float>((1 - t) * posY + t * target.y));
-    } else {
+    readyToBeRemoved(killedByShot);
+    if (EnemyManager* manager = EnemyManager::getInstance()) {
+        // The attacker's own set-up moves it onto its spot.
+        manager->createEnemy(kNetherAttackId,
+                             engine::Vec2(EnemyManager::kOffscreen, EnemyManager::kOffscreen),
+                             EnemyManager::kAnyLane);
+    }
+}
+
+void NetherMove::driftTowardHero(float dt) {
+    const std::optional<engine::Vec2> target = heroTouchPoint(lane, kStopDistance);
+    if (target && !stepToward(*target, dt)) {
         dieButNotHit();
     }
 }
@@ -110,9 +71,7 @@ void NetherMove::die() {
 
 void NetherMove::dieButNotHit() { startFading(); }
 
-void NetherMove::kill() { die(); }
-
-void NetherMove::setZOrder(int z) { setZOrderByState(z, {{STATE_FADE, kFadingZOrder}}); }
+void NetherMove::setZOrder(int z) { setZOrderByState(z, {{STATE_FADE, kDyingZOrder}}); }
 
 // --- Reactions to shots, shade and pause ---------------------------------------------------------
 

@@ -17,10 +17,8 @@ public:
     static constexpr float kFadeDelaySeconds = 0.5f;
     static constexpr float kFadeSeconds = 1.5f;
     static constexpr float kVanishSeconds = 2.0f;
-    static constexpr int kFadingZOrder = 30000;
 
     NetherMove();
-    ~NetherMove() override;
 
     // It has no shade.
     void turnOnShade() override {}
@@ -29,7 +27,6 @@ public:
     void process(float dt) override;
     void run() override;
     void die() override;
-    void kill() override;
     void setZOrder(int z) override;
 
     // Reached its spot: fades out as after a shot, without the death effect and without pay.
@@ -44,6 +41,7 @@ protected:
     // No spark either.
     void onHurt(int, bool) override {}
     void onShotDown(bool) override;
+    void stateTimeUp() override;
 
 private:
     void driftTowardHero(float dt);

@@ -20,20 +20,14 @@ public:
     static constexpr float kIdleSeconds = 1.0f;
     // Towards the hero, so the box covers the shield itself.
     static constexpr float kCollisionOffset = 10;
-    static constexpr int kHurtZOrder = 25000;
-    static constexpr int kDyingZOrder = 30000;
-    // What it leaves behind.
-    static constexpr int kTrooperId = ::kTrooperId;
 
     Shield();
-    ~Shield() override;
 
     void createMe() override;
     void process(float dt) override;
     void idle() override;
     void run() override;
     void die() override;
-    void kill() override;
     void setZOrder(int z) override;
 
     int hurtFrames = 20;
@@ -44,9 +38,11 @@ protected:
     // not get it up again (it would never leave its Trooper nor be removed).
     bool refusesShot(int, bool) override { return dead; }
     void onHurt(int damage, bool critical) override;
+    void stateTimeUp() override;
+    // It leaves a Trooper where it stood.
+    void deathOver() override;
 
 private:
     void walkToStandPoint(float dt);
-    void endTimedState();
     void leaveTrooper();
 };

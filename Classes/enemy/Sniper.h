@@ -21,23 +21,18 @@ public:
     // Beyond the screen's edge: half the visible width plus this.
     static constexpr int kExitMargin = 100;
     static constexpr float kFlashSeconds = 0.05f;
-    static constexpr float kBodyLiesSeconds = 2.0f;
     static constexpr float kGlowFadeSeconds = 0.3f;
-    static constexpr int kDyingZOrder = 30000;
 
     Sniper();
-    ~Sniper() override;
 
     void gameEnd() override;
     void createMe() override;
     void process(float dt) override;
-    void idle() override;
     void run() override;
     void attackStart() override;
     void attackHit() override;
     void attackFinish() override;
     void die() override;
-    void kill() override;
     void setZOrder(int z) override;
 
     void attackHold();
@@ -54,12 +49,10 @@ protected:
     // Any shot brings it down.
     bool refusesShot(int, bool) override { return enemyState == STATE_DIE; }
     bool shotIsLethal(int) const override { return true; }
+    void stateTimeUp() override;
 
 private:
     void countDownFlash(float dt);
-    void endTimedState();
-    // One step toward target; true once it is within the step.
-    bool stepToward(engine::Vec2 target, float dt);
     void walkIn(float dt);
     void walkOut(float dt);
 

@@ -1,69 +1,42 @@
 #include "enemy/Spitter.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "GameData.h"
 #include "GameEngine/AudioManager.h"
-#include "WaveBoostManager.h"
 #include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
-#include "enemy/EnemyManager.h"
-#include "engine/armature.h"
 #include "engine/node.h"
-#include "engine/sprite.h"
 #include "hero/Hero.h"
 
 namespace {
 
-constexpr const char* kArmatureName = "ene08_ani";
 constexpr const char* kWindUpSound = "sounds/SFX/ene08_die.mp3";
 
 }  // namespace
 
-Spitter::Spitter() {
+Spitter::Spitter() : Enemy(kSpitterId) {
     shadeStyle.flagOnlyWhenShown = false;
-    enemyId = kSpitterId;
-    armatureNo = 8;
-    loadStats(kSpitterId);
     speed = kSpeed;
     halveHpUnderBoost2(true);
 }
 
-Spitter::~Spitter() { remove(); }
-
 // --- Building ------------------------------------------------------------------------------------
 
 void Spitter::createMe() {
-    createBodyArmatures(kArmatureName);
-
-    createShadow(kArmatureName);
-
-    createCollisionBox(myEnemyCollisionSize[kSpitterId - 1]);
-
+    buildBody();
     run();
 }
 
 // --- Per frame -----------------------------------------------------------------------------------
 
 void Spitter::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
-    posX = rootNode->getPosition().x;
-    posY = rootNode->getPosition().y;
-    placeShadowOnGround(shadowArmature ? shadowArmature->getPosition().x : 0);
+    placeShadowOnGround();
     countDownRemoval(dt);
     if (enemyState == STATE_READY_TO_BE_REMOVED) {
         return;
     }
     if (enemyState != STATE_RUN) {
-        if (stateTimer > 0) {
-            stateTimer -= dt;
-        } else {
-            stateTimer = 0;
-            endTimedState();
-        }
+        countDownState(dt);
         return;
     }
     flyTowardHero(dt);
@@ -81,27 +54,14 @@ void Spitter::countDownRemoval(float dt) {
 }
 
 void Spitter::flyTowardHero(float dt) {
-    const Hero* hero = enemyTargetHero();
-    const EnemyManager* manager = EnemyManager::getInstance();
-    if (!hero || !manager) {
-        return;
-    }
-    const engine::Vec2 target =
-        hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane), kBurstDistance, 0);
-    const double step = static_cast<double>(speed) * dt;
-    const double dx = static_cast<double>(target.x) - posX;
-    const double dy = static_cast<double>(target.y) - posY;
-    const double t = step / std::sqrt(dx * dx + dy * dy);
-    if (t < 1) {
-        setPos(static_cast<float>((1 - t) * posX + t * target.x),
-               static_cast<float>((1 - t) * posY + t * target.y));
-    } else {
-        // Bursts where it is, without snapping onto the point.
+    const std::optional<engine::Vec2> target = heroTouchPoint(lane, kBurstDistance);
+    if (target && !stepToward(*target, dt)) {
+        // Bursts where it is.
         attackStart();
     }
 }
 
-void Spitter::endTimedState() {
+void Spitter::stateTimeUp() {
     switch (enemyState) {
         case STATE_ATTACK_START:
             attackHit();
@@ -117,8 +77,6 @@ void Spitter::endTimedState() {
 
 // --- States --------------------------------------------------------------------------------------
 
-void Spitter::idle() {}
-
 void Spitter::run() {
     enemyState = STATE_RUN;
     playAnimation("run");
@@ -128,19 +86,15 @@ void Spitter::attackStart() {
     if (rootNode) {
         rootNode->stopAllActions();
     }
-    enemyState = STATE_ATTACK_START;
-    playAnimation("attack_start");
+    startTimedState(STATE_ATTACK_START, "attack_start", seconds(attackStartFrames));
     bursting = true;
     // Shots and the super attack pass over it from now on.
     dead = true;
-    stateTimer = seconds(attackStartFrames);
     AudioManager::getInstance()->playSfx(kWindUpSound);
 }
 
 void Spitter::attackHit() {
-    enemyState = STATE_ATTACK_HIT;
-    playAnimation("attack_hit");
-    stateTimer = seconds(attackHitFrames);
+    startTimedState(STATE_ATTACK_HIT, "attack_hit", seconds(attackHitFrames));
 }
 
 void Spitter::attackFinish() {
@@ -153,6 +107,24 @@ void Spitter::die() { dead = true; }
 void Spitter::kill() {
     hp = 0;
     attackStart();
+}
+
+void Spitter::settleBurst(Hero* hero) {
+    if (!bursting || !burstDone || enemyState == STATE_ATTACK_START) {
+        return;
+    }
+    if (!hero) {
+        // No hero to ink: the body still has to leave.
+        explode(false);
+        return;
+    }
+    if (distanceBetweenPoints(posX, posY, hero->posX, hero->posY) > kInkRange) {
+        explode(false);
+        return;
+    }
+    // A landed attack cannot be pending here; should one be, the body still leaves instead of
+    // waiting for a verdict that never comes.
+    explode(!heroProtected(hero) && !attackLanded);
 }
 
 void Spitter::explode(bool inked) {
@@ -179,5 +151,5 @@ engine::Vec2 Spitter::getWaveMovementPoint(engine::Vec2 p, double a, engine::Vec
 
 void Spitter::setZOrder(int z) {
     // The burst is drawn above everything.
-    setZOrderByState(z, {{STATE_ATTACK_HIT, kBurstZOrder}});
+    setZOrderByState(z, {{STATE_ATTACK_HIT, kDyingZOrder}});
 }

@@ -19,14 +19,11 @@ public:
     static constexpr int kBurstDistance = 40;
     // A burst within this distance of the hero inks the screen.
     static constexpr float kInkRange = 120;
-    static constexpr int kBurstZOrder = 30000;
 
     Spitter();
-    ~Spitter() override;
 
     void createMe() override;
     void process(float dt) override;
-    void idle() override;
     void run() override;
     void attackStart() override;
     void attackHit() override;
@@ -34,8 +31,10 @@ public:
     void die() override;
     void kill() override;
     void setZOrder(int z) override;
+    // Once the burst has run: it inks the screen when it is near an unprotected hero.
+    void settleBurst(Hero* hero) override;
 
-    // The manager's verdict once the burst has run: with ink the body stays 5 s, else 25 frames.
+    // The verdict on the burst: with ink the body stays 5 s, else 25 frames.
     void explode(bool inked);
     // p rotated about c by a radians.
     static engine::Vec2 getWaveMovementPoint(engine::Vec2 p, double a, engine::Vec2 c);
@@ -53,11 +52,11 @@ protected:
     bool refusesShot(int, bool) override { return enemyState != STATE_RUN; }
     // Shot down: it bursts on the spot.
     void onShotDown(bool) override { attackStart(); }
+    void stateTimeUp() override;
 
 private:
     void countDownRemoval(float dt);
     void flyTowardHero(float dt);
-    void endTimedState();
 
     // The removal countdown was started: it expires on the first frame that finds it at or below 0,
     // so a countdown that lands exactly on 0 still takes the body away.

@@ -1,51 +1,33 @@
 #include "enemy/Tank.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "Game.h"
-#include "GameData.h"
 #include "GameEngine/AudioManager.h"
-#include "WaveBoostManager.h"
 #include "enemy/EnemyIds.h"
 #include "enemy/EnemyLinks.h"
-#include "engine/armature.h"
-#include "engine/node.h"
-#include "engine/sprite.h"
 #include "hero/Hero.h"
 
 namespace {
 
-constexpr const char* kArmatureName = "ene05_ani";
 constexpr const char* kWalkSound = "sounds/SFX/ene05_walk.mp3";
 constexpr const char* kDieSound = "sounds/SFX/ene05_die.mp3";
 
 }  // namespace
 
-Tank::Tank() {
+Tank::Tank() : Enemy(kTankId) {
     shadeStyle.holdFrame = true;
     shadeStyle.flagOnlyWhenShown = false;
-    enemyId = kTankId;
-    armatureNo = 5;
-    loadStats(kTankId);
     speed = kCrawlSpeed;
     // Faces its way from the start; the manager's facing rule must never turn it.
     flipped = true;
     halveHpUnderBoost2();
 }
 
-Tank::~Tank() { remove(); }
-
 // --- Building ------------------------------------------------------------------------------------
 
 void Tank::createMe() {
-    createBodyArmatures(kArmatureName);
-
-    createShadow(kArmatureName);
-
-    const engine::Size box = myEnemyCollisionSize[kTankId - 1];
-    createCollisionBox(box);
-
+    buildBody();
     // Entering on the left it travels right.
     if (posX < Game::SCREEN_CENTER.x) {
         flip();
@@ -56,18 +38,8 @@ void Tank::createMe() {
 // --- Per frame -----------------------------------------------------------------------------------
 
 void Tank::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
     if (enemyState != STATE_RUN) {
-        if (stateTimer > 0) {
-            stateTimer -= dt;
-        } else {
-            stateTimer = 0;
-            if (enemyState == STATE_DIE) {
-                readyToBeRemoved(true);
-            }
-        }
+        countDownState(dt);
         return;
     }
     walkCycle(dt);
@@ -129,15 +101,9 @@ void Tank::run() {
 }
 
 void Tank::die() {
-    dead = true;
-    enemyState = STATE_DIE;
-    playAnimation("die");
-    stateTimer = seconds(dieFrames) + kBodyLiesSeconds;
-    playDieEffect(enemyType, 0, 0);
+    startDying(STATE_DIE, "die", seconds(dieFrames) + kBodyLiesSeconds);
     AudioManager::getInstance()->playSfx(kDieSound);
 }
-
-void Tank::kill() { die(); }
 
 // --- Presentation --------------------------------------------------------------------------------
 

@@ -17,21 +17,16 @@ public:
     static constexpr float kExitMargin = 120;
     // Half the width of the strip around the screen centre where it runs the hero over.
     static constexpr float kRunOverReach = 60;
-    static constexpr float kBodyLiesSeconds = 2.0f;
-    static constexpr int kDyingZOrder = 30000;
     // Frames of the walk cycle and the frame after which the second step sounds.
     static constexpr int kCycleFrames = 99;
     static constexpr int kSecondStepFrame = 50;
 
     Tank();
-    ~Tank() override;
 
     void createMe() override;
     void process(float dt) override;
-    void idle() override {}
     void run() override;
     void die() override;
-    void kill() override;
     void setZOrder(int z) override;
 
     int dieFrames = 135;

@@ -1,59 +1,31 @@
 #include "enemy/Trooper.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string>
-
-#include "GameData.h"
 #include "GameEngine/AudioManager.h"
-#include "WaveBoostManager.h"
 #include "enemy/EnemyIds.h"
-#include "enemy/EnemyLinks.h"
-#include "enemy/EnemyManager.h"
-#include "engine/armature.h"
-#include "engine/node.h"
-#include "engine/sprite.h"
-#include "hero/Hero.h"
 
 namespace {
 
-constexpr const char* kArmatureName = "ene01_ani";
 constexpr const char* kAttackSound = "sounds/SFX/ene01_attack.mp3";
 
 }  // namespace
 
-Trooper::Trooper() {
+Trooper::Trooper() : Enemy(kTrooperId) {
     shadeStyle.holdFrame = true;
-    enemyId = kTrooperId;
-    armatureNo = 1;
-    loadStats(kTrooperId);
     speed = kRunSpeed;
     halveHpUnderBoost2();
 }
 
-Trooper::~Trooper() { remove(); }
-
 // --- Building ------------------------------------------------------------------------------------
 
 void Trooper::createMe() {
-    createBodyArmatures(kArmatureName);
-
-    createShadow(kArmatureName);
-
-    createCollisionBox(myEnemyCollisionSize[kTrooperId - 1]);
-
+    buildBody();
     run();
 }
 
 // --- Per frame -----------------------------------------------------------------------------------
 
 void Trooper::process(float dt) {
-    if (animationPaused) {
-        return;
-    }
-    posX = rootNode->getPosition().x;
-    posY = rootNode->getPosition().y;
-    placeShadowOnGround(shadowArmature ? shadowArmature->getPosition().x : 0);
+    placeShadowOnGround();
     fall(dt);
     countDeathDelay(dt);
     if (enemyState == STATE_RUN || enemyState == STATE_RUN_AIR) {
@@ -62,23 +34,12 @@ void Trooper::process(float dt) {
         }
         return;
     }
-    if (stateTimer > 0) {
-        stateTimer -= dt;
-    } else {
-        stateTimer = 0;
-        endTimedState();
-    }
+    countDownState(dt);
 }
 
 void Trooper::fall(float dt) {
-    if (enemyState != STATE_FALLING || deathDelay != 0) {
-        return;
-    }
-    if (posY > kGroundY) {
-        setPos(posX, posY - static_cast<float>(speed) * dt);
-    } else {
-        // Landed: the body lies on the ground line whatever the last step overshot.
-        setPos(posX, kGroundY);
+    if (enemyState == STATE_FALLING && deathDelay == 0 && fallToGround(dt)) {
+        // Landed: the body lies on the ground line.
         die();
     }
 }
@@ -94,27 +55,14 @@ void Trooper::countDeathDelay(float dt) {
 }
 
 void Trooper::runTowardHero(float dt) {
-    const Hero* hero = enemyTargetHero();
-    const EnemyManager* manager = EnemyManager::getInstance();
-    if (!hero || !manager) {
-        return;
-    }
-    const engine::Vec2 target =
-        hero->getHeroTouchAreaByDistance(lane, manager->getStartPt(lane), kStopDistance, 0);
-    const double step = static_cast<double>(speed) * dt;
-    const double dx = static_cast<double>(target.x) - posX;
-    const double dy = static_cast<double>(target.y) - posY;
-    const double t = step / std::sqrt(dx * dx + dy * dy);
-    if (t < 1) {
-        setPos(static_cast<float>((1 - t) * posX + t * target.x),
-               static_cast<float>((1 - t) * posY + t * target.y));
-    } else {
-        // Stops where it is, without snapping onto the point.
+    const std::optional<engine::Vec2> target = heroTouchPoint(lane, kStopDistance);
+    if (target && !stepToward(*target, dt)) {
+        // Stops where it is.
         idle();
     }
 }
 
-void Trooper::endTimedState() {
+void Trooper::stateTimeUp() {
     switch (enemyState) {
         case STATE_IDLE:
         case STATE_IDLE_AIR:
@@ -153,12 +101,6 @@ void Trooper::endTimedState() {
 }
 
 // --- States --------------------------------------------------------------------------------------
-
-void Trooper::startTimedState(int state, const char* animation, float secondsLeft) {
-    enemyState = state;
-    playAnimation(animation);
-    stateTimer = secondsLeft;
-}
 
 void Trooper::idle() {
     if (onGround()) {

@@ -24,17 +24,12 @@ public:
     };
 
     static constexpr int kRunSpeed = 150;
-    static constexpr int kFallSpeed = 1000;
     static constexpr float kIdleSeconds = 3.0f;
-    static constexpr float kBodyLiesSeconds = 2.0f;
     static constexpr float kDeathDelaySeconds = 0.2f;
     // Distance from the hero at which it stops (20 less on the side lanes).
     static constexpr int kStopDistance = 120;
-    static constexpr int kHurtZOrder = 25000;
-    static constexpr int kDyingZOrder = 30000;
 
     Trooper();
-    ~Trooper() override;
 
     void createMe() override;
     void process(float dt) override;
@@ -68,13 +63,12 @@ protected:
     bool refusesShot(int damage, bool) override;
     void onHurt(int damage, bool critical) override;
     void onShotDown(bool) override;
+    void stateTimeUp() override;
 
 private:
     void fall(float dt);
     void countDeathDelay(float dt);
     void runTowardHero(float dt);
-    void endTimedState();
-    void startTimedState(int state, const char* animation, float seconds);
 
     // The death delay was running: it expires on the first frame that finds it at or below 0.
     bool deathDelayRunning = false;

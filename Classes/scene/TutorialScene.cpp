@@ -543,7 +543,7 @@ void TutorialScene::stepGlow(float dt) {
 void TutorialScene::stepTroopers(float dt) {
     for (size_t i = 0; i < troopers.size(); ++i) {
         Trooper& trooper = *troopers[i];
-        trooper.process(dt);
+        trooper.step(dt);
         if (status() == tutorial::kPairDying && i != 0) continue;
         moveTrooper(trooper, dt);
     }

@@ -19,11 +19,7 @@ namespace {
 class BehemothTest : public EnemyTest {
 protected:
     BehermothHead* spawnHead() {
-        scriptRandom({5});
-        auto* h = static_cast<BehermothHead*>(
-            manager->createEnemy(104, engine::Vec2(-500, -500), EnemyManager::kAnyLane));
-        engine::setArc4randomSource(nullptr);
-        return h;
+        return spawnKind<BehermothHead>(kBehermothHeadId, EnemyManager::kAnyLane);
     }
     // A head past its entrance, with both arms standing idle on lanes 1 and 3.
     BehermothHead* spawnFightingHead() {
@@ -32,14 +28,6 @@ protected:
         return h;
     }
     BehermothArm* arm(const BehermothHead* h, size_t i) const { return h->arms.at(i); }
-    bool listed(const Enemy* e) const {
-        return std::find(manager->enemies.begin(), manager->enemies.end(), e) !=
-               manager->enemies.end();
-    }
-    int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
-    }
     BehermothBall* ballOf(const BehermothArm* a) const {
         return a->liveBalls.empty() ? nullptr : a->liveBalls.back();
     }

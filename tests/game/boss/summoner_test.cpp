@@ -27,24 +27,14 @@ class SummonerTest : public EnemyTest {
 protected:
     // A Summoner created on `from`, which then teleports to `to` (no jitter).
     Summoner* spawn(int from = 0, int to = 3) {
-        scriptRandom({5, static_cast<uint32_t>(from), static_cast<uint32_t>(to)});
-        auto* s = static_cast<Summoner*>(manager->createEnemy(101, engine::Vec2(-500, -500), from));
-        engine::setArc4randomSource(nullptr);
-        return s;
+        return spawnKind<Summoner>(kSummonerId, from,
+                                   {5, static_cast<uint32_t>(from), static_cast<uint32_t>(to)});
     }
     // A Summoner past its entrance, idle and shielded.
     Summoner* ready(int from = 0, int to = 3) {
         Summoner* s = spawn(from, to);
         s->startRound();
         return s;
-    }
-    int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
-    }
-    bool listed(const Enemy* e) const {
-        return std::find(manager->enemies.begin(), manager->enemies.end(), e) !=
-               manager->enemies.end();
     }
     // One pair of `kind` on ring 0, first lane a, second lane b (among the free lanes left).
     void pair(Summoner* s, int kind, uint32_t a, uint32_t b, int pairId = 1) {
@@ -262,6 +252,21 @@ TEST_F(SummonerTest, APairBrokenTogetherDiesAndPays) {
     EXPECT_EQ(s->stunChance, 25);
 }
 
+TEST_F(SummonerTest, OnlyOrbsPairWithOrbs) {
+    Summoner* s = ready();
+    pair(s, 0, 0, 0);
+    Enemy* a = s->orbs[0];
+    // Another kind that happens to carry an orb's id is no partner.
+    ScriptedEnemy* stranger = addScripted(kOrb1Id);
+    EXPECT_FALSE(isSummonerOrb(stranger));
+    EXPECT_EQ(orbPairId(stranger), 0);
+    EXPECT_FALSE(orbBroken(stranger));
+    a->hit(1, false);
+    frame();
+    EXPECT_FALSE(a->dead);
+    EXPECT_FALSE(stranger->dead);
+}
+
 TEST_F(SummonerTest, BreakWindowsDifferByKind) {
     // 0.35 s apart: an Orb1 (0.4 s window) pair breaks, an Orb2 (0.3 s) pair does not.
     for (int kind : {0, 1}) {
@@ -325,9 +330,7 @@ TEST_F(SummonerTest, TeardownWithLiveOrbsLeavesNoDanglingOwner) {
     Summoner* s = ready();
     pair(s, 0, 0, 0);
     // Boss first, then its orbs; then the other order.
-    manager->removeEnemy(static_cast<Enemy*>(s));
-    s->remove();
-    delete s;
+    manager->removeEnemy(static_cast<Enemy*>(s)).reset();
     frame(30);
     manager->removeManager();
     Summoner* t = ready();

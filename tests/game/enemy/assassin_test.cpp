@@ -25,23 +25,7 @@ class AssassinTest : public EnemyTest {
 protected:
     // Created for lane 2 without jitter; its first spot is on `spotLane`.
     Assassin* spawn(int spotLane) {
-        scriptRandom({10, static_cast<uint32_t>(spotLane)});
-        auto* a = static_cast<Assassin*>(manager->createEnemy(7, engine::Vec2(-500, -500), 2));
-        engine::setArc4randomSource(nullptr);
-        return a;
-    }
-    bool listed(const Enemy* e) const {
-        for (const Enemy* x : manager->enemies) {
-            if (x == e) return true;
-        }
-        return false;
-    }
-    int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
-    }
-    int framesUntilState(Assassin* a, int state) {
-        return framesUntil([&] { return a->enemyState == state; });
+        return spawnKind<Assassin>(kAssassinId, 2, {10, static_cast<uint32_t>(spotLane)});
     }
     // Hits without the randomness of the hit effect reaching the lane draws.
     bool shoot(Assassin* a, int damage, bool critical = false) {
@@ -340,10 +324,12 @@ TEST_F(AssassinTest, StaggeredItIsPassedByTheHerosShots) {
     shots::ShotRules rules;
     rules.random = [] { return 0u; };
     for (int shot = 0; shot < 3; ++shot) {
-        shots::resolveShot(2, heroPoint, manager->getStartPt(2), manager->enemies, rules);
+        shots::resolveShot(2, heroPoint, manager->getStartPt(2),
+                           std::vector<Enemy*>(manager->enemies), rules);
     }
     EXPECT_EQ(a->hp, 2);
     EXPECT_TRUE(a->untargetable);
-    shots::resolveShot(2, heroPoint, manager->getStartPt(2), manager->enemies, rules);
+    shots::resolveShot(2, heroPoint, manager->getStartPt(2), std::vector<Enemy*>(manager->enemies),
+                       rules);
     EXPECT_EQ(a->hp, 2);
 }

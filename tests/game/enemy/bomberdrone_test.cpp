@@ -32,38 +32,16 @@ public:
 
 class BomberDroneTest : public EnemyTest {
 protected:
-    BomberDrone* spawn(int laneIndex) {
-        scriptRandom({5});
-        auto* d = static_cast<BomberDrone*>(
-            manager->createEnemy(11, engine::Vec2(-500, -500), laneIndex));
-        engine::setArc4randomSource(nullptr);
-        return d;
-    }
+    BomberDroneTest() { frameLimit = 20000; }
+    BomberDrone* spawn(int laneIndex) { return spawnKind<BomberDrone>(kBomberDroneId, laneIndex); }
     // A bomb just above the ground line: it explodes in the first frame, at y 491.625.
     Bomb* dropBomb(float x) {
         return static_cast<Bomb*>(manager->createEnemy(12, engine::Vec2(x, 501), -1));
     }
     HitRecorder* addRecorder(engine::Vec2 at) {
-        auto* e = new HitRecorder();
-        layer->addChild(e->init(at, 0), 205);
-        manager->enemies.push_back(e);
-        return e;
+        return manager->adopt(std::make_unique<HitRecorder>(), at, 0);
     }
-    int framesUntil(const std::function<bool()>& done, int limit = 20000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
-    }
-    Bomb* bomb() const {
-        for (Enemy* e : manager->enemies) {
-            if (e->enemyId == 12) return static_cast<Bomb*>(e);
-        }
-        return nullptr;
-    }
-    size_t count(int id) const {
-        size_t n = 0;
-        for (Enemy* e : manager->enemies) n += e->enemyId == id ? 1 : 0;
-        return n;
-    }
+    Bomb* bomb() const { return firstOf<Bomb>(kBombId); }
 };
 
 }  // namespace
@@ -139,12 +117,12 @@ TEST_F(BomberDroneTest, ShotDownItStopsHoveringAndDropsOneBomb) {
     EXPECT_FALSE(d->hit(1, false));
     d->die();
     d->kill();
-    EXPECT_EQ(count(12), 1u);
+    EXPECT_EQ(countOf(12), 1);
 
     frame(27);
-    EXPECT_EQ(count(11), 1u);
+    EXPECT_EQ(countOf(11), 1);
     frame();
-    EXPECT_EQ(count(11), 0u);
+    EXPECT_EQ(countOf(11), 0);
     EXPECT_EQ(scoreAdded, 200);
     EXPECT_EQ(killsCounted, 1);
 }
@@ -171,10 +149,10 @@ TEST_F(BomberDroneTest, TheBombFallsExplodesLightsTheFieldAndGoes) {
     b->die();
     EXPECT_EQ(soundCount(kExplodeSound), 1u);
     frame(46);
-    EXPECT_EQ(count(12), 1u);
+    EXPECT_EQ(countOf(12), 1);
     EXPECT_TRUE(lightUp->isLightUp());
     frame();
-    EXPECT_EQ(count(12), 0u);
+    EXPECT_EQ(countOf(12), 0);
     EXPECT_FALSE(lightUp->isLightUp());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "enemy/Trooper.h"
 #include "enemy_test_support.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
@@ -195,7 +196,7 @@ TEST_F(EnemyBaseTest, AnimationFilesLoadOncePerNumberAndEnemyAndBossAreApart) {
 TEST_F(EnemyBaseTest, RemoveTakesTheEnemyOffTheScreenOnce) {
     ScriptedEnemy* e = addScripted();
     e->rootNode->runAction(engine::MoveTo::create(1.0f, engine::Vec2(0, 0)));
-    manager->removeEnemy(static_cast<Enemy*>(e));
+    const std::unique_ptr<Enemy> taken = manager->removeEnemy(static_cast<Enemy*>(e));
     e->remove();
     EXPECT_EQ(e->rootNode->getParent(), nullptr);
     EXPECT_EQ(e->rootNode->getNumberOfRunningActions(), 0);
@@ -204,5 +205,72 @@ TEST_F(EnemyBaseTest, RemoveTakesTheEnemyOffTheScreenOnce) {
     e->remove();
     EXPECT_EQ(e->rootNode->getParent(), layer);
     layer->removeChild(e->rootNode);
-    delete e;
+}
+
+// --- The per-frame step every kind shares --------------------------------------------------------
+
+TEST_F(EnemyBaseTest, APausedEnemyIsNotStepped) {
+    ScriptedEnemy* e = addScripted();
+    e->timed = true;
+    e->stateTimer = 1;
+    e->pauseAnimation();
+    frame(10);
+    EXPECT_EQ(e->steps, 0);
+    EXPECT_EQ(e->stateTimer, 1);
+    e->resumeAnimation();
+    frame();
+    EXPECT_EQ(e->steps, 1);
+}
+
+TEST_F(EnemyBaseTest, KindsMovedByActionsTakeTheirPlaceFromTheRootNode) {
+    // The Trooper's row says its root moves by actions; the Sniper's does not.
+    scriptRandom({5});
+    Enemy* trooper = manager->createEnemy(kTrooperId, engine::Vec2(-500, -500), 0);
+    Enemy* sniper = manager->createEnemy(kSniperId, engine::Vec2(-500, -500), 0);
+    engine::setArc4randomSource(nullptr);
+    for (Enemy* e : {trooper, sniper}) {
+        e->rootNode->setPosition(engine::Vec2(-60, 520));
+        e->step(0);
+    }
+    EXPECT_EQ(trooper->posX, -60);
+    EXPECT_EQ(trooper->posY, 520);
+    EXPECT_EQ(sniper->posX, -120);
+    EXPECT_EQ(sniper->posY, 500);
+}
+
+TEST_F(EnemyBaseTest, TheStateTimerEndsTheStateOnTheFrameAfterItRunsOut) {
+    const struct {
+        float seconds;
+        float dt;
+        int stepsBeforeTheEnd;
+    } cases[] = {
+        {0.5f, 0.25f, 2},     // lands exactly on 0, still ends
+        {0.3f, 0.25f, 2},     // goes below 0
+        {0, 0.25f, 0},        // nothing left: ends at once
+        {1.0f / 64, kDt, 1},  // one frame
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        ScriptedEnemy* e = addScripted();
+        e->timed = true;
+        e->stateTimer = c.seconds;
+        for (int i = 0; i < c.stepsBeforeTheEnd; ++i) {
+            e->step(c.dt);
+        }
+        EXPECT_EQ(e->timeUps, 0);
+        e->step(c.dt);
+        EXPECT_EQ(e->timeUps, 1);
+        EXPECT_EQ(e->stateTimer, 0);
+    }
+}
+
+TEST_F(EnemyBaseTest, AnEnemyFreedBeforeItsRemovalStillLeavesTheScreen) {
+    {
+        Trooper trooper;
+        trooper.addArmatureFile();
+        layer->addChild(trooper.init(engine::Vec2(100, 500), 0), 205);
+        trooper.createMe();
+        EXPECT_EQ(layer->getChildrenCount(), 1u);
+    }
+    EXPECT_EQ(layer->getChildrenCount(), 0u);
 }

@@ -9,6 +9,7 @@
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
 #include "enemy/Trooper.h"
+#include "enemy_test_support.h"
 #include "engine/random.h"
 #include "hero/HpManager.h"
 #include "hero/Veskaro.h"
@@ -17,8 +18,13 @@ namespace {
 
 // The real hero, HP and wave director around the enemy manager, stepped as the wave director
 // steps them (hero first, then the enemies).
-class EnemyInBattleTest : public BattleTest {
+class EnemyInBattleTest : public BattleTest, protected EnemyProbe {
 protected:
+    EnemyInBattleTest()
+        : EnemyProbe([this] { return director->enemyManager; }, [this] { battleFrame(); }) {
+        frameLimit = 1000;
+    }
+
     void SetUp() override {
         BattleTest::SetUp();
         Game::getInstance()->tutorialStatus = 100;
@@ -42,13 +48,7 @@ protected:
         hp.reset();
         BattleTest::TearDown();
     }
-    Trooper* spawn(int lane) {
-        engine::setArc4randomSource([] { return 5u; });  // no jitter
-        auto* t = static_cast<Trooper*>(
-            director->enemyManager->createEnemy(1, engine::Vec2(-500, -500), lane));
-        engine::setArc4randomSource(nullptr);
-        return t;
-    }
+    Trooper* spawn(int lane) { return spawnKind<Trooper>(kTrooperId, lane); }
     void battleFrame() {
         director->hero->process(kDt);
         director->enemyManager->process(kDt);
@@ -66,12 +66,7 @@ TEST_F(EnemyInBattleTest, ATroopersAttackStunsTheHeroAndCostsOneHp) {
     Trooper* t = spawn(4);
     const int full = hp->getHp();
     // 146 frames to its point, 193 idle, 27 wind-up: the attack lands on frame 366.
-    int frames = 0;
-    while (hp->getHp() == full && frames < 1000) {
-        battleFrame();
-        ++frames;
-    }
-    EXPECT_EQ(frames, 366);
+    EXPECT_EQ(framesUntil([&] { return hp->getHp() != full; }), 366);
     EXPECT_EQ(hp->getHp(), full - 1);
     EXPECT_EQ(director->hero->heroState, kHeroHit);
     EXPECT_TRUE(t->attackApplied);
@@ -82,11 +77,8 @@ TEST_F(EnemyInBattleTest, ATroopersAttackStunsTheHeroAndCostsOneHp) {
 
 TEST_F(EnemyInBattleTest, TheHeroTurnsTowardAnAttackerOnTheLeft) {
     Trooper* t = spawn(0);
-    int frames = 0;
-    while (!t->attackApplied && frames < 1000) {
-        battleFrame();
-        ++frames;
-    }
+    framesUntil([&] { return t->attackApplied; });
+    EXPECT_TRUE(t->attackApplied);
     EXPECT_TRUE(director->hero->flipped);
     EXPECT_TRUE(t->flipped);
 }

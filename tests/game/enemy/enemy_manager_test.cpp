@@ -126,6 +126,47 @@ TEST_F(EnemyManagerTest, IdsWithoutAKindGiveNullAndALogLine) {
     EXPECT_EQ(layer->getChildrenCount(), 0u);
 }
 
+TEST_F(EnemyManagerTest, OrbsAreOnlySummoned) {
+    for (int id : {kOrb1Id, kOrb2Id}) {
+        SCOPED_TRACE(id);
+        engine::LogCapture log;
+        EXPECT_EQ(manager->createEnemy(id, engine::Vec2(-500, -500), -1), nullptr);
+        EXPECT_TRUE(log.contains("no enemy kind for id " + std::to_string(id)));
+        Enemy* orb = manager->createOrb(id, engine::Vec2(100, 600), 1);
+        ASSERT_NE(orb, nullptr);
+        EXPECT_EQ(orb->enemyId, id);
+        EXPECT_EQ(orb->rootNode->getPosition(), engine::Vec2(100, 600));
+    }
+}
+
+TEST_F(EnemyManagerTest, AdoptedPartsAreBuiltListedAndOwned) {
+    addScripted();
+    ScriptedEnemy* part =
+        manager->adopt(std::make_unique<ScriptedEnemy>(105, &freed), engine::Vec2(140, 560), 1);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->builds, 1);
+    EXPECT_EQ(part->lane, 1);
+    EXPECT_EQ(part->rootNode->getPosition(), engine::Vec2(140, 560));
+    EXPECT_EQ(part->rootNode->getParent(), layer);
+    // Drawn above the enemies listed before it until its first step.
+    EXPECT_EQ(part->rootNode->getLocalZOrder(), 1 + 225);
+    EXPECT_EQ(manager->enemies[1], part);
+    frame();
+    EXPECT_EQ(part->steps, 1);
+    manager->clearAllEnemies();
+    EXPECT_EQ(freed, 2);
+}
+
+TEST_F(EnemyManagerTest, APartOfferedBeforeInitIsLoggedAndFreed) {
+    EnemyManager bare;
+    engine::LogCapture log;
+    EXPECT_EQ(bare.adopt(std::make_unique<ScriptedEnemy>(105, &freed), engine::Vec2(0, 0), 1),
+              nullptr);
+    EXPECT_TRUE(log.contains("boss part 105 offered before init"));
+    EXPECT_EQ(freed, 1);
+    EXPECT_TRUE(bare.enemies.empty());
+}
+
 TEST_F(EnemyManagerTest, CreatingBeforeInitIsRefused) {
     EnemyManager bare;
     engine::LogCapture log;
@@ -242,12 +283,14 @@ TEST_F(EnemyManagerTest, AStunnedOrDeadHeroIsTurnedButNotHurt) {
     }
 }
 
-TEST_F(EnemyManagerTest, TheNetherAttackerFinishesItsOwnAttack) {
+TEST_F(EnemyManagerTest, AKindThatEndsItsOwnAttackIsNotFinished) {
     ScriptedEnemy* e = addScripted(9, engine::Vec2(400, 500), 4);
+    e->endsOwnAttack = true;
     e->damage = 1;
     e->attackLanded = true;
     frame();
     EXPECT_EQ(hero.hits.size(), 1u);
+    EXPECT_EQ(hero.unflips, 1);
     EXPECT_EQ(e->finishes, 0);
     EXPECT_TRUE(e->attackLanded);
 }
@@ -264,15 +307,14 @@ TEST_F(EnemyManagerTest, EnemiesLeftOfTheHeroTurnOnceAndNeverBack) {
     EXPECT_TRUE(left->flipped);
 }
 
-TEST_F(EnemyManagerTest, DronesAndBossPartsAreNeverTurned) {
-    ScriptedEnemy* bomber = addScripted(11, engine::Vec2(100, 730), 0);
-    ScriptedEnemy* carrier = addScripted(13, engine::Vec2(100, 730), 0);
+TEST_F(EnemyManagerTest, KindsThatKeepTheirFacingAndBossPartsAreNeverTurned) {
+    ScriptedEnemy* drone = addScripted(11, engine::Vec2(100, 730), 0);
+    drone->keepsFacing = true;
     ScriptedEnemy* part = addScripted(105, engine::Vec2(100, 560), 1);
     part->bossPart = true;
     ScriptedEnemy* fighter = addScripted(15, engine::Vec2(100, 700), 1);
     frame();
-    EXPECT_FALSE(bomber->flipped);
-    EXPECT_FALSE(carrier->flipped);
+    EXPECT_FALSE(drone->flipped);
     EXPECT_FALSE(part->flipped);
     EXPECT_TRUE(fighter->flipped);
 }
@@ -336,30 +378,35 @@ TEST_F(EnemyManagerTest, UnlistingDuringThePassSkipsNobody) {
     ScriptedEnemy* c = addScripted();
     ScriptedEnemy* d = addScripted();
     // c takes the earlier a off the list, then itself; neither shift may skip d.
+    std::unique_ptr<Enemy> takenA;
+    std::unique_ptr<Enemy> takenC;
     c->onStep = [&](ScriptedEnemy& self, float) {
-        manager->removeEnemy(a);
-        manager->removeEnemy(&self);
+        takenA = manager->removeEnemy(a);
+        takenC = manager->removeEnemy(&self);
     };
     frame();
     EXPECT_EQ(b->steps, 1);
     EXPECT_EQ(d->steps, 1);
-    EXPECT_EQ(manager->enemies, std::vector<Enemy*>({b, d}));
+    EXPECT_EQ(std::vector<Enemy*>(manager->enemies), std::vector<Enemy*>({b, d}));
     EXPECT_EQ(d->lastZ, 206);
     EXPECT_EQ(freed, 0);
-    // Unlisted enemies are the caller's: neither detached nor freed.
+    // Unlisted enemies are handed to the caller: not detached, freed when it lets them go.
+    EXPECT_EQ(takenA.get(), a);
+    EXPECT_EQ(takenC.get(), c);
     EXPECT_EQ(a->rootNode->getParent(), layer);
-    delete a;
-    delete c;
+    takenA.reset();
+    takenC.reset();
     EXPECT_EQ(freed, 2);
+    EXPECT_EQ(layer->getChildrenCount(), 2u);
 }
 
 TEST_F(EnemyManagerTest, RemovingAnUnlistedEnemyDoesNothing) {
     ScriptedEnemy* a = addScripted();
     ScriptedEnemy stranger;
-    manager->removeEnemy(&stranger);
+    EXPECT_EQ(manager->removeEnemy(&stranger), nullptr);
     manager->removeEnemy(7);
     manager->removeEnemy(-1);
-    EXPECT_EQ(manager->enemies, std::vector<Enemy*>({a}));
+    EXPECT_EQ(std::vector<Enemy*>(manager->enemies), std::vector<Enemy*>({a}));
 }
 
 TEST_F(EnemyManagerTest, AFreedEnemyLeavesTheLayerOnce) {
@@ -385,6 +432,7 @@ TEST_F(EnemyManagerTest, TheSuperAttackKillsOnlyTargetableEnemies) {
     hidden->untargetable = true;
     ScriptedEnemy* summoner = addScripted(101);
     summoner->bossPart = true;
+    summoner->shieldsFromSuper = true;
     ScriptedEnemy* bare = addScripted();
     for (ScriptedEnemy* e : {plain, dying, hidden, summoner}) {
         e->mainArmature = engine::Armature::create("ene01_ani");
@@ -395,10 +443,12 @@ TEST_F(EnemyManagerTest, TheSuperAttackKillsOnlyTargetableEnemies) {
     EXPECT_EQ(dying->kills, 0);
     EXPECT_EQ(hidden->kills, 0);
     EXPECT_EQ(summoner->kills, 0);
+    EXPECT_EQ(summoner->shieldShown, 1);
     EXPECT_EQ(bare->kills, 0);
     // Without the shield flag the Summoner is an ordinary target.
     manager->killAllEnemies(false);
     EXPECT_EQ(summoner->kills, 1);
+    EXPECT_EQ(summoner->shieldShown, 1);
 }
 
 TEST_F(EnemyManagerTest, TheSuperAttackKillsTroopersOnTheGroundAndInTheAir) {

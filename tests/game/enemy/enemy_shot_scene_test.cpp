@@ -7,6 +7,7 @@
 #include "battle_test_support.h"
 #include "enemy/EnemyManager.h"
 #include "enemy/Trooper.h"
+#include "enemy_test_support.h"
 #include "engine/director.h"
 #include "engine/random.h"
 #include "scene/GameScene.h"
@@ -49,16 +50,14 @@ TEST_F(EnemyShotSceneTest, ThreeShotsKillATrooperAndItsRemovalPays) {
     EXPECT_EQ(t->hp, 0);
     EXPECT_TRUE(t->dead);
     EXPECT_TRUE(t->chargeCounted);
-    const auto listed = [&] {
-        return std::find(manager->enemies.begin(), manager->enemies.end(), t) !=
-               manager->enemies.end();
-    };
+    const EnemyProbe probe([manager] { return manager; },
+                           [this, manager] {
+                               manager->process(kDt);
+                               step();
+                           });
     // The scene may start its wave meanwhile; only this Trooper's removal pays here.
-    for (int i = 0; i < 200 && listed(); ++i) {
-        manager->process(kDt);
-        step();
-    }
-    EXPECT_FALSE(listed());
+    probe.framesUntil([&] { return !probe.listed(t); }, 200);
+    EXPECT_FALSE(probe.listed(t));
     EXPECT_EQ(battle->getScore(), score + 1000);
     EXPECT_EQ(battle->getTotalKills(), kills + 1);
 }

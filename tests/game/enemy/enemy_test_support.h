@@ -16,6 +16,7 @@
 #include "engine/audio_engine.h"
 #include "engine/node.h"
 #include "engine/random.h"
+#include "frames_until.h"
 #include "hero/Hero.h"
 
 // A hero that only records what the enemies do to it.
@@ -40,16 +41,21 @@ class ScriptedEnemy : public Enemy {
 public:
     explicit ScriptedEnemy(int id = 50, int* freed = nullptr) : freedCount(freed) { enemyId = id; }
     ~ScriptedEnemy() override {
-        remove();
         if (freedCount) {
             ++*freedCount;
         }
     }
-    void createMe() override { mainArmature = nullptr; }
+    void createMe() override {
+        mainArmature = nullptr;
+        ++builds;
+    }
     void process(float dt) override {
         ++steps;
         if (onStep) {
             onStep(*this, dt);
+        }
+        if (timed) {
+            countDownState(dt);
         }
     }
     void setZOrder(int z) override {
@@ -71,6 +77,19 @@ public:
         attackLanded = false;
     }
     void kill() override { ++kills; }
+    void stateTimeUp() override { ++timeUps; }
+    void applyLandedAttack(Hero* target, const EnemyList& all) override {
+        if (endsOwnAttack) {
+            strikeHero(target);
+        } else {
+            Enemy::applyLandedAttack(target, all);
+        }
+    }
+    bool keepsItsFacing() const override { return keepsFacing; }
+    bool shieldsFromSuperAttack() override {
+        shieldShown += shieldsFromSuper ? 1 : 0;
+        return shieldsFromSuper;
+    }
     void gameEnd() override { calls.push_back("gameEnd"); }
     void pauseAnimation() override {
         calls.push_back("pause");
@@ -82,6 +101,15 @@ public:
     }
 
     std::function<void(ScriptedEnemy&, float)> onStep;
+    // The kind-specific answers to the manager (the Nether attacker, the drones, the Summoner).
+    bool endsOwnAttack = false;
+    bool keepsFacing = false;
+    bool shieldsFromSuper = false;
+    int shieldShown = 0;
+    // Runs the shared state timer at the end of each step.
+    bool timed = false;
+    int timeUps = 0;
+    int builds = 0;
     int* freedCount = nullptr;
     int steps = 0;
     int lastZ = -1;
@@ -92,11 +120,74 @@ public:
     std::vector<std::string> calls;
 };
 
+// What the enemy and boss fixtures ask of the enemy list around them, given their manager and
+// their battle frame.
+class EnemyProbe {
+public:
+    EnemyProbe(std::function<EnemyManager*()> manager, std::function<void()> frame)
+        : managerOf(std::move(manager)), oneFrame(std::move(frame)) {}
+
+    // The next uniform draws, in order (then they repeat).
+    static void scriptRandom(std::vector<uint32_t> values) {
+        auto seq = std::make_shared<engine::ScriptedSequence<uint32_t>>(std::move(values));
+        engine::setArc4randomSource([seq] { return (*seq)(); });
+    }
+
+    // Kind `id` built by the manager at its lane's start point, with `draws` for the lane, the
+    // jitter (5: none) and whatever the kind draws as it is built.
+    template <class Kind>
+    Kind* spawnKind(int id, int laneIndex, std::vector<uint32_t> draws = {5}) const {
+        scriptRandom(std::move(draws));
+        Enemy* e = managerOf()->createEnemy(id, engine::Vec2(-500, -500), laneIndex);
+        engine::setArc4randomSource(nullptr);
+        return static_cast<Kind*>(e);
+    }
+    bool listed(const Enemy* e) const {
+        for (const Enemy* x : managerOf()->enemies) {
+            if (x == e) return true;
+        }
+        return false;
+    }
+    int countOf(int id) const {
+        int n = 0;
+        for (const Enemy* x : managerOf()->enemies) {
+            n += x->enemyId == id ? 1 : 0;
+        }
+        return n;
+    }
+    // The first listed enemy of `id`, or null.
+    template <class Kind>
+    Kind* firstOf(int id) const {
+        for (Enemy* x : managerOf()->enemies) {
+            if (x->enemyId == id) return static_cast<Kind*>(x);
+        }
+        return nullptr;
+    }
+    // Battle frames until `done` holds, at most `limit` (frameLimit unless given).
+    int framesUntil(const std::function<bool()>& done, int limit = 0) const {
+        return test_support::framesUntil(done, oneFrame, limit > 0 ? limit : frameLimit);
+    }
+    int framesUntilState(const Enemy* e, int state) const {
+        return framesUntil([e, state] { return e->enemyState == state; });
+    }
+    int framesUntilGone(const Enemy* e) const {
+        return framesUntil([this, e] { return !listed(e); });
+    }
+
+    int frameLimit = 3000;
+
+private:
+    std::function<EnemyManager*()> managerOf;
+    std::function<void()> oneFrame;
+};
+
 // A battle stand-in: a running scene, a recording hero at (320, 500) on a 640 x 960 screen, the
 // light-up state and an initialised enemy manager whose layer is in the scene.
-class EnemyTest : public BattleTest {
+class EnemyTest : public BattleTest, protected EnemyProbe {
 protected:
     static constexpr float kCx = 320;
+
+    EnemyTest() : EnemyProbe([this] { return manager.get(); }, [this] { frame(); }) {}
 
     void SetUp() override {
         BattleTest::SetUp();
@@ -129,12 +220,6 @@ protected:
 
     static Game* game() { return Game::getInstance(); }
 
-    // The next uniform draws, in order (then they repeat).
-    static void scriptRandom(std::vector<uint32_t> values) {
-        auto seq = std::make_shared<engine::ScriptedSequence<uint32_t>>(std::move(values));
-        engine::setArc4randomSource([seq] { return (*seq)(); });
-    }
-
     // One battle frame: the manager's pass, then the engine's frame.
     void frame(int count = 1, float dt = kDt) {
         for (int i = 0; i < count; ++i) {
@@ -145,11 +230,7 @@ protected:
 
     ScriptedEnemy* addScripted(int id = 50, engine::Vec2 at = engine::Vec2(600, 500),
                                int laneIndex = 4) {
-        auto* e = new ScriptedEnemy(id, &freed);
-        layer->addChild(e->init(at, laneIndex), static_cast<int>(manager->enemies.size()) + 205);
-        e->createMe();
-        manager->enemies.push_back(e);
-        return e;
+        return manager->adopt(std::make_unique<ScriptedEnemy>(id, &freed), at, laneIndex);
     }
 
     size_t soundCount(const std::string& path) const {

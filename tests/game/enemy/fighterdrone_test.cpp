@@ -42,6 +42,7 @@ protected:
 
 class FighterDroneTest : public EnemyTest {
 protected:
+    FighterDroneTest() { frameLimit = 5000; }
     // The uniform draws to come, in order; then kQuiet for ever.
     void feed(std::vector<uint32_t> values) {
         draws = std::make_shared<std::deque<uint32_t>>(values.begin(), values.end());
@@ -55,16 +56,9 @@ protected:
     }
     ProbedFighter* add(engine::Vec2 at, std::vector<uint32_t> targetDraws = {}) {
         feed(std::move(targetDraws));
-        auto* d = new ProbedFighter();
-        d->addArmatureFile();
-        layer->addChild(d->init(at, 2), static_cast<int>(manager->enemies.size()) + 205);
-        d->createMe();
-        manager->enemies.push_back(d);
-        return d;
-    }
-    int framesUntil(const std::function<bool()>& done, int limit = 5000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
+        auto made = std::make_unique<ProbedFighter>();
+        made->addArmatureFile();
+        return manager->adopt(std::move(made), at, 2);
     }
     // A drone whose first leg is over, resting at `at` (its first target) with its next target at
     // (149, 599).

@@ -15,6 +15,7 @@
 #include "enemy/BombHopper.h"
 #include "enemy/EnemyLinks.h"
 #include "enemy/EnemyManager.h"
+#include "enemy_test_support.h"
 #include "engine/armature.h"
 #include "engine/audio_engine.h"
 #include "engine/random.h"
@@ -34,8 +35,10 @@ constexpr const char* kExplodeSound = "sounds/SFX/ene04_bomb_explode.mp3";
 
 // The real hero, HP, items and wave director around the enemy manager, and a battle scene that
 // only answers the daze.
-class HopperTest : public BattleTest {
+class HopperTest : public BattleTest, protected EnemyProbe {
 protected:
+    HopperTest() : EnemyProbe([this] { return manager(); }, [this] { frame(); }) {}
+
     void SetUp() override {
         BattleTest::SetUp();
         Game::getInstance()->tutorialStatus = 100;
@@ -75,17 +78,10 @@ protected:
 
     // A Hopper entering at the start point of `side` (0 or 4) that will lay on `bombLane`.
     Hopper* spawnHopper(int side, int bombLane) {
-        scriptRandom({static_cast<uint32_t>(bombLane), 5u});
-        auto* h = static_cast<Hopper*>(manager()->createEnemy(4, engine::Vec2(-500, -500), side));
-        engine::setArc4randomSource(nullptr);
-        return h;
+        return spawnKind<Hopper>(kHopperId, side, {static_cast<uint32_t>(bombLane), 5u});
     }
     BombHopper* spawnBomb(engine::Vec2 at, int laneIndex) {
-        return static_cast<BombHopper*>(manager()->createEnemy(5, at, laneIndex));
-    }
-    static void scriptRandom(std::vector<uint32_t> values) {
-        auto seq = std::make_shared<engine::ScriptedSequence<uint32_t>>(std::move(values));
-        engine::setArc4randomSource([seq] { return (*seq)(); });
+        return static_cast<BombHopper*>(manager()->createEnemy(kRollingBombId, at, laneIndex));
     }
 
     // One battle frame: the hero, the enemies, then the engine (actions, animations).
@@ -96,29 +92,7 @@ protected:
             step();
         }
     }
-    int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
-    }
-    bool listed(const Enemy* e) const {
-        for (const Enemy* x : manager()->enemies) {
-            if (x == e) return true;
-        }
-        return false;
-    }
-    int countOf(int id) const {
-        int n = 0;
-        for (const Enemy* x : manager()->enemies) {
-            n += x->enemyId == id ? 1 : 0;
-        }
-        return n;
-    }
-    BombHopper* firstBomb() const {
-        for (Enemy* x : manager()->enemies) {
-            if (x->enemyId == 5) return static_cast<BombHopper*>(x);
-        }
-        return nullptr;
-    }
+    BombHopper* firstBomb() const { return firstOf<BombHopper>(kRollingBombId); }
     static size_t soundCount(const std::string& path) {
         size_t n = 0;
         for (const auto& call : engine::AudioEngine::getInstance()->calls()) {

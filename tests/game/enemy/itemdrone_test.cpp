@@ -21,6 +21,7 @@ namespace {
 
 class ItemDroneTest : public EnemyTest {
 protected:
+    ItemDroneTest() { frameLimit = 20000; }
     void SetUp() override {
         EnemyTest::SetUp();
         hp = std::make_unique<HpManager>();
@@ -36,28 +37,8 @@ protected:
         EnemyTest::TearDown();
     }
     // A drone entering on lane 0 or 4 at the lane's start point.
-    ItemDrone* spawn(int laneIndex) {
-        scriptRandom({5});
-        auto* d =
-            static_cast<ItemDrone*>(manager->createEnemy(13, engine::Vec2(-500, -500), laneIndex));
-        engine::setArc4randomSource(nullptr);
-        return d;
-    }
-    int framesUntil(const std::function<bool()>& done, int limit = 20000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
-    }
-    Box* crate() const {
-        for (Enemy* e : manager->enemies) {
-            if (e->enemyId == 14) return static_cast<Box*>(e);
-        }
-        return nullptr;
-    }
-    size_t count(int id) const {
-        size_t n = 0;
-        for (Enemy* e : manager->enemies) n += e->enemyId == id ? 1 : 0;
-        return n;
-    }
+    ItemDrone* spawn(int laneIndex) { return spawnKind<ItemDrone>(kItemDroneId, laneIndex); }
+    Box* crate() const { return firstOf<Box>(kCrateId); }
 
     std::unique_ptr<HpManager> hp;
     std::unique_ptr<ItemManager> items;
@@ -152,7 +133,7 @@ TEST_F(ItemDroneTest, ShotDownItDropsACrateAndScoresOnceItsDeathIsOver) {
     EXPECT_TRUE(d->hit(1, true));
     EXPECT_TRUE(d->hit(1, false));
     EXPECT_EQ(d->hp, 1);
-    EXPECT_EQ(count(14), 0u);
+    EXPECT_EQ(countOf(14), 0);
     EXPECT_TRUE(d->hit(1, false));
     EXPECT_TRUE(d->dead);
     EXPECT_EQ(d->enemyState, ItemDrone::STATE_DYING);
@@ -167,16 +148,16 @@ TEST_F(ItemDroneTest, ShotDownItDropsACrateAndScoresOnceItsDeathIsOver) {
     // A dead drone takes no more hits and drops nothing more.
     EXPECT_FALSE(d->hit(1, false));
     d->die();
-    EXPECT_EQ(count(14), 1u);
+    EXPECT_EQ(countOf(14), 1);
 
     frame();
     EXPECT_EQ(d->rootNode->getLocalZOrder(), 30000);
     // The hover goes on while it dies.
     EXPECT_GT(d->mainArmature->getNumberOfRunningActions(), 0);
     frame(26);
-    EXPECT_EQ(count(13), 1u);
+    EXPECT_EQ(countOf(13), 1);
     frame();
-    EXPECT_EQ(count(13), 0u);
+    EXPECT_EQ(countOf(13), 0);
     EXPECT_EQ(scoreAdded, 200);
     EXPECT_EQ(killsCounted, 1);
 }
@@ -205,10 +186,10 @@ TEST_F(ItemDroneTest, TheCrateFallsOpensGrantsOneItemAndGoes) {
     b->die();
     EXPECT_EQ(items->pickups.size(), 1u);
     frame(174);
-    EXPECT_EQ(count(14), 1u);
+    EXPECT_EQ(countOf(14), 1);
     EXPECT_TRUE(items->effectOn[2]);  // the item reached the effect row on its own
     frame();
-    EXPECT_EQ(count(14), 0u);
+    EXPECT_EQ(countOf(14), 0);
     EXPECT_EQ(scoreAdded, 200);  // the drone's; the crate pays nothing
 }
 
@@ -285,10 +266,10 @@ TEST_F(ItemDroneTest, PausedTheDroneAndTheCrateStandStill) {
     b->pauseAnimation();
     frame(300);
     EXPECT_EQ(b->stateTimer, timer);
-    EXPECT_EQ(count(14), 1u);
+    EXPECT_EQ(countOf(14), 1);
     b->resumeAnimation();
     frame(200);
-    EXPECT_EQ(count(14), 0u);
+    EXPECT_EQ(countOf(14), 0);
 }
 
 TEST_F(ItemDroneTest, TheOpenCrateShowsItsShadeButTheDyingDroneDoesNot) {

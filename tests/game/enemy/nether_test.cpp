@@ -25,39 +25,11 @@ constexpr const char* kAttackSound = "sounds/SFX/ene07_attack.mp3";
 
 class NetherTest : public EnemyTest {
 protected:
-    NetherMove* spawnMove(int laneIndex) {
-        scriptRandom({5});
-        auto* m =
-            static_cast<NetherMove*>(manager->createEnemy(8, engine::Vec2(-500, -500), laneIndex));
-        engine::setArc4randomSource(nullptr);
-        return m;
-    }
+    NetherMove* spawnMove(int laneIndex) { return spawnKind<NetherMove>(kNetherMoveId, laneIndex); }
     // A NetherAttack whose first spot is on `laneIndex`.
     NetherAttack* spawnAttack(int laneIndex) {
-        scriptRandom({static_cast<uint32_t>(laneIndex)});
-        auto* a = static_cast<NetherAttack*>(manager->createEnemy(9, engine::Vec2(-500, -500), -1));
-        engine::setArc4randomSource(nullptr);
-        return a;
-    }
-    int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
-    }
-    int framesUntilState(const Enemy* e, int state) {
-        return framesUntil([&] { return e->enemyState == state; });
-    }
-    bool listed(const Enemy* e) const {
-        for (const Enemy* x : manager->enemies) {
-            if (x == e) return true;
-        }
-        return false;
-    }
-    int countOf(int id) const {
-        int n = 0;
-        for (const Enemy* x : manager->enemies) {
-            n += x->enemyId == id ? 1 : 0;
-        }
-        return n;
+        return spawnKind<NetherAttack>(kNetherAttackId, EnemyManager::kAnyLane,
+                                       {static_cast<uint32_t>(laneIndex)});
     }
     size_t hitSounds() const { return soundCount(kHitSound1) + soundCount(kHitSound2); }
     // Runs an attacker from its spot to the start of its wind-up.

@@ -22,23 +22,7 @@ constexpr const char* kMechDieSound = "sounds/SFX/hit_mech_die.mp3";
 class ShieldTest : public EnemyTest {
 protected:
     // A Shield entering at the lane's start point, without jitter.
-    Shield* spawn(int laneIndex) {
-        scriptRandom({5});
-        auto* s =
-            static_cast<Shield*>(manager->createEnemy(3, engine::Vec2(-500, -500), laneIndex));
-        engine::setArc4randomSource(nullptr);
-        return s;
-    }
-    bool listed(const Enemy* e) const {
-        for (const Enemy* x : manager->enemies) {
-            if (x == e) return true;
-        }
-        return false;
-    }
-    int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
-    }
+    Shield* spawn(int laneIndex) { return spawnKind<Shield>(kShieldId, laneIndex); }
     Shield* standing(int laneIndex) {
         Shield* s = spawn(laneIndex);
         framesUntil([&] { return s->enemyState == Shield::STATE_IDLE; });
@@ -280,16 +264,19 @@ TEST_F(ShieldTest, ItTakesTheShotsMeantForTheEnemiesBehindIt) {
     const engine::Vec2 heroPoint(hero.posX, hero.posY);
     const shots::ShotRules rules;
     for (int shot = 0; shot < 2; ++shot) {
-        shots::resolveShot(0, heroPoint, manager->getStartPt(0), manager->enemies, rules);
+        shots::resolveShot(0, heroPoint, manager->getStartPt(0),
+                           std::vector<Enemy*>(manager->enemies), rules);
     }
     EXPECT_EQ(s->hp, 1);
     EXPECT_EQ(behind->hp, 3);
     // Never critical, even within the critical range.
     s->setPos(200, 500);
-    shots::resolveShot(0, heroPoint, manager->getStartPt(0), manager->enemies, rules);
+    shots::resolveShot(0, heroPoint, manager->getStartPt(0), std::vector<Enemy*>(manager->enemies),
+                       rules);
     EXPECT_TRUE(s->dead);
     EXPECT_EQ(behind->hp, 3);
     // Dead, it no longer blocks.
-    shots::resolveShot(0, heroPoint, manager->getStartPt(0), manager->enemies, rules);
+    shots::resolveShot(0, heroPoint, manager->getStartPt(0), std::vector<Enemy*>(manager->enemies),
+                       rules);
     EXPECT_LT(behind->hp, 3);
 }

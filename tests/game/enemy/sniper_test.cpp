@@ -22,29 +22,7 @@ constexpr const char* kDieSound = "sounds/SFX/hit_human_die.mp3";
 class SniperTest : public EnemyTest {
 protected:
     // A Sniper entering at the lane's start point, without jitter.
-    Sniper* spawn(int laneIndex) {
-        scriptRandom({5});
-        auto* s =
-            static_cast<Sniper*>(manager->createEnemy(2, engine::Vec2(-500, -500), laneIndex));
-        engine::setArc4randomSource(nullptr);
-        return s;
-    }
-    bool listed(const Enemy* e) const {
-        for (const Enemy* x : manager->enemies) {
-            if (x == e) return true;
-        }
-        return false;
-    }
-    int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
-    }
-    int framesUntilState(Sniper* s, int state) {
-        return framesUntil([&] { return s->enemyState == state; });
-    }
-    int framesUntilGone(Sniper* s) {
-        return framesUntil([&] { return !listed(s); });
-    }
+    Sniper* spawn(int laneIndex) { return spawnKind<Sniper>(kSniperId, laneIndex); }
 };
 
 }  // namespace

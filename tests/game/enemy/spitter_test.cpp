@@ -23,28 +23,9 @@ constexpr const char* kWindUpSound = "sounds/SFX/ene08_die.mp3";
 class SpitterTest : public EnemyTest {
 protected:
     // A Spitter entering at the lane's start point, without jitter.
-    Spitter* spawn(int laneIndex) {
-        scriptRandom({5});
-        auto* s =
-            static_cast<Spitter*>(manager->createEnemy(10, engine::Vec2(-500, -500), laneIndex));
-        engine::setArc4randomSource(nullptr);
-        return s;
-    }
+    Spitter* spawn(int laneIndex) { return spawnKind<Spitter>(kSpitterId, laneIndex); }
     Spitter* spawnAt(engine::Vec2 at, int laneIndex) {
         return static_cast<Spitter*>(manager->createEnemy(10, at, laneIndex));
-    }
-    bool listed(const Enemy* e) const {
-        for (const Enemy* x : manager->enemies) {
-            if (x == e) return true;
-        }
-        return false;
-    }
-    int framesUntil(const std::function<bool()>& done, int limit = 3000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
-    }
-    int framesUntilState(Spitter* s, int state) {
-        return framesUntil([&] { return s->enemyState == state; });
     }
     // Frames until the manager has given its verdict on the burst.
     int framesUntilBurstOver(Spitter* s) { return framesUntilState(s, Spitter::STATE_BURST_OVER); }

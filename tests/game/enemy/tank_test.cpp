@@ -20,22 +20,8 @@ constexpr const char* kDieSound = "sounds/SFX/ene05_die.mp3";
 
 class TankTest : public EnemyTest {
 protected:
-    Tank* spawn(int laneIndex) {
-        scriptRandom({5});
-        auto* t = static_cast<Tank*>(manager->createEnemy(6, engine::Vec2(-500, -500), laneIndex));
-        engine::setArc4randomSource(nullptr);
-        return t;
-    }
-    bool listed(const Enemy* e) const {
-        for (const Enemy* x : manager->enemies) {
-            if (x == e) return true;
-        }
-        return false;
-    }
-    int framesUntil(const std::function<bool()>& done, int limit = 7000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
-    }
+    TankTest() { frameLimit = 7000; }
+    Tank* spawn(int laneIndex) { return spawnKind<Tank>(kTankId, laneIndex); }
 };
 
 }  // namespace

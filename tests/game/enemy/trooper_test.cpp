@@ -21,27 +21,8 @@ constexpr const char* kAttackSound = "sounds/SFX/ene01_attack.mp3";
 class TrooperTest : public EnemyTest {
 protected:
     // A Trooper entering at lane's start point, without jitter.
-    Trooper* spawn(int laneIndex) {
-        scriptRandom({5});
-        auto* t =
-            static_cast<Trooper*>(manager->createEnemy(1, engine::Vec2(-500, -500), laneIndex));
-        engine::setArc4randomSource(nullptr);
-        return t;
-    }
-    bool listed(const Enemy* e) const {
-        for (const Enemy* x : manager->enemies) {
-            if (x == e) return true;
-        }
-        return false;
-    }
-    // Battle frames until `done` holds (at most `limit`).
-    int framesUntil(const std::function<bool()>& done, int limit = 2000) {
-        return test_support::framesUntil(
-            done, [this] { frame(); }, limit);
-    }
-    int framesUntilState(Trooper* t, int state) {
-        return framesUntil([&] { return t->enemyState == state; });
-    }
+    TrooperTest() { frameLimit = 2000; }
+    Trooper* spawn(int laneIndex) { return spawnKind<Trooper>(kTrooperId, laneIndex); }
     // Runs a Trooper to its stopping point.
     void arrive(Trooper* t) {
         framesUntil([&] {
@@ -361,7 +342,8 @@ TEST_F(TrooperTest, InTheTutorialItWaitsForItsDriver) {
     WaveBoostManager boosts;
     boosts.turnOnWaveBoost(2);
     // The tutorial's own calls, in its order.
-    auto* t = new Trooper();
+    auto owned = std::make_unique<Trooper>();
+    Trooper* t = owned.get();
     EXPECT_EQ(t->hp, 3);
     t->addArmatureFile();
     engine::Node* own = engine::Node::create();
@@ -371,7 +353,7 @@ TEST_F(TrooperTest, InTheTutorialItWaitsForItsDriver) {
     EXPECT_EQ(t->enemyState, Trooper::STATE_RUN);
     t->flip();
     for (int i = 0; i < 60; ++i) {
-        t->process(kDt);
+        t->step(kDt);
         step();
     }
     EXPECT_EQ(t->posX, -120);
@@ -380,7 +362,7 @@ TEST_F(TrooperTest, InTheTutorialItWaitsForItsDriver) {
     t->idle();
     t->pauseAnimation();
     for (int i = 0; i < 400; ++i) {
-        t->process(kDt);
+        t->step(kDt);
     }
     EXPECT_EQ(t->enemyState, Trooper::STATE_IDLE);
     EXPECT_EQ(t->stateTimer, 3.0f);
@@ -391,14 +373,14 @@ TEST_F(TrooperTest, InTheTutorialItWaitsForItsDriver) {
     t->hit(1, false);
     EXPECT_TRUE(t->dead);
     for (int i = 0; i < 180; ++i) {
-        t->process(kDt);
+        t->step(kDt);
     }
     EXPECT_EQ(t->enemyState, Enemy::STATE_READY_TO_BE_REMOVED);
     EXPECT_EQ(scoreAdded, 0);
     EXPECT_EQ(killsCounted, 0);
     t->remove();
     EXPECT_EQ(own->getChildrenCount(), 0u);
-    delete t;
+    owned.reset();
 }
 
 TEST_F(TrooperTest, TheTutorialLandsAFallingBodyItself) {

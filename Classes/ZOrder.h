@@ -23,6 +23,15 @@ inline constexpr int kBulletBar = 300;
 inline constexpr int kCriticalPopup = 2205;
 inline constexpr int kFireLine = 20205;
 
+// Inside an actor's root node (the hero and every enemy), back to front.
+inline constexpr int kActorGroundLight = 2;  // the hero's lit ground; an enemy's hidden hit box
+inline constexpr int kActorShadow = 4;
+inline constexpr int kActorShotShadow = 5;
+inline constexpr int kActorAfterImage = 9;
+inline constexpr int kActorBody = 10;
+inline constexpr int kActorShade = 15;
+inline constexpr int kActorEffect = 20;  // glows and hit effects over the body
+
 // Inside the background picture.
 inline constexpr int kBackgroundShade = 3;
 inline constexpr int kBackgroundGlow = 5;

@@ -9,6 +9,7 @@
 #include "ItemManager.h"
 #include "LightUpManager.h"
 #include "WaveBoostManager.h"
+#include "ZOrder.h"
 #include "enemy/EnemyIds.h"
 #include "enemy/EnemyKinds.h"
 #include "enemy/EnemyLinks.h"
@@ -93,7 +94,7 @@ void Enemy::startDyingInAir(int state, const char* animation, float secondsLeft)
 void Enemy::createMainArmature() {
     mainArmature = engine::Armature::create(armatureNameOf(kind));
     mainArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(mainArmature, 10);
+    rootNode->addChild(mainArmature, zorder::kActorBody);
     width = mainArmature->getContentSize().width;
     height = mainArmature->getContentSize().height;
 }
@@ -102,7 +103,7 @@ void Enemy::createBodyArmatures() {
     createMainArmature();
     shadeArmature = engine::Armature::create(armatureNameOf(kind));
     shadeArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(shadeArmature, 15);
+    rootNode->addChild(shadeArmature, zorder::kActorShade);
     shadeArmature->setVisible(false);
 }
 
@@ -115,7 +116,7 @@ void Enemy::buildBody(engine::Vec2 collisionAt) {
 void Enemy::createEffectArmature() {
     effectArmature = engine::Armature::create(armatureNameOf(kind));
     effectArmature->setPosition(engine::Vec2(0, 0));
-    rootNode->addChild(effectArmature, 20);
+    rootNode->addChild(effectArmature, zorder::kActorEffect);
     effectArmature->setVisible(false);
 }
 
@@ -132,7 +133,7 @@ void Enemy::createCollisionBox(engine::Size box, engine::Vec2 at) {
     collision->setColor(engine::Color3B(255, 0, 0));
     collision->setAnchorPoint(engine::Vec2(0.5f, 0));
     collision->setPosition(at);
-    rootNode->addChild(collision, 2);
+    rootNode->addChild(collision, zorder::kActorGroundLight);
     collision->setVisible(false);
     collisionNode = collision;
 }
@@ -460,6 +461,6 @@ void Enemy::createShadow() {
     shadowArmature = engine::Armature::create(armatureNameOf(kind));
     shadowArmature->setPosition(kind ? kind->shadowOffset : engine::Vec2(0, 0));
     shadowArmature->setAnchorPoint(engine::Vec2(0.5f, 0));
-    rootNode->addChild(shadowArmature, 4);
+    rootNode->addChild(shadowArmature, zorder::kActorShadow);
     shadowArmature->getAnimation()->play("basic_shadow", -1, -1);
 }

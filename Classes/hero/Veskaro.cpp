@@ -12,7 +12,9 @@
 #include "GameEngine/AudioManager.h"
 #include "ItemManager.h"
 #include "LightUpManager.h"
+#include "TutorialStep.h"
 #include "WaveBoostManager.h"
+#include "ZOrder.h"
 #include "engine/actions.h"
 #include "engine/armature.h"
 #include "engine/node.h"
@@ -101,21 +103,21 @@ void Veskaro::createMe(bool hold) {
         rootNode->addChild(layer, z);
         return layer;
     };
-    groundLightArmature = makeLayer(2);
+    groundLightArmature = makeLayer(zorder::kActorGroundLight);
     groundLightArmature->setVisible(false);
-    groundShadow = makeLayer(4);
+    groundShadow = makeLayer(zorder::kActorShadow);
     groundShadow->getAnimation()->play("basic_shadow");
     for (int i = 0; i < 2; ++i) {
-        shotShadowArmatures[static_cast<size_t>(i)] = makeLayer(5);
+        shotShadowArmatures[static_cast<size_t>(i)] = makeLayer(zorder::kActorShotShadow);
         shotShadowArmatures[static_cast<size_t>(i)]->setVisible(false);
     }
-    afterImageArmature = makeLayer(9);
+    afterImageArmature = makeLayer(zorder::kActorAfterImage);
     afterImageArmature->setOpacity(0);
-    mainArmature = makeLayer(10);
-    shadeArmature = makeLayer(15);
+    mainArmature = makeLayer(zorder::kActorBody);
+    shadeArmature = makeLayer(zorder::kActorShade);
     shadeArmature->setVisible(false);
     for (int i = 0; i < 2; ++i) {
-        glowArmatures[static_cast<size_t>(i)] = makeLayer(20);
+        glowArmatures[static_cast<size_t>(i)] = makeLayer(zorder::kActorEffect);
         glowArmatures[static_cast<size_t>(i)]->setVisible(false);
     }
     width = mainArmature->getContentSize().width;
@@ -471,8 +473,8 @@ void Veskaro::endState() {
             canAttack = true;
             hideEffect();
             idle();
-            if (tutorialStatus() == 7) {
-                setTutorialStatus(8);
+            if (tutorialStatus() == tutorial::kReloadLesson) {
+                setTutorialStatus(tutorial::kReloadDone);
             }
             break;
         case kHeroHit:
@@ -513,8 +515,8 @@ void Veskaro::endAttack() {
             attackFlags.assign(5, false);
             lastLane = -1;
         }
-    } else if (tutorialStatus() == 5) {
+    } else if (tutorialStatus() == tutorial::kLaneFourTrooperDying) {
         reload();
-        setTutorialStatus(6);
+        setTutorialStatus(tutorial::kReloadStarted);
     }
 }

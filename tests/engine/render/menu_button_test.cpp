@@ -309,7 +309,9 @@ TEST_F(ButtonTest, TitleAndSheetKind) {
     button->setTitleText("Share");
     EXPECT_EQ(button->getTitleText(), "Share");
     EXPECT_EQ(button->getTitleRenderer()->getFontSize(), 48);
-    EXPECT_EQ(button->getContentSize(), Size(120, 60));  // no picture: the title's size
+    // No picture: the title's size.
+    EXPECT_EQ(button->getContentSize(), button->getTitleRenderer()->getContentSize());
+    EXPECT_GT(button->getContentSize().width, 100);
     EXPECT_EQ(ui::Button::create("UI/btn.png", "", "", ui::TextureResType::PLIST), nullptr);
 }
 

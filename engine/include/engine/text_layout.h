@@ -12,9 +12,9 @@ namespace engine {
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
 enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
-// Lines measured with the font's own advances: the named font, and the fallback faces for the
-// glyphs it lacks, as the text is drawn. A line is 1.25 x size high, or as high as the tallest
-// face drawing the text. The same with or without a display.
+// Lines measured with the font's own metrics: the advances and line spacing of the named font,
+// and of the fallback faces for the glyphs it lacks, as the text is drawn (a line is as high as
+// the largest spacing among the faces drawing the text). The same with or without a display.
 struct TextLayout {
     std::vector<std::string> lines;
     std::vector<float> lineWidths;

@@ -142,7 +142,7 @@ TextLayout layoutAt(const std::string& text, const std::string& fontFile, int po
         layout.lineWidths.push_back(measure(line));
         widest = std::max(widest, layout.lineWidths.back());
     }
-    layout.lineHeight = std::max(1.25f * fontSize, faceHeight);
+    layout.lineHeight = faceHeight > 0 ? faceHeight : 1.25f * fontSize;
     layout.contentSize.width = box.width > 0 ? box.width : widest;
     layout.contentSize.height =
         box.height > 0 ? box.height : float(layout.lines.size()) * layout.lineHeight;

@@ -193,6 +193,9 @@ const std::vector<TTF_Font*>& fontsFor(const std::string& fontFile, int points) 
 
 int pointsFor(float fontSize) { return std::max(1, int(std::lround(fontSize))); }
 
+// The face's own line spacing, never less than its glyphs' height.
+int lineSkipOf(TTF_Font* font) { return std::max(TTF_FontLineSkip(font), TTF_FontHeight(font)); }
+
 }  // namespace
 
 void preloadFont(const std::string& fontFile, float fontSize) {
@@ -204,12 +207,12 @@ std::optional<LineMetrics> measureLine(const std::string& fontFile, int points,
     const std::vector<TTF_Font*>& fonts = fontsFor(fontFile, std::max(1, points));
     if (fonts.empty()) return std::nullopt;
     LineMetrics metrics;
-    metrics.height = float(TTF_FontHeight(fonts.front()));
+    metrics.height = float(lineSkipOf(fonts.front()));
     if (line.empty()) return metrics;
     for (const Run& run : fontRuns(line, fonts)) {
         int w = 0, h = 0;
         if (TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h) == 0) metrics.width += float(w);
-        metrics.height = std::max(metrics.height, float(TTF_FontHeight(run.font)));
+        metrics.height = std::max(metrics.height, float(lineSkipOf(run.font)));
     }
     return metrics;
 }

@@ -25,7 +25,8 @@ void preloadFont(const std::string& fontFile, float fontSize);
 
 struct LineMetrics {
     float width = 0;   // the runs' advances side by side, as rasterizeText draws them
-    float height = 0;  // the tallest face among the runs (the named font's for an empty line)
+    float height = 0;  // the largest line spacing of the faces drawing the runs (the named
+                       // font's for an empty line)
 };
 
 // One line measured with the faces it is drawn with: the named font, and the fallbacks for the

@@ -233,16 +233,18 @@ TEST_F(LabelTest, ContentSizeIsTheMeasuredText) {
     Label* label = Label::createWithTTF("SCORE 100", "fonts/AGENCYB.TTF", 24);
     ASSERT_EQ(label->getLayout().lineWidths.size(), 1u);
     EXPECT_GT(label->getLayout().lineWidths[0], 60);
-    EXPECT_EQ(label->getContentSize(), Size(label->getLayout().lineWidths[0], 30));
+    const float line = label->getLayout().lineHeight;
+    EXPECT_GT(line, 24);
+    EXPECT_EQ(label->getContentSize(), Size(label->getLayout().lineWidths[0], line));
     EXPECT_EQ(label->getAnchorPoint(), Vec2(0.5f, 0.5f));
     const float one = label->getContentSize().width;
     label->setString("1\n22");
     EXPECT_EQ(label->getString(), "1\n22");
-    EXPECT_EQ(label->getContentSize(), Size(label->getLayout().lineWidths[1], 60));
+    EXPECT_EQ(label->getContentSize(), Size(label->getLayout().lineWidths[1], 2 * line));
     EXPECT_LT(label->getContentSize().width, one);
     Label* boxed = Label::createWithTTF("one two three", "fonts/AGENCYB.TTF", 20, Size(60, 0),
                                         TextHAlignment::CENTER, TextVAlignment::CENTER);
-    EXPECT_EQ(boxed->getContentSize(), Size(60, 75));
+    EXPECT_EQ(boxed->getContentSize(), Size(60, 3 * boxed->getLayout().lineHeight));
     EXPECT_EQ(boxed->getStringNumLines(), 3);
     Label* fixed = Label::createWithTTF("hi", "fonts/AGENCYB.TTF", 20, Size(300, 120));
     EXPECT_EQ(fixed->getContentSize(), Size(300, 120));

@@ -96,11 +96,12 @@ TEST(TextMeasure, TakesTheAdvancesOfTheFaceThatDrawsEachRun) {
     const float wide = layoutText("WWWW", kLatinFont, 24).contentSize.width;
     EXPECT_GT(wide, 2 * narrow) << "proportional advances";
 
-    // Full-width characters are about one em wide, in the Japanese font and in the fallback
-    // face that draws them for the Latin font.
+    // Full-width characters take most of an em (the pack's Japanese face is a condensed one),
+    // in the Japanese font and in the fallback face that draws them for the Latin font.
     for (const std::string& font : {kJapaneseFont, kLatinFont}) {
-        const TextLayout japanese = layoutText("帝国騎士", font, 24);
-        EXPECT_NEAR(japanese.contentSize.width, 4 * 24, 4) << font;
+        const float width = layoutText("帝国騎士", font, 24).contentSize.width;
+        EXPECT_GT(width, 0.8f * 4 * 24) << font;
+        EXPECT_LE(width, 4 * 24 + 4) << font;
     }
     // A mixed line is its runs side by side.
     const float latin = layoutText("HP ", kLatinFont, 30).contentSize.width;
@@ -108,13 +109,16 @@ TEST(TextMeasure, TakesTheAdvancesOfTheFaceThatDrawsEachRun) {
     EXPECT_NEAR(layoutText("HP 回復", kLatinFont, 30).contentSize.width, latin + kanji, 1);
 }
 
-TEST(TextMeasure, LinesAreAsHighAsTheTallestFaceDrawingThem) {
-    const TextLayout latin = layoutText("Score", kLatinFont, 24);
-    EXPECT_FLOAT_EQ(latin.lineHeight, 30);
-    EXPECT_FLOAT_EQ(latin.contentSize.height, 30);
-    // The fallback face that draws kanji for the Latin font stands taller than 1.25 em.
+TEST(TextMeasure, LinesAreSpacedByTheFacesDrawingThem) {
+    const TextLayout latin = layoutText("Score\nGained", kLatinFont, 24);
+    EXPECT_GE(latin.lineHeight, 24);
+    EXPECT_LE(latin.lineHeight, 1.3f * 24);
+    EXPECT_FLOAT_EQ(latin.contentSize.height, 2 * latin.lineHeight);
+    // The Japanese face sets its lines closer; the fallback face that draws kanji for the Latin
+    // font spaces them wider than the Latin face alone.
+    EXPECT_LT(layoutText("回復", kJapaneseFont, 24).lineHeight, latin.lineHeight);
     const TextLayout fallback = layoutText("a回復", kLatinFont, 24);
-    EXPECT_GT(fallback.lineHeight, 30);
+    EXPECT_GT(fallback.lineHeight, latin.lineHeight);
     EXPECT_FLOAT_EQ(fallback.contentSize.height, fallback.lineHeight);
 }
 

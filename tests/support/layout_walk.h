@@ -241,8 +241,10 @@ inline std::vector<DrawnBox> drawnBoxes(engine::Node* root) {
 namespace layout_detail {
 
 inline constexpr float kSlack = 0.5f;
-// A text closer than this to an edge or a neighbour touches it.
+// A text closer than this to a neighbour touches it.
 inline constexpr float kClearance = 2;
+// A picture's rim: a text on a picture keeps this far inside its edges.
+inline constexpr float kRim = 4;
 
 inline bool contains(const engine::Rect& outer, const engine::Rect& inner, float margin = 0) {
     return inner.minX() >= outer.minX() + margin - kSlack &&
@@ -342,8 +344,8 @@ inline std::vector<std::string> layoutFaults(engine::Node* root = nullptr) {
         const DrawnBox& text = boxes[i];
         const int c = placed[i].container;
         const engine::Rect& ground = c >= 0 ? boxes[c].box : screen;
-        // A frame's rim is part of its ink: a text must keep clear of it as of a neighbour.
-        if (!contains(ground, text.box, c >= 0 && !boxes[c].plainFill ? kClearance : 0)) {
+        // A frame's rim is part of its ink: a text keeps off it.
+        if (!contains(ground, text.box, c >= 0 && !boxes[c].plainFill ? kRim : 0)) {
             faults.push_back(text.what + " " + where(text.box) + " leaves " +
                              (c >= 0 ? boxes[c].what + " " + where(ground) : "the screen"));
         }

@@ -189,7 +189,9 @@ def k_button(e, w, h):
     r = radius_for(w, h, 0.2 if not e.get("tab") else 0.1)
     off = 3 if pressed else 0
     d.rounded_rectangle((0, 4, w - 1, h - 1), r, fill=shade(c, 0.55))
-    d.rounded_rectangle((0, off, w - 1, h - 5 + off), r, fill=c, outline=lighten(c, 0.35), width=max(2, min(w, h) // 25))
+    # Tabs carry texts up to their sides: a thin rim leaves those texts room.
+    rim = 3 if e.get("tab") else max(2, min(w, h) // 25)
+    d.rounded_rectangle((0, off, w - 1, h - 5 + off), r, fill=c, outline=lighten(c, 0.35), width=rim)
     if not e.get("tab"):
         d.rounded_rectangle((w * 0.12, off + h * 0.08, w * 0.88, off + h * 0.3), r // 2 + 1, fill=lighten(c, 0.25))
     caption(d, e.get("label", ""), w / 2, h / 2 + off - 2, w * 0.8, h * 0.45, lang=e.get("lang"))

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -175,6 +176,23 @@ TEST_P(ScreenLayout, ResultWithAFiveDigitRank) {
     result->showRank(12345);
     step(64 * 6);  // the reveal, the slides and the score roll
     check("result");
+    // The rows' texts start where they are placed, 20 points into the frame.
+    const auto boxes = test_support::drawnBoxes(engine::Director::getInstance()->getRunningScene());
+    auto frameAt = std::find_if(boxes.begin(), boxes.end(), [](const test_support::DrawnBox& b) {
+        return b.what == "picture UI/frame_result.png";
+    });
+    ASSERT_NE(frameAt, boxes.end());
+    const engine::Rect frame = frameAt->box;
+    const float rowsStart = frame.minX() + 20;
+    int rows = 0;
+    for (auto it = frameAt; it != boxes.end(); ++it) {
+        const test_support::DrawnBox& b = *it;
+        if (!b.label || !frame.containsPoint({b.box.midX(), b.box.midY()})) continue;
+        ++rows;
+        EXPECT_GE(b.box.minX(), rowsStart) << b.what;
+        EXPECT_LE(b.box.minX(), rowsStart + 3) << b.what;
+    }
+    EXPECT_EQ(rows, 5) << "name, wave, kills, bullets and score";
 }
 
 TEST_P(ScreenLayout, CreditsAndTheShareTestScene) {

@@ -56,15 +56,10 @@ inline engine::Rect unite(const engine::Rect& a, const engine::Rect& b) {
 // Pixels at or below this alpha are the soft fringe of a glyph or an edge, not ink.
 inline constexpr int kInkAlpha = 24;
 
-// The ink of each picture, found by drawing it alone on a transparent canvas; kept per picture
-// (held, so that an address is never taken for a later picture's).
+// The ink of each picture, found by drawing it alone on a transparent canvas; kept for one walk,
+// while the scene holds the pictures.
 class InkCache {
 public:
-    static InkCache& instance() {
-        static InkCache cache;
-        return cache;
-    }
-
     // The ink inside `source` (texture pixels, top row first), in the same pixels; empty when
     // there is none. Pictures that change (render targets) count whole.
     engine::Rect inkOf(const engine::Texture& texture, const engine::Rect& source) {
@@ -90,7 +85,7 @@ public:
 private:
     const engine::Image& pixelsOf(const engine::Texture& texture) {
         auto it = pixels_.find(&texture);
-        if (it != pixels_.end()) return it->second.second;
+        if (it != pixels_.end()) return it->second;
         const int w = texture.pixelWidth(), h = texture.pixelHeight();
         engine::Image image;
         if (w > 0 && h > 0) {
@@ -103,20 +98,17 @@ private:
             canvas->endFrame();
             image = canvas->snapshot();
         }
-        engine::RefPtr<engine::Texture> held(const_cast<engine::Texture*>(&texture));
-        return pixels_.emplace(&texture, std::make_pair(held, std::move(image)))
-            .first->second.second;
+        return pixels_.emplace(&texture, std::move(image)).first->second;
     }
 
-    std::map<const engine::Texture*, std::pair<engine::RefPtr<engine::Texture>, engine::Image>>
-        pixels_;
+    std::map<const engine::Texture*, engine::Image> pixels_;
 };
 
 // Takes down what one node draws, as the union of its draws' ink in screen space. Added glows
 // and fully transparent draws show nothing worth a box.
 class InkRecorder : public engine::Renderer {
 public:
-    explicit InkRecorder(engine::Size target) : target_(target) {}
+    InkRecorder(InkCache& inks, engine::Size target) : inks_(inks), target_(target) {}
     engine::Size targetSize() const override { return target_; }
     void beginFrame(engine::Color4B) override {}
     void endFrame() override {}
@@ -125,7 +117,7 @@ public:
                      engine::Color4B modulate, engine::BlendMode blend) override {
         if (modulate.a == 0 || blend == engine::BlendMode::Additive) return;
         if (source.size.width <= 0 || source.size.height <= 0) return;
-        const engine::Rect ink = InkCache::instance().inkOf(texture, source);
+        const engine::Rect ink = inks_.inkOf(texture, source);
         if (isEmpty(ink)) return;
         pictured = true;
         // Texture pixels (y down) to the quad (y up), then to the screen.
@@ -158,6 +150,7 @@ private:
         box = unite(box, {x0, y0, x1 - x0, y1 - y0});
     }
 
+    InkCache& inks_;
     engine::Size target_;
 };
 
@@ -200,18 +193,18 @@ private:
         if (auto* button = dynamic_cast<engine::ui::Button*>(node)) {
             // Its picture and title are its own parts: the title is a text on the button.
             if (engine::Sprite* picture = button->getShownRenderer()) {
-                InkRecorder recorder(target_);
+                InkRecorder recorder(inks_, target_);
                 picture->visit(recorder, world, opacity, color);
                 keep(node, node->getParent(), recorder, false);
             }
             if (engine::Label* title = button->getTitleRenderer(); title && title->isVisible()) {
-                InkRecorder recorder(target_);
+                InkRecorder recorder(inks_, target_);
                 title->visit(recorder, world, opacity, color);
                 keep(title, node, recorder, true);
             }
             return;
         }
-        InkRecorder recorder(target_);
+        InkRecorder recorder(inks_, target_);
         node->draw(recorder, world, opacity, color);
         keep(node, node->getParent(), recorder, dynamic_cast<engine::Label*>(node) != nullptr);
     }
@@ -221,6 +214,7 @@ private:
         boxes.push_back({node, host, drawn.box, label, !drawn.pictured, describe(node, label)});
     }
 
+    InkCache inks_;
     engine::Size target_;
 };
 

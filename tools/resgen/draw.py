@@ -53,13 +53,14 @@ def text_fit(draw, text, box_w, box_h, lang=None, max_size=200, stroke=True):
 
 
 def caption(draw, text, cx, cy, box_w, box_h, fill=(255, 255, 255, 255), outline=(0, 0, 0, 220), lang=None,
-            max_size=200):
+            max_size=200, align="center"):
     if not text:
         return
     f, sw, (l, t, r, b) = text_fit(draw, text, box_w, box_h, lang, max_size)
-    x = cx - (r - l) / 2 - l
+    # "left": the ink starts at the box's left edge, in line with texts the game starts there.
+    x = cx - box_w / 2 - l if align == "left" else cx - (r - l) / 2 - l
     y = cy - (b - t) / 2 - t
-    draw.multiline_text((x, y), text, font=f, fill=fill, align="center", stroke_width=sw, stroke_fill=outline,
+    draw.multiline_text((x, y), text, font=f, fill=fill, align=align, stroke_width=sw, stroke_fill=outline,
                         spacing=f.size // 6)
 
 
@@ -73,11 +74,18 @@ def radius_for(w, h, k=0.18):
 
 # --- kinds ------------------------------------------------------------------------------------
 
+def inset_of(e):
+    """Transparent margin around the art: the picture keeps its size (a button's touch zone, a
+    stencil's match) while the art leaves room for the captions the game sets beside it."""
+    return e.get("inset", 0)
+
+
 def k_solid(e, w, h):
     c = rgba(e["color"])
-    if e.get("radius") and w > 2 and h > 2:
+    m = inset_of(e)
+    if (e.get("radius") or m) and w > 2 and h > 2:
         im = new(w, h)
-        ImageDraw.Draw(im).rounded_rectangle((0, 0, w - 1, h - 1), e["radius"], fill=c)
+        ImageDraw.Draw(im).rounded_rectangle((m, m, w - 1 - m, h - 1 - m), e.get("radius", 0), fill=c)
         return im
     return new(w, h, c)
 
@@ -87,8 +95,12 @@ def k_panel(e, w, h):
     d = ImageDraw.Draw(im)
     c = rgba(e["color"])
     border = rgba(e.get("border", "#ffffff"))
-    bw = max(2, min(w, h) // 30)
-    d.rounded_rectangle((0, 0, w - 1, h - 1), radius_for(w, h, 0.12), fill=c, outline=border, width=bw)
+    bw = e.get("border_width", max(2, min(w, h) // 30))
+    # Rows left clear at the bottom: what the game hangs just below the panel's edge (the
+    # currency icon under the upper frame) overlaps those rows, not the panel.
+    bottom = h - 1 - e.get("clear_below", 0)
+    d.rounded_rectangle((0, 0, w - 1, bottom), radius_for(w, bottom + 1, 0.12), fill=c, outline=border,
+                        width=bw)
     if e.get("label"):
         if "label_box" in e:
             # A caption confined to a part of the panel that nothing is drawn over: [cx, cy, w, h].
@@ -154,13 +166,20 @@ def k_gem(e, w, h):
     im = new(w, h)
     d = ImageDraw.Draw(im)
     c = rgba(e["color"])
-    pts = [(w / 2, 1), (w - 2, h * 0.4), (w / 2, h - 2), (1, h * 0.4)]
+    # A slender crystal: labels start a few points right of the picture's middle.
+    half = e.get("art_width", w) / 2
+    left, right = w / 2 - half + 1, w / 2 + half - 2
+    pts = [(w / 2, 1), (right, h * 0.4), (w / 2, h - 2), (left, h * 0.4)]
     d.polygon(pts, fill=c, outline=shade(c, 0.5))
-    d.polygon([(w / 2, 4), (w * 0.75, h * 0.4), (w / 2, h * 0.45), (w * 0.25, h * 0.4)], fill=lighten(c, 0.5))
+    d.polygon([(w / 2, 4), (w / 2 + half * 0.5, h * 0.4), (w / 2, h * 0.45), (w / 2 - half * 0.5, h * 0.4)],
+              fill=lighten(c, 0.5))
     return im
 
 
 def k_button(e, w, h):
+    full = new(w, h)
+    m = inset_of(e)
+    w, h = w - 2 * m, h - 2 * m
     im = new(w, h)
     d = ImageDraw.Draw(im)
     c = rgba(e["color"])
@@ -170,11 +189,14 @@ def k_button(e, w, h):
     r = radius_for(w, h, 0.2 if not e.get("tab") else 0.1)
     off = 3 if pressed else 0
     d.rounded_rectangle((0, 4, w - 1, h - 1), r, fill=shade(c, 0.55))
-    d.rounded_rectangle((0, off, w - 1, h - 5 + off), r, fill=c, outline=lighten(c, 0.35), width=max(2, min(w, h) // 25))
+    # Tabs carry texts up to their sides: a thin rim leaves those texts room.
+    rim = 3 if e.get("tab") else max(2, min(w, h) // 25)
+    d.rounded_rectangle((0, off, w - 1, h - 5 + off), r, fill=c, outline=lighten(c, 0.35), width=rim)
     if not e.get("tab"):
         d.rounded_rectangle((w * 0.12, off + h * 0.08, w * 0.88, off + h * 0.3), r // 2 + 1, fill=lighten(c, 0.25))
     caption(d, e.get("label", ""), w / 2, h / 2 + off - 2, w * 0.8, h * 0.45, lang=e.get("lang"))
-    return im
+    full.alpha_composite(im, (m, m))
+    return full
 
 
 def k_round(e, w, h):
@@ -230,7 +252,8 @@ def k_caption(e, w, h):
     d = ImageDraw.Draw(im)
     c = rgba(e["color"])
     outline = rgba(e.get("outline", "#000000"))
-    caption(d, e.get("label", ""), w / 2, h / 2, w * 0.96, h * 0.85, fill=c, outline=outline, lang=e.get("lang"))
+    caption(d, e.get("label", ""), w / 2, h / 2, w * 0.96, h * 0.85, fill=c, outline=outline, lang=e.get("lang"),
+            align=e.get("align", "center"))
     return im
 
 
@@ -275,9 +298,12 @@ def k_icon(e, w, h):
     im = new(w, h)
     d = ImageDraw.Draw(im)
     c = rgba(e["color"])
-    d.rounded_rectangle((0, 0, w - 1, h - 1), radius_for(w, h, 0.22), fill=shade(c, 0.6))
-    d.rounded_rectangle((3, 3, w - 4, h - 4), radius_for(w, h, 0.2), fill=c, outline=lighten(c, 0.5), width=2)
-    caption(d, e.get("label", ""), w / 2, h / 2, w * 0.82, h * 0.72, lang=e.get("lang"))
+    m = inset_of(e)
+    aw, ah = w - 2 * m, h - 2 * m
+    d.rounded_rectangle((m, m, w - 1 - m, h - 1 - m), radius_for(aw, ah, 0.22), fill=shade(c, 0.6))
+    d.rounded_rectangle((m + 3, m + 3, w - 4 - m, h - 4 - m), radius_for(aw, ah, 0.2), fill=c,
+                        outline=lighten(c, 0.5), width=2)
+    caption(d, e.get("label", ""), w / 2, h / 2, aw * 0.82, ah * 0.72, lang=e.get("lang"))
     return im
 
 

@@ -23,6 +23,7 @@ from concurrent.futures import ProcessPoolExecutor
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import draw  # noqa: E402
+import fonts  # noqa: E402
 import motions  # noqa: E402
 from PIL import Image, ImageDraw  # noqa: E402
 
@@ -202,19 +203,7 @@ def build_sound(args):
     return entry["path"]
 
 
-# --- fonts and texts ----------------------------------------------------------------------------
-
-def copy_fonts(manifest, out):
-    for f in manifest["fonts"]:
-        dst = os.path.join(out, f["path"])
-        ensure_dir(dst)
-        source = next((s for s in f["sources"] if os.path.isfile(s)), None)
-        if source is None:
-            raise SystemExit("resgen: none of the fonts for %s is installed: %s" % (f["path"], ", ".join(f["sources"])))
-        if source != f["sources"][0]:
-            print("resgen: warning: %s falls back to %s" % (f["path"], source), file=sys.stderr)
-        shutil.copyfile(source, dst)
-
+# --- texts ----------------------------------------------------------------------------------
 
 def copy_texts(manifest, resources, out):
     for t in manifest["texts"]:
@@ -370,11 +359,11 @@ def main():
 
     jobs = [(build_sound, (e, out)) for e in manifest["sounds"]]
     jobs.sort(key=lambda j: -j[1][0].get("seconds", 0))  # long music first
+    jobs = [(fonts.build_font, (f, out)) for f in manifest["fonts"]] + jobs  # narrowing takes a while
     jobs += [(build_armature, (a, out)) for a in manifest["armatures"]]
     jobs += [(build_picture, (e, out)) for e in manifest["pictures"]]
     with ProcessPoolExecutor(max_workers=args.jobs) as pool:
         futures = [pool.submit(fn, a) for fn, a in jobs]
-        copy_fonts(manifest, out)
         copy_texts(manifest, resources, out)
         shutil.copyfile(args.manifest, os.path.join(out, "manifest.json"))
         for fu in futures:

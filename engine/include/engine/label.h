@@ -7,9 +7,9 @@
 
 namespace engine {
 
-// A TTF text. Sizes follow the fixed metrics of text_layout.h, so they are the same with or
-// without a display; the glyphs themselves come from the font (or a fallback font when the file
-// is missing). Default anchor (0.5, 0.5).
+// A TTF text, measured and drawn with the font's own faces (text_layout.h), the same with or
+// without a display; a fallback font stands in when the file is missing. Text that does not fit
+// its box is drawn smaller as a whole. Default anchor (0.5, 0.5).
 class Label : public Node {
 public:
     // `dimensions` (0, 0): the text's own size; (w, 0): wrapped at w, as high as it needs.

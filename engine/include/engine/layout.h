@@ -6,6 +6,9 @@ namespace engine::ui {
 
 // A box that places its children in insertion order without margins: HBox left to right (tops
 // aligned), VBox top to bottom (left edges aligned); an absolute Layout leaves them alone.
+// Children are placed as soon as something changes (a child added or removed, the box resized,
+// the type set), so they stand in place before the first frame is drawn and take touches there;
+// a child that changes its own size afterwards is placed again by forceDoLayout().
 // Optional solid background colour over its content size.
 class Layout : public Widget {
 public:
@@ -14,7 +17,7 @@ public:
 
     static Layout* create();
 
-    void setLayoutType(Type type) { type_ = type; }
+    void setLayoutType(Type type);
     Type getLayoutType() const { return type_; }
     void setBackGroundColorType(BackGroundColorType type) { backgroundType_ = type; }
     BackGroundColorType getBackGroundColorType() const { return backgroundType_; }
@@ -22,11 +25,14 @@ public:
     const Color3B& getBackGroundColor() const { return background_; }
     void setBackGroundColorOpacity(uint8_t opacity) { backgroundOpacity_ = opacity; }
 
-    // Places the children now (drawing does it too).
+    // Places the children now.
     void forceDoLayout();
 
-    void visit(Renderer& renderer, const AffineTransform& parentWorld,
-               uint8_t parentDisplayedOpacity, Color3B parentDisplayedColor) override;
+    using Widget::addChild;
+    void addChild(Node* child, int localZOrder, int tag) override;
+    void removeChild(Node* child, bool cleanup = true) override;
+    void setContentSize(const Size& size) override;
+
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity,
               Color3B displayedColor) override;
 

@@ -38,7 +38,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 }
 
 void Label::relayout() {
-    layout_ = layoutText(text_, fontSize_, box_);
+    layout_ = layoutText(text_, fontFile_, fontSize_, box_);
     setContentSize(layout_.contentSize);
     glyphsDirty_ = true;
 }

@@ -68,10 +68,24 @@ void Layout::forceDoLayout() {
     }
 }
 
-void Layout::visit(Renderer& renderer, const AffineTransform& parentWorld,
-                   uint8_t parentDisplayedOpacity, Color3B parentDisplayedColor) {
+void Layout::setLayoutType(Type type) {
+    type_ = type;
     forceDoLayout();
-    Widget::visit(renderer, parentWorld, parentDisplayedOpacity, parentDisplayedColor);
+}
+
+void Layout::addChild(Node* child, int localZOrder, int tag) {
+    Widget::addChild(child, localZOrder, tag);
+    forceDoLayout();
+}
+
+void Layout::removeChild(Node* child, bool cleanup) {
+    Widget::removeChild(child, cleanup);
+    forceDoLayout();
+}
+
+void Layout::setContentSize(const Size& size) {
+    Widget::setContentSize(size);
+    forceDoLayout();
 }
 
 void Layout::draw(Renderer& renderer, const AffineTransform& world, uint8_t displayedOpacity,

@@ -55,7 +55,7 @@ void Preloader::load(const Item& item) {
         return;
     }
     if (item.kind == Item::Kind::Text) {
-        prepare(rasterizeText(layoutText(item.text, item.size), item.name, item.size,
+        prepare(rasterizeText(layoutText(item.text, item.name, item.size), item.name, item.size,
                               TextHAlignment::LEFT, TextVAlignment::TOP)
                     .get());
         return;

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <list>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -49,11 +51,12 @@ struct Run {
 };
 
 // Splits a line into runs, each drawn by the first font that has its glyphs.
-std::vector<Run> fontRuns(const std::string& line, const std::vector<TTF_Font*>& fonts) {
+std::vector<Run> fontRuns(std::string_view line, const std::vector<TTF_Font*>& fonts) {
     std::vector<Run> runs;
-    for (size_t i = 0; i < line.size();) {
+    const std::string text(line);
+    for (size_t i = 0; i < text.size();) {
         size_t start = i;
-        uint32_t cp = decodeUtf8(line, i);
+        uint32_t cp = decodeUtf8(text, i);
         TTF_Font* chosen = fonts.front();
         if (cp > ' ') {
             for (TTF_Font* font : fonts) {
@@ -66,7 +69,7 @@ std::vector<Run> fontRuns(const std::string& line, const std::vector<TTF_Font*>&
             chosen = runs.back().font;  // spaces stay with their neighbours
         }
         if (runs.empty() || runs.back().font != chosen) runs.push_back({chosen, ""});
-        runs.back().text += line.substr(start, i - start);
+        runs.back().text.append(text, start, i - start);
     }
     return runs;
 }
@@ -169,8 +172,12 @@ const std::vector<std::string>& presentFallbacks() {
     return present;
 }
 
-// The named font first, then the fallbacks, each at `points`.
-std::vector<TTF_Font*> fontsFor(const std::string& fontFile, int points) {
+// The named font first, then the fallbacks, each at `points`; looked up once per font and size,
+// since a wrapped text is measured many times over.
+const std::vector<TTF_Font*>& fontsFor(const std::string& fontFile, int points) {
+    static std::map<std::pair<std::string, int>, std::vector<TTF_Font*>> faces;
+    auto key = std::make_pair(fontFile, points);
+    if (auto it = faces.find(key); it != faces.end()) return it->second;
     std::vector<TTF_Font*> fonts;
     std::string path = fontPathFor(fontFile);
     if (!path.empty()) {
@@ -181,15 +188,33 @@ std::vector<TTF_Font*> fontsFor(const std::string& fontFile, int points) {
             if (TTF_Font* font = fontCache().get(fallback, points)) fonts.push_back(font);
         }
     }
-    return fonts;
+    return faces.emplace(key, std::move(fonts)).first->second;
 }
 
 int pointsFor(float fontSize) { return std::max(1, int(std::lround(fontSize))); }
+
+// The face's own line spacing, never less than its glyphs' height.
+int lineSkipOf(TTF_Font* font) { return std::max(TTF_FontLineSkip(font), TTF_FontHeight(font)); }
 
 }  // namespace
 
 void preloadFont(const std::string& fontFile, float fontSize) {
     if (fontSize > 0) fontsFor(fontFile, pointsFor(fontSize));
+}
+
+std::optional<LineMetrics> measureLine(const std::string& fontFile, int points,
+                                       std::string_view line) {
+    const std::vector<TTF_Font*>& fonts = fontsFor(fontFile, std::max(1, points));
+    if (fonts.empty()) return std::nullopt;
+    LineMetrics metrics;
+    metrics.height = float(lineSkipOf(fonts.front()));
+    if (line.empty()) return metrics;
+    for (const Run& run : fontRuns(line, fonts)) {
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(run.font, run.text.c_str(), &w, &h) == 0) metrics.width += float(w);
+        metrics.height = std::max(metrics.height, float(lineSkipOf(run.font)));
+    }
+    return metrics;
 }
 
 namespace {
@@ -258,6 +283,8 @@ RasterCache& rasterCache() {
     return cache;
 }
 
+constexpr float kMostSqueeze = 1.03f;
+
 RefPtr<Texture> drawText(const TextLayout& layout, const std::vector<TTF_Font*>& fonts, int width,
                          int height, TextHAlignment hAlign, TextVAlignment vAlign) {
     SDL_Surface* canvas =
@@ -275,8 +302,11 @@ RefPtr<Texture> drawText(const TextLayout& layout, const std::vector<TTF_Font*>&
         if (line.empty()) continue;
         SDL_Surface* rgba = renderLine(line, fonts);
         if (!rgba) continue;
-        // The fixed metrics decide the box; a font wider than them is squeezed into it.
-        int drawW = std::min(rgba->w, width);
+        // The layout measured these runs, so a line passes the box only by rounding (or when
+        // even the smallest size could not fit it): squeezed by a few percent at most, clipped
+        // beyond that.
+        const bool squeeze = rgba->w > width && float(rgba->w) <= float(width) * kMostSqueeze;
+        const int drawW = squeeze ? width : rgba->w;
         float x = 0;
         if (hAlign == TextHAlignment::CENTER) x = (float(width) - float(drawW)) / 2;
         if (hAlign == TextHAlignment::RIGHT) x = float(width - drawW);
@@ -299,12 +329,14 @@ RefPtr<Texture> rasterizeText(const TextLayout& layout, const std::string& fontF
                               TextHAlignment hAlign, TextVAlignment vAlign) {
     int width = int(std::ceil(layout.contentSize.width));
     int height = int(std::ceil(layout.contentSize.height));
-    if (width <= 0 || height <= 0 || fontSize <= 0) return {};
-    const int points = pointsFor(fontSize);
+    // A text shrunk to fit its box is drawn at the layout's size.
+    const float drawnSize = layout.fontSize > 0 ? layout.fontSize : fontSize;
+    if (width <= 0 || height <= 0 || drawnSize <= 0) return {};
+    const int points = pointsFor(drawnSize);
     RasterKey key{fontPathFor(fontFile), points,      width,       height,
                   layout.lineHeight,     int(hAlign), int(vAlign), layout.lines};
     if (RefPtr<Texture> shared = rasterCache().find(key)) return shared;
-    std::vector<TTF_Font*> fonts = fontsFor(fontFile, points);
+    const std::vector<TTF_Font*>& fonts = fontsFor(fontFile, points);
     if (fonts.empty()) return {};
     RefPtr<Texture> picture = drawText(layout, fonts, width, height, hAlign, vAlign);
     rasterCache().store(key, picture);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/event_dispatcher.h"
 #include "engine/label.h"
 #include "engine/layer.h"
@@ -309,7 +312,9 @@ TEST_F(ButtonTest, TitleAndSheetKind) {
     button->setTitleText("Share");
     EXPECT_EQ(button->getTitleText(), "Share");
     EXPECT_EQ(button->getTitleRenderer()->getFontSize(), 48);
-    EXPECT_EQ(button->getContentSize(), Size(120, 60));  // no picture: the title's size
+    // No picture: the title's size.
+    EXPECT_EQ(button->getContentSize(), button->getTitleRenderer()->getContentSize());
+    EXPECT_GT(button->getContentSize().width, 100);
     EXPECT_EQ(ui::Button::create("UI/btn.png", "", "", ui::TextureResType::PLIST), nullptr);
 }
 
@@ -338,6 +343,43 @@ TEST_F(ButtonTest, LayoutBoxesPlaceChildrenInInsertionOrder) {
     auto renderer = SdlRenderer::createOffscreen(120, 220);
     Director::getInstance()->drawScene(*renderer);
     EXPECT_EQ(renderer->snapshot().pixelAtPoint(50, 100), (Color4B{255, 0, 0, 255}));
+}
+
+// The share test scene's table: buttons stand in place as soon as they are added, so the first
+// tap, before any frame has been drawn, reaches the button under it.
+TEST_F(ButtonTest, BoxesPlaceTheirChildrenOnChangeNotOnDraw) {
+    ui::HBox* table = ui::HBox::create(Size(200, 100));
+    table->setPosition(Vec2(100, 100));
+    scene->addChild(table);
+    std::vector<std::string> clicked;
+    for (const char* column : {"left", "right"}) {
+        ui::VBox* box = ui::VBox::create(Size(100, 100));
+        for (const char* row : {"top", "bottom"}) {
+            ui::Button* button = ui::Button::create("UI/btn.png");
+            const std::string name = std::string(column) + " " + row;
+            button->addClickEventListener([&clicked, name](Ref*) { clicked.push_back(name); });
+            box->addChild(button);
+        }
+        table->addChild(box);
+    }
+    // No frame has been drawn: the table's lower-left is (100, 100), rows 50 high.
+    tap({260, 120});
+    tap({140, 180});
+    EXPECT_EQ(clicked, (std::vector<std::string>{"right bottom", "left top"}));
+
+    // Resizing, removing a child and changing the type place them again at once.
+    ui::VBox* left = static_cast<ui::VBox*>(table->getChildren().front());
+    Node* top = left->getChildren().front();
+    Node* bottom = left->getChildren().back();
+    left->setContentSize(Size(100, 200));
+    EXPECT_EQ(top->getPosition(), Vec2(50, 175));
+    left->removeChild(top);
+    EXPECT_EQ(bottom->getPosition(), Vec2(50, 175));
+    Sprite* added = Sprite::create("UI/btn.png");
+    left->addChild(added);
+    EXPECT_EQ(added->getPosition(), Vec2(50, 125));
+    left->setLayoutType(ui::Layout::Type::HORIZONTAL);
+    EXPECT_EQ(added->getPosition(), Vec2(150, 175));
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ void InputRecorder::write(const engine::ScriptedInput& event) {
     std::fputs((engine::formatInputLine(event) + "\n").c_str(), file_);
 }
 
+void InputRecorder::writeStartTime(int64_t seconds) {
+    std::fputs((engine::formatStartTimeLine(seconds) + "\n").c_str(), file_);
+}
+
 void InputRecorder::endFrame() { std::fflush(file_); }
 
 engine::ScriptedInput HostInput::event(Kind kind) const {

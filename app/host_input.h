@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ public:
     ~InputRecorder();
 
     void write(const engine::ScriptedInput& event);
+    // The frame clock's start, as the comment line --input reads it back from.
+    void writeStartTime(int64_t seconds);
     void endFrame();
 
 private:

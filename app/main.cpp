@@ -18,6 +18,7 @@
 #include "create_application.h"
 #include "data_folder.h"
 #include "engine/armature_manifest.h"
+#include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/gl_view.h"
 #include "engine/input_script.h"
@@ -31,6 +32,7 @@
 #include "host_input.h"
 #include "launch_options.h"
 #include "platform/services_setup.h"
+#include "run_clock.h"
 #include "window_input.h"
 
 using namespace engine;
@@ -39,7 +41,7 @@ using namespace host;
 namespace {
 
 // Headless runs, replays and recordings step this fixed dt, so a session plays the same again.
-constexpr float kFixedDt = 1.0f / 60;
+constexpr float kFixedDt = 1.0f / kFixedFramesPerSecond;
 constexpr float kMaxDt = 0.1f;
 constexpr int kHeadlessDefaultFrames = 60;
 // How often a stopped loop (the application in the background) looks at the window again.
@@ -196,6 +198,17 @@ StopWith openInputFiles(const LaunchOptions& options, Host& host) {
     return {};
 }
 
+// Before the game reads the time: the frame clock for headless runs, replays and recordings,
+// whose start a recording names for its replay.
+StopWith startClock(const LaunchOptions& options, Host& host) {
+    const std::optional<int64_t> recorded =
+        options.inputFile.empty() ? std::nullopt : readInputStartTime(options.inputFile);
+    const ClockChoice clock = chooseClock(options, recorded, Clock::instance().nowSeconds());
+    useClock(clock);
+    if (host.recorder) host.recorder->writeStartTime(clock.startSeconds);
+    return {};
+}
+
 StopWith createApp(const LaunchOptions& options, Host& host) {
     GLView::presetFrameSize(options.frameSize);
     host.app = createApplication(options, host.data.path);
@@ -239,7 +252,7 @@ StopWith launch(const LaunchOptions&, Host& host) {
     return {};
 }
 
-constexpr StartStep kStartSteps[] = {takeFolders, startSdl,       openInputFiles,
+constexpr StartStep kStartSteps[] = {takeFolders, startSdl,       openInputFiles, startClock,
                                      createApp,   createRenderer, launch};
 
 // --- The frame loops ----------------------------------------------------------------------------
@@ -254,6 +267,7 @@ void runHeadless(const LaunchOptions& options, Host& host) {
         syncCanvas(*host.renderer);
         director->mainLoop(kFixedDt);
         if (host.recorder) host.recorder->endFrame();
+        if (options.frameDelayMs) SDL_Delay(Uint32(options.frameDelayMs));
     }
 }
 
@@ -287,7 +301,7 @@ void runWindowed(const LaunchOptions& options, Host& host) {
     HostInput input(*host.app, host.recorder.get());
     WindowInput window(*host.renderer, input);
     Director* director = Director::getInstance();
-    const bool fixedStep = !host.script.empty() || host.recorder;
+    const bool fixedStep = Clock::instance().followsFrames();
     size_t next = 0;
     FramePacer pacer;
     bool wasStopped = false;
@@ -310,6 +324,7 @@ void runWindowed(const LaunchOptions& options, Host& host) {
         if (host.recorder) host.recorder->endFrame();
         ++frame;
         pacer.waitOut(director->getAnimationInterval());
+        if (options.frameDelayMs) SDL_Delay(Uint32(options.frameDelayMs));
     }
 }
 

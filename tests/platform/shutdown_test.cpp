@@ -1,7 +1,8 @@
-// Exit while the simulated Java side raises events and a name lookup hangs: every service thread
-// is stopped before what it posts to is freed, nothing waits for the lookup, and the process ends
-// within a second without a sanitizer report. Each round is a child process that calls exit()
-// like the host does, so the real exit handlers run.
+// Exit while the simulated Java side has answers on their way and a name lookup hangs: every
+// service thread is stopped before what it posts to is freed, the queued answers are dropped,
+// nothing waits for the lookup, and the process ends within a second without a sanitizer report.
+// Each round is a child process that calls exit() like the host does, so the real exit handlers
+// run.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -62,8 +63,8 @@ void startVideoInit() {
     t.env->DeleteLocalRef(t.classID);
 }
 
-// Raised on the Java thread: posts to the main thread, as the game's natives do, and asks for the
-// next event at once, so events keep coming while the process exits.
+// Raised by the Java side's timed answer: posts to the main thread, as the game's natives do, and
+// asks for the next answer at once, so answers are on their way while the process exits.
 void onVideoReady(engine::JNIEnv*, engine::jclass) {
     ++eventsRaised;
     engine::MainThreadQueue::instance().post([] { ++eventsRaised; });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,5 +43,15 @@ std::vector<ScriptedInput> loadInputScript(const std::string& path);
 
 // The line parseInputScript reads back as `event` (no newline); coordinates round-trip exactly.
 std::string formatInputLine(const ScriptedInput& event);
+
+// A recording names the frame clock's start instant in a comment line before its first event:
+//   # start-time SECONDS       whole seconds since the epoch, 0 to kMaxClockStartSeconds
+// The first such line counts; one with a bad value is logged and skipped.
+std::optional<int64_t> parseInputStartTime(const std::string& text);
+// The same from a file; only its lines before the first event are read. Nothing when the file
+// names no start instant or is not a readable regular file.
+std::optional<int64_t> readInputStartTime(const std::string& path);
+// The comment line that names `seconds` as the start instant (no newline).
+std::string formatStartTimeLine(int64_t seconds);
 
 }  // namespace engine

@@ -3,9 +3,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/text_scan.h"
 
@@ -129,6 +131,71 @@ std::string formatInputLine(const ScriptedInput& event) {
     line += " " + formatNumber(event.location.x) + " " + formatNumber(event.location.y);
     if (event.id != 0) line += " " + std::to_string(event.id);
     return line;
+}
+
+namespace {
+
+constexpr const char* kStartTimeWord = "start-time";
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+// Lines read for the start instant before the first event: far more than any header.
+constexpr int kMaxHeaderLines = 1000;
+
+bool isBlank(const std::string& line) {
+    return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
+bool isComment(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    return first != std::string::npos && line[first] == '#';
+}
+
+// The number of a "# start-time N" line, or nothing for any other comment. `bad` is set for a
+// start-time line whose number is not a start instant.
+std::optional<int64_t> startTimeOf(const std::string& line, bool& bad) {
+    std::istringstream in(line.substr(line.find('#') + 1));
+    std::string word, number, extra;
+    if (!(in >> word) || word != kStartTimeWord) return std::nullopt;
+    int64_t seconds = 0;
+    bad = !(in >> number) || (in >> extra) || !parseWholeNumber(number, seconds) || seconds < 0 ||
+          seconds > kMaxClockStartSeconds;
+    if (bad) return std::nullopt;
+    return seconds;
+}
+
+}  // namespace
+
+std::optional<int64_t> parseInputStartTime(const std::string& text) {
+    std::istringstream in(text.rfind(kByteOrderMark, 0) == 0 ? text.substr(3) : text);
+    int number = 0;
+    for (std::string line; number < kMaxHeaderLines && std::getline(in, line);) {
+        ++number;
+        if (isBlank(line)) continue;
+        if (!isComment(line)) break;
+        bool bad = false;
+        if (std::optional<int64_t> seconds = startTimeOf(line, bad)) return seconds;
+        if (bad)
+            platformLog(LogLevel::Warn, "input",
+                        "skipping input line %d: the start time is whole seconds from 0 to %lld",
+                        number, static_cast<long long>(kMaxClockStartSeconds));
+    }
+    return std::nullopt;
+}
+
+std::optional<int64_t> readInputStartTime(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream file(path);
+    std::string header;
+    for (std::string line; header.size() < (1u << 16) && std::getline(file, line);) {
+        if (header.empty() && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, 3);
+        if (!isBlank(line) && !isComment(line)) break;
+        header += line + "\n";
+    }
+    return parseInputStartTime(header);
+}
+
+std::string formatStartTimeLine(int64_t seconds) {
+    return std::string("# ") + kStartTimeWord + " " + std::to_string(seconds);
 }
 
 }  // namespace engine

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 
+#include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/settings.h"
 
@@ -106,8 +106,7 @@ const char* Device::languageCode(LanguageType value) {
 
 int64_t wallClockSeconds() {
     if (clockSource()) return clockSource()();
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    return Clock::instance().nowSeconds();
 }
 
 void setWallClockSource(WallClockSource source) { clockSource() = std::move(source); }

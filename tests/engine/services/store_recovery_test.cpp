@@ -275,7 +275,9 @@ TEST_P(StoreKillTest, EveryRestartLoadsTheOldOrTheNewValues) {
     for (const auto& [key, value] : kValues) before[key] = after[key] = std::to_string(value);
     after["A"] = "100";
     EXPECT_TRUE(found == before || found == after) << point.name;
-    if (point.damagedStart) EXPECT_EQ(countWithFragment(folder.path(), ".damaged-"), 1);
+    if (point.damagedStart) {
+        EXPECT_EQ(countWithFragment(folder.path(), ".damaged-"), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

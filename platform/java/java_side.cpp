@@ -10,6 +10,7 @@
 #include "engine/device.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 #include "engine/main_thread_queue.h"
 #include "engine/settings.h"
 
@@ -273,9 +274,11 @@ JavaValue JavaSide::alertDialog(const Args& a, Lock& lock) {
 JavaValue JavaSide::dialogAd(const Args& a, Lock& lock) {
     Alert alert{"dialogAds", {text(a, 0), text(a, 1), text(a, 2), text(a, 3), text(a, 4)}};
     lock.unlock();
-    engine::platformLog(engine::LogLevel::Info, kTag, "Dialog ad: %s: %s [%s] [%s]",
-                        alert.texts[0].c_str(), alert.texts[1].c_str(), alert.texts[2].c_str(),
-                        alert.texts[3].c_str());
+    // The backend's text among them.
+    engine::platformLog(
+        engine::LogLevel::Info, kTag, "Dialog ad: %s: %s [%s] [%s]",
+        engine::logText(alert.texts[0]).c_str(), engine::logText(alert.texts[1]).c_str(),
+        engine::logText(alert.texts[2]).c_str(), engine::logText(alert.texts[3]).c_str());
     openAlert(std::move(alert));
     return JavaValue::none();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,7 +39,17 @@ inline constexpr float kInputCoordinateLimit = 100000;
 inline constexpr int kMaxTouchId = 1000;
 inline constexpr int kMaxInputFrame = 100000000;
 
+// Some three million events, hours of recorded play: a bigger file is refused, not read.
+inline constexpr size_t kMaxInputFileBytes = 64 << 20;
+
+// A leading UTF-8 byte-order mark is skipped.
 std::vector<ScriptedInput> parseInputScript(const std::string& text);
+// Reads and parses the file at path. False, with error saying why, when it is not a regular file,
+// cannot be opened or read, or holds more than kMaxInputFileBytes; malformed lines are only
+// logged and skipped.
+bool readInputScript(const std::string& path, std::vector<ScriptedInput>& events,
+                     std::string& error);
+// readInputScript with the failure logged ("cannot read input file ...") and no events.
 std::vector<ScriptedInput> loadInputScript(const std::string& path);
 
 // The line parseInputScript reads back as `event` (no newline); coordinates round-trip exactly.

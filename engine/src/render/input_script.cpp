@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "../services/atomic_file.h"
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 #include "engine/text_scan.h"
 
 namespace engine {
@@ -68,6 +70,8 @@ bool parseLine(const std::string& line, ScriptedInput& event) {
     return words.size() == 4 || toBoundedInt(words[4], kMaxTouchId, event.id);
 }
 
+constexpr size_t kLoggedLineChars = 80;
+
 std::string formatNumber(float value) {
     std::array<char, 32> buffer{};
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
@@ -78,7 +82,8 @@ std::string formatNumber(float value) {
 
 std::vector<ScriptedInput> parseInputScript(const std::string& text) {
     std::vector<ScriptedInput> events;
-    std::istringstream in(text);
+    // An editor's byte-order mark is not part of the first line.
+    std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
@@ -86,8 +91,8 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         ScriptedInput event;
         if (!parseLine(line, event)) {
-            platformLog(LogLevel::Warn, "input", "skipping malformed input line %d: %.80s", number,
-                        line.c_str());
+            platformLog(LogLevel::Warn, "input", "skipping malformed input line %d: %s", number,
+                        logText(line, kLoggedLineChars).c_str());
         } else if (!events.empty() && event.frame < events.back().frame) {
             platformLog(LogLevel::Warn, "input",
                         "skipping input line %d: frame %d comes after frame %d", number,
@@ -99,15 +104,23 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text) {
     return events;
 }
 
+bool readInputScript(const std::string& path, std::vector<ScriptedInput>& events,
+                     std::string& error) {
+    events.clear();
+    std::string text;
+    if (!detail::readWholeFile(path, text, error, kMaxInputFileBytes, /*regularOnly=*/true))
+        return false;
+    events = parseInputScript(text);
+    return true;
+}
+
 std::vector<ScriptedInput> loadInputScript(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
-        platformLog(LogLevel::Warn, "input", "cannot read input file %s", path.c_str());
-        return {};
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return parseInputScript(text.str());
+    std::vector<ScriptedInput> events;
+    std::string error;
+    if (!readInputScript(path, events, error))
+        platformLog(LogLevel::Warn, "input", "cannot read input file %s (%s)", path.c_str(),
+                    error.c_str());
+    return events;
 }
 
 std::string formatInputLine(const ScriptedInput& event) {

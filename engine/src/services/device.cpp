@@ -9,6 +9,7 @@
 
 #include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 #include "engine/settings.h"
 
 extern char** environ;
@@ -121,11 +122,15 @@ std::string urlScheme(const std::string& url) {
     return lower(url.substr(0, colon));
 }
 
+namespace {
+constexpr size_t kSchemeChars = 24;  // a refused scheme comes from outside too
+}  // namespace
+
 bool openURL(const std::string& url) {
     std::string scheme = urlScheme(url);
     if (scheme != "http" && scheme != "https") {
         platformLog(LogLevel::Warn, "device", "Refused to open an address with scheme \"%s\"",
-                    scheme.c_str());
+                    logText(scheme, kSchemeChars).c_str());
         return false;
     }
     if (opened().size() >= 256) opened().erase(opened().begin(), opened().begin() + 128);
@@ -134,7 +139,7 @@ bool openURL(const std::string& url) {
         urlHandler()(url);
         return true;
     }
-    platformLog(LogLevel::Info, "device", "Open URL: %s", url.c_str());
+    platformLog(LogLevel::Info, "device", "Open URL: %s", logUrl(url).c_str());
     if (Settings::instance().getBool(setting::kOpenUrlInBrowser, false)) launchBrowser(url);
     reapOpeners();
     return true;

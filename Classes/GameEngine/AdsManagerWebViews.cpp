@@ -15,6 +15,7 @@
 #include "engine/director.h"
 #include "engine/gl_view.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 
 using ads_manager::detach;
 using ads_manager::kWebViewZOrder;
@@ -250,12 +251,12 @@ bool keepAdHostPagesInside(const std::string& url) {
 }  // namespace
 
 bool webViewAdsShouldStartLoadWithRequest(engine::WebView*, const std::string& url) {
-    engine::log("AdsManager: webViewAdsShouldStartLoadWithRequest %s", url.c_str());
+    engine::log("AdsManager: webViewAdsShouldStartLoadWithRequest %s", engine::logUrl(url).c_str());
     return keepAdHostPagesInside(url);
 }
 
 void webViewAdsDidFinishLoad(engine::WebView* view, const std::string& url) {
-    engine::log("AdsManager: webViewAdsDidFinishLoad %s", url.c_str());
+    engine::log("AdsManager: webViewAdsDidFinishLoad %s", engine::logUrl(url).c_str());
     if (!view) return;
     const float stripWidth = view->getContentSize().width;
     float designWidth = Game::SCREEN_BASE_SIZE.x;
@@ -284,7 +285,7 @@ float webViewAdsReloadDelay(int failuresInARow) {
 }
 
 void webViewAdsDidFailLoad(engine::WebView* view, const std::string& url) {
-    engine::log("AdsManager: webViewAdsDidFailLoad %s", url.c_str());
+    engine::log("AdsManager: webViewAdsDidFailLoad %s", engine::logUrl(url).c_str());
     if (!view || !view->isVisible()) return;
     // A dead host would otherwise be asked again every frame.
     view->scheduleOnce(
@@ -295,14 +296,15 @@ void webViewAdsDidFailLoad(engine::WebView* view, const std::string& url) {
 }
 
 bool webViewIconShouldStartLoadWithRequest(engine::WebView*, const std::string& url) {
-    engine::log("AdsManager: webViewIconShouldStartLoadWithRequest %s", url.c_str());
+    engine::log("AdsManager: webViewIconShouldStartLoadWithRequest %s",
+                engine::logUrl(url).c_str());
     return keepAdHostPagesInside(url);
 }
 
 void webViewIconDidFinishLoad(engine::WebView*, const std::string& url) {
-    engine::log("AdsManager: webViewIconDidFinishLoad %s", url.c_str());
+    engine::log("AdsManager: webViewIconDidFinishLoad %s", engine::logUrl(url).c_str());
 }
 
 void webViewIconDidFailLoad(engine::WebView*, const std::string& url) {
-    engine::log("AdsManager: webViewIconDidFailLoad %s", url.c_str());
+    engine::log("AdsManager: webViewIconDidFailLoad %s", engine::logUrl(url).c_str());
 }

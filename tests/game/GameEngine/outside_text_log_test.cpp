@@ -1,7 +1,7 @@
 // Every path that logs text from outside (settings and replay files, HTTP errors and answers, the
-// login and time answers, page and link addresses, the Java side's dialog ad) gets terminal
-// escapes, NUL bytes and a credential: the log holds only printable ASCII, short lines and no
-// credential.
+// login and time answers, page and link addresses, the ad hub's answers and the dialog ad) gets
+// terminal escapes, NUL bytes and a credential: the log holds only printable ASCII, short lines and
+// no credential.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "GameEngine/AdsManager.h"
 #include "GameEngine/CommonFunction.h"
 #include "GameEngine/HeartManager.h"
 #include "GameEngine/VORMA.h"
@@ -146,7 +147,45 @@ INSTANTIATE_TEST_SUITE_P(
                             "Title", kHostile, "Cancel", "Install",
                             "http://user:" + kSecret + "@shop.example/");
                     },
-                    "Dialog ad: Title: \\x1B[2J"}),
+                    "Dialog ad: Title: \\x1B[2J"},
+        LoggingPath{"backend_dialog_ad",
+                    [](HubEnvironment&) {
+                        AdsManager::getInstance()->setDialogAds(
+                            kHostile, "http://user:" + kSecret + "@shop.example/" + kHostile, 5);
+                    },
+                    "AdsManager: setDialogAds \\x1B[2J"},
+        LoggingPath{"ad_strip_link",
+                    [](HubEnvironment&) {
+                        webViewAdsShouldStartLoadWithRequest(
+                            nullptr, "http://user:" + kSecret + "@shop.example/" + kHostile);
+                    },
+                    "webViewAdsShouldStartLoadWithRequest http://***@shop.example/\\x1B[2J"},
+        LoggingPath{"icon_strip_failure",
+                    [](HubEnvironment&) {
+                        webViewIconDidFailLoad(nullptr,
+                                               "http://user:" + kSecret + "@x.example/" + kHostile);
+                    },
+                    "webViewIconDidFailLoad http://***@x.example/\\x1B[2J"},
+        LoggingPath{"video_ratio_answer",
+                    [](HubEnvironment&) {
+                        AdsManager::getInstance()->onVideoRatioHttpRequestCompleted(
+                            nullptr, answer(true, 200, "", kHostile + kHostile, "ratio").get());
+                        AdsManager::getInstance()->onVideoRatioHttpRequestCompleted(
+                            nullptr, answer(false, 0, kHostile, "", "ratio").get());
+                    },
+                    "Video ratio response failed, error buffer: \\x1B[2J"},
+        LoggingPath{"house_ads_picture_failure",
+                    [](HubEnvironment&) {
+                        AdsManager::getInstance()->onHouseAdsHttpRequestCompleted(
+                            nullptr, answer(false, 0, kHostile, "", "houseads").get());
+                    },
+                    "House ads image download response failed, error buffer: \\x1B[2J"},
+        LoggingPath{"banner_failure",
+                    [](HubEnvironment&) {
+                        AdsManager::getInstance()->adViewDidFailToReceiveAdWithError("Banner",
+                                                                                     kHostile);
+                    },
+                    "adViewDidFailToReceiveAdWithError Banner \\x1B[2J"}),
     [](const testing::TestParamInfo<LoggingPath>& info) { return info.param.name; });
 
 }  // namespace

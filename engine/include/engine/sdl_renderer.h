@@ -40,8 +40,10 @@ public:
                      Size quadSize, Color4B modulate, BlendMode blend) override;
     void fillRect(const AffineTransform& world, Size size, Color4B color, BlendMode blend) override;
 
+    // Only a window's renderer draws pictures from its own copy: the off-screen canvas draws
+    // them from the engine's pixels and makes a copy only for draws it leaves to SDL.
     void prepareTexture(const Texture& texture) override {
-        if (renderer_) sdlTextureFor(texture);
+        if (renderer_ && !surface_) sdlTextureFor(texture);
     }
     RefPtr<Texture> createTargetTexture(int width, int height) override;
     bool pushTarget(Texture& target) override;
@@ -112,7 +114,7 @@ private:
     bool drawByTables(const SurfaceTexture& picture, const Rect& source,
                       const AffineTransform& world, Size quadSize, Color4B modulate,
                       BlendMode blend);
-    bool drawTurned(SDL_Texture* texture, const SurfaceTexture* picture, const Rect& source,
+    bool drawTurned(const Texture& picture, const SurfaceTexture* pixels, const Rect& source,
                     const AffineTransform& world, Size quadSize, Color4B modulate, BlendMode blend);
     // A turned picture blended in one pass straight into the off-screen canvas.
     bool drawTurnedDirect(const SurfaceTexture& picture, const SDL_Rect& source,

@@ -304,9 +304,8 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
                               BlendMode blend) {
     if (!renderer_ || targets_.empty() || top().discard || drawsNothing(modulate, blend)) return;
     if (outsideTarget(world, quadSize)) return;
-    SDL_Texture* sdlTexture = sdlTextureFor(texture);
     int texW = texture.pixelWidth(), texH = texture.pixelHeight();
-    if (!sdlTexture || texW <= 0 || texH <= 0) return;
+    if (texW <= 0 || texH <= 0) return;
     // An opaque picture at full opacity covers what is under it: a plain copy does the same.
     // Only upright: a turned copy's edge pixels are blended, not copied.
     auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(&texture);
@@ -316,17 +315,23 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
     if (!copy && surfaceTexture &&
         drawByTables(*surfaceTexture, source, world, quadSize, modulate, blend))
         return;
+    // The renderer's own copy of the picture is made only for the draws below that need it.
+    SDL_Texture* sdlTexture = nullptr;
+    auto sdlSide = [&] { return sdlTexture ? sdlTexture : (sdlTexture = sdlTextureFor(texture)); };
     if (!copy && blend == BlendMode::Alpha && surfaceTexture &&
+        surfaceTexture->opaqueInterior().w > 0 && sdlSide() &&
         drawAroundInterior(*surfaceTexture, sdlTexture, source, world, quadSize, modulate))
         return;
-    SDL_SetTextureBlendMode(sdlTexture, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
     if (upright) {
+        if (!sdlSide()) return;
+        SDL_SetTextureBlendMode(sdlTexture, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
         drawUpright(sdlTexture, source, world, quadSize, modulate);
         return;
     }
-    if (software_ &&
-        drawTurned(sdlTexture, surfaceTexture, source, world, quadSize, modulate, blend))
+    if (software_ && drawTurned(texture, surfaceTexture, source, world, quadSize, modulate, blend))
         return;
+    if (!sdlSide()) return;
+    SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
     float xy[8];
     toPixels(world, quadSize, xy);
     float u0 = source.minX() / texW, u1 = source.maxX() / texW;
@@ -441,7 +446,7 @@ void SdlRenderer::drawUpright(SDL_Texture* texture, const Rect& source,
 
 // The software renderer rotates a whole picture much faster than it fills triangles, so turned
 // quads without skew go through the rotating copy there.
-bool SdlRenderer::drawTurned(SDL_Texture* texture, const SurfaceTexture* picture,
+bool SdlRenderer::drawTurned(const Texture& picture, const SurfaceTexture* pixels,
                              const Rect& source, const AffineTransform& world, Size quadSize,
                              Color4B modulate, BlendMode blend) {
     if (source.size.width <= 0 || source.size.height <= 0) return false;
@@ -459,9 +464,12 @@ bool SdlRenderer::drawTurned(SDL_Texture* texture, const SurfaceTexture* picture
     SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
     SDL_Rect srcRect{int(std::lround(source.minX())), int(std::lround(source.minY())),
                      int(std::lround(source.size.width)), int(std::lround(source.size.height))};
-    if (picture &&
-        drawTurnedDirect(*picture, srcRect, dst, angle * 180.0 / M_PI, mirrored, modulate, blend))
+    if (pixels &&
+        drawTurnedDirect(*pixels, srcRect, dst, angle * 180.0 / M_PI, mirrored, modulate, blend))
         return true;
+    SDL_Texture* texture = sdlTextureFor(picture);
+    if (!texture) return true;  // nothing can draw it
+    SDL_SetTextureBlendMode(texture, sdlBlend(blend));
     SDL_SetTextureColorMod(texture, modulate.r, modulate.g, modulate.b);
     SDL_SetTextureAlphaMod(texture, modulate.a);
     SDL_RenderCopyExF(renderer_, texture, &srcRect, &dst, angle * 180.0 / M_PI, nullptr,

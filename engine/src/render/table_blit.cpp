@@ -224,8 +224,9 @@ const std::vector<uint32_t>& TableBlitter::added(const SurfaceTexture& picture,
             static_cast<const uint8_t*>(surface->pixels) + size_t(row) * surface->pitch;
         uint32_t* out = entry.pixels.data() + size_t(row) * surface->w;
         for (int col = 0; col < surface->w; ++col, in += 4)
-            out[col] = uint32_t(tables.addend[0][in[0]]) << 16 |
-                       uint32_t(tables.addend[1][in[1]]) << 8 | tables.addend[2][in[2]];
+            out[col] = uint32_t(tables.addend[0][in[kRedByte]]) << 16 |
+                       uint32_t(tables.addend[1][in[kGreenByte]]) << 8 |
+                       tables.addend[2][in[kBlueByte]];
     }
     added_.push_front(std::move(entry));
     if (added_.size() > kKeptAdded) added_.pop_back();
@@ -260,8 +261,7 @@ bool TableBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, SDL_
     key.modulate = modulate;
     key.blend = blend;
     if (!key.twoSided) {
-        const auto* p = static_cast<const uint8_t*>(pixels->pixels);  // RGBA bytes
-        key.colour = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        std::memcpy(&key.colour, pixels->pixels, 4);
     }
     const int x = place.x, y = place.y;
     const int left = std::max(0, x), top = std::max(0, y);
@@ -296,9 +296,9 @@ bool TableBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, SDL_
             for (int col = left; col < right; ++col, in += 4) {
                 const uint32_t p = out[col];
                 out[col] = uint32_t(alpha[p >> 24]) << 24 |
-                           uint32_t(red[size_t(in[0]) << 8 | ((p >> 16) & 0xff)]) << 16 |
-                           uint32_t(green[size_t(in[1]) << 8 | ((p >> 8) & 0xff)]) << 8 |
-                           blue[size_t(in[2]) << 8 | (p & 0xff)];
+                           uint32_t(red[size_t(in[kRedByte]) << 8 | ((p >> 16) & 0xff)]) << 16 |
+                           uint32_t(green[size_t(in[kGreenByte]) << 8 | ((p >> 8) & 0xff)]) << 8 |
+                           blue[size_t(in[kBlueByte]) << 8 | (p & 0xff)];
             }
         } else {
             int col = left;
@@ -385,7 +385,8 @@ OpaqueBlend opaqueBlend(Color4B mod) {
 
 template <bool kAdd>
 uint32_t blendOpaque(const uint8_t* p, uint32_t target, const OpaqueBlend& table) {
-    const uint32_t r = table.colour[0][p[0]], g = table.colour[1][p[1]], b = table.colour[2][p[2]];
+    const uint32_t r = table.colour[0][p[kRedByte]], g = table.colour[1][p[kGreenByte]],
+                   b = table.colour[2][p[kBlueByte]];
     const uint32_t tr = table.kept[(target >> 16) & 0xff], tg = table.kept[(target >> 8) & 0xff];
     const uint32_t tb = table.kept[target & 0xff], ta = target >> 24;
     if (kAdd) {
@@ -420,14 +421,15 @@ void narrowRun(int64_t start, int64_t step, int size, int& from, int& to) {
     if (to < from) to = from;
 }
 
-// One texel (RGBA bytes) onto a canvas pixel, as the turned draw does it.
+// One texel (the picture's bytes) onto a canvas pixel, as the turned draw does it.
 uint32_t blendTexel(const uint8_t* p, uint32_t target, Color4B mod, const OpaqueBlend& opaque,
                     bool add) {
-    if (p[3] == 0) return target;  // a clear texel adds nothing and blends to the same pixel
-    if (p[3] == 255)
+    const uint8_t alpha = p[kAlphaByte];
+    if (alpha == 0) return target;  // a clear texel adds nothing and blends to the same pixel
+    if (alpha == 255)
         return add ? blendOpaque<true>(p, target, opaque) : blendOpaque<false>(p, target, opaque);
-    return add ? blendPixel<true>(p[0], p[1], p[2], p[3], target, mod)
-               : blendPixel<false>(p[0], p[1], p[2], p[3], target, mod);
+    return add ? blendPixel<true>(p[kRedByte], p[kGreenByte], p[kBlueByte], alpha, target, mod)
+               : blendPixel<false>(p[kRedByte], p[kGreenByte], p[kBlueByte], alpha, target, mod);
 }
 
 // The renderer's turning, walked texel by texel over the part of the box on the canvas:
@@ -473,10 +475,11 @@ void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitt
     const int pitch = canvas->pitch;
     walkTurned(src, canvas, turn, [&](int row, int col, const uint8_t* p) {
         uint32_t& out = reinterpret_cast<uint32_t*>(pixels + size_t(row) * pitch)[col];
-        if (p[3] == 255) {
+        const uint8_t alpha = p[kAlphaByte];
+        if (alpha == 255) {
             out = blendOpaque<kAdd>(p, out, opaque);
-        } else if (p[3] != 0) {
-            out = blendPixel<kAdd>(p[0], p[1], p[2], p[3], out, mod);
+        } else if (alpha != 0) {
+            out = blendPixel<kAdd>(p[kRedByte], p[kGreenByte], p[kBlueByte], alpha, out, mod);
         }
     });
 }
@@ -492,8 +495,7 @@ void turnIntoBox(const TurnedSource& src, const SDL_Surface* canvas,
     covered.h = std::max(0, std::min(top + whole.h, canvas->h) - covered.y);
     box.assign(size_t(covered.w) * covered.h, 0);
     walkTurned(src, canvas, turn, [&](int row, int col, const uint8_t* p) {
-        box[size_t(row - covered.y) * covered.w + size_t(col - covered.x)] =
-            uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        std::memcpy(&box[size_t(row - covered.y) * covered.w + size_t(col - covered.x)], p, 4);
     });
 }
 
@@ -542,7 +544,8 @@ bool TurnedBlitter::blendMatches(Color4B modulate, BlendMode blend) {
     const OpaqueBlend opaque = opaqueBlend<false>(modulate);
     for (size_t i = 0; i < source.size() && check.exact; ++i) {
         const uint32_t s = source[i];
-        const uint8_t texel[4] = {uint8_t(s >> 16), uint8_t(s >> 8), uint8_t(s), uint8_t(s >> 24)};
+        uint8_t texel[4];
+        std::memcpy(texel, &s, 4);
         const bool add = blend == BlendMode::Additive;
         check.exact =
             blendTexel(texel, target[i], modulate, add ? opaqueAdd : opaque, add) == expected[i];
@@ -565,7 +568,8 @@ bool TurnedBlitter::turningMatches() {
     uint32_t seed = 0x85ebca6bu;
     for (auto& pixel : canvasPixels) pixel = nextNoise(seed);
     const int pw = 37, ph = 23;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+    // In the layout pictures are kept and uploaded in.
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!picture) return false;
     for (int row = 0; row < ph; ++row)
         for (int col = 0; col < pw; ++col) {
@@ -583,11 +587,6 @@ bool TurnedBlitter::turningMatches() {
         Color4B modulate;
         bool ownBlend;  // else only turned here, then blended by the renderer's blitter
     };
-    SDL_Surface* native = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!native) {
-        SDL_FreeSurface(picture);
-        return false;
-    }
     const Color4B plain{255, 255, 255, 255};
     const Probe probes[] = {{{20.3f, 30.6f, 37, 23}, 33.3, false, faded, true},
                             {{-9.5f, 61.2f, 36.4f, 27.8f}, -121.7, true, faded, true},
@@ -600,11 +599,10 @@ bool TurnedBlitter::turningMatches() {
         SDL_Surface* ownCanvas = SDL_CreateRGBSurfaceWithFormatFrom(
             got.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* renderer = sdlCanvas ? SDL_CreateSoftwareRenderer(sdlCanvas) : nullptr;
-        // Uploaded in the canvas layout, as the renderer uploads pictures.
         SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                             SDL_TEXTUREACCESS_STATIC, pw, ph)
                                         : nullptr;
-        if (texture && SDL_UpdateTexture(texture, nullptr, native->pixels, native->pitch) != 0) {
+        if (texture && SDL_UpdateTexture(texture, nullptr, picture->pixels, picture->pitch) != 0) {
             SDL_DestroyTexture(texture);
             texture = nullptr;
         }
@@ -633,7 +631,6 @@ bool TurnedBlitter::turningMatches() {
         if (ownCanvas) SDL_FreeSurface(ownCanvas);
         same = same && done && expected == got;
     }
-    SDL_FreeSurface(native);
     SDL_FreeSurface(picture);
     if (!same) platformLog(LogLevel::Debug, "render", "turned copies differ from the renderer's");
     turning_ = same ? 1 : 0;
@@ -667,9 +664,9 @@ bool TurnedBlitter::turnOnto(const SDL_Surface* picture, SDL_Surface* canvas, co
         // The renderer scales the part to the place's size before turning it: the same blit.
         scaled_.assign(size_t(w) * h, 0);
         SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
-            picture->pixels, picture->w, picture->h, 32, picture->pitch, SDL_PIXELFORMAT_RGBA32);
+            picture->pixels, picture->w, picture->h, 32, picture->pitch, SDL_PIXELFORMAT_ARGB8888);
         SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormatFrom(scaled_.data(), w, h, 32, w * 4,
-                                                               SDL_PIXELFORMAT_RGBA32);
+                                                               SDL_PIXELFORMAT_ARGB8888);
         bool done = false;
         if (from && onto) {
             SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);

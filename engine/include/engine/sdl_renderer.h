@@ -20,6 +20,8 @@ namespace engine {
 class SurfaceTexture;
 class TableBlitter;
 class TurnedBlitter;
+class UprightBlitter;
+struct UprightDraw;
 
 // SDL2 renderer. Two forms: off-screen (a software surface; no display needed) and windowed
 // (a GPU renderer when there is one, else software). Both draw the frame into a canvas of
@@ -79,6 +81,9 @@ public:
 
     // The texture's SDL side for this renderer (uploaded on first use); null when it cannot.
     SDL_Texture* sdlTextureFor(const Texture& texture);
+    // How many pictures this renderer has copied for drawing them itself: the off-screen canvas
+    // draws what its own paths take from the engine's one copy.
+    uint64_t picturesCopied() const { return picturesCopied_; }
 
 private:
     struct TargetEntry {
@@ -106,8 +111,10 @@ private:
     void toPixels(const AffineTransform& world, Size size, float* xy) const;
     // The quad lies wholly off the current target.
     bool outsideTarget(const AffineTransform& world, Size size) const;
-    void drawUpright(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
-                     Size quadSize, Color4B modulate);
+    UprightDraw uprightDraw(const Rect& source, const AffineTransform& world, Size quadSize) const;
+    void drawUpright(SDL_Texture* texture, const UprightDraw& draw);
+    // An upright picture blended here straight into the off-screen canvas.
+    bool drawUprightOwn(const SurfaceTexture& picture, const UprightDraw& draw);
     bool drawAroundInterior(const SurfaceTexture& picture, SDL_Texture* texture, const Rect& source,
                             const AffineTransform& world, Size quadSize, Color4B modulate);
     // A whole picture 1:1 at whole pixels straight into the off-screen canvas, through tables.
@@ -140,11 +147,13 @@ private:
     int canvasW_ = 0, canvasH_ = 0;
     bool software_ = false;
     bool blendTables_ = true;
+    uint64_t picturesCopied_ = 0;
     std::vector<TargetEntry> targets_;
     std::vector<LayerEntry> layers_;
     std::vector<std::pair<RefPtr<Texture>, bool>> layerPool_;
     std::unique_ptr<TableBlitter> tableBlitter_;
     std::unique_ptr<TurnedBlitter> turnedBlitter_;
+    std::unique_ptr<UprightBlitter> uprightBlitter_;
 };
 
 }  // namespace engine

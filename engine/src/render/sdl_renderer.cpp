@@ -12,6 +12,7 @@
 #include "layer_blend.h"
 #include "sdl_texture.h"
 #include "table_blit.h"
+#include "upright_blit.h"
 
 namespace engine {
 namespace {
@@ -272,6 +273,7 @@ void SdlRenderer::toPixels(const AffineTransform& world, Size size, float* xy) c
 
 SDL_Texture* SdlRenderer::sdlTextureFor(const Texture& texture) {
     if (auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(&texture)) {
+        if (!surfaceTexture->hasCopyFor(id_)) ++picturesCopied_;
         return const_cast<SurfaceTexture*>(surfaceTexture)->uploadFor(renderer_, id_);
     }
     if (auto* target = dynamic_cast<const TargetTexture*>(&texture)) {
@@ -318,14 +320,20 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
     // The renderer's own copy of the picture is made only for the draws below that need it.
     SDL_Texture* sdlTexture = nullptr;
     auto sdlSide = [&] { return sdlTexture ? sdlTexture : (sdlTexture = sdlTextureFor(texture)); };
-    if (!copy && blend == BlendMode::Alpha && surfaceTexture &&
-        surfaceTexture->opaqueInterior().w > 0 && sdlSide() &&
-        drawAroundInterior(*surfaceTexture, sdlTexture, source, world, quadSize, modulate))
-        return;
     if (upright) {
+        UprightDraw draw = uprightDraw(source, world, quadSize);
+        draw.modulate = modulate;
+        draw.blend = blend;
+        draw.copy = copy;
+        if (surfaceTexture) draw.interior = surfaceTexture->opaqueInterior();
+        if (surfaceTexture && drawUprightOwn(*surfaceTexture, draw)) return;
+        if (!copy && blend == BlendMode::Alpha && surfaceTexture &&
+            surfaceTexture->opaqueInterior().w > 0 && sdlSide() &&
+            drawAroundInterior(*surfaceTexture, sdlTexture, source, world, quadSize, modulate))
+            return;
         if (!sdlSide()) return;
         SDL_SetTextureBlendMode(sdlTexture, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
-        drawUpright(sdlTexture, source, world, quadSize, modulate);
+        drawUpright(sdlTexture, draw);
         return;
     }
     if (software_ && drawTurned(texture, surfaceTexture, source, world, quadSize, modulate, blend))
@@ -413,35 +421,51 @@ bool SdlRenderer::drawByTables(const SurfaceTexture& picture, const Rect& source
 
 // Unrotated quads go through the plain copy, which the software renderer blits far faster
 // than triangles. Mirroring (negative scale or a reversed source) becomes a flip.
-void SdlRenderer::drawUpright(SDL_Texture* texture, const Rect& source,
-                              const AffineTransform& world, Size quadSize, Color4B modulate) {
+UprightDraw SdlRenderer::uprightDraw(const Rect& source, const AffineTransform& world,
+                                     Size quadSize) const {
     const TargetEntry& t = top();
     float x0 = world.tx - t.originX;
     float x1 = world.a * quadSize.width + world.tx - t.originX;
     float yBottom = float(t.height) - (world.ty - t.originY);
     float yTop = float(t.height) - (world.d * quadSize.height + world.ty - t.originY);
-    int flip = SDL_FLIP_NONE;
-    if (x1 < x0) std::swap(x0, x1), flip ^= SDL_FLIP_HORIZONTAL;
-    if (yBottom < yTop) std::swap(yTop, yBottom), flip ^= SDL_FLIP_VERTICAL;
+    UprightDraw draw;
+    if (x1 < x0) std::swap(x0, x1), draw.flipX = !draw.flipX;
+    if (yBottom < yTop) std::swap(yTop, yBottom), draw.flipY = !draw.flipY;
     Rect src = source;
     if (src.size.width < 0)
         src = Rect(src.maxX(), src.minY(), -src.size.width, src.size.height),
-        flip ^= SDL_FLIP_HORIZONTAL;
+        draw.flipX = !draw.flipX;
     if (src.size.height < 0)
         src = Rect(src.minX(), src.maxY(), src.size.width, -src.size.height),
-        flip ^= SDL_FLIP_VERTICAL;
-    SDL_Rect srcRect{int(std::lround(src.minX())), int(std::lround(src.minY())),
-                     int(std::lround(src.size.width)), int(std::lround(src.size.height))};
-    SDL_FRect dst{x0, yTop, x1 - x0, yBottom - yTop};
+        draw.flipY = !draw.flipY;
+    draw.source = {int(std::lround(src.minX())), int(std::lround(src.minY())),
+                   int(std::lround(src.size.width)), int(std::lround(src.size.height))};
+    draw.place = {x0, yTop, x1 - x0, yBottom - yTop};
+    return draw;
+}
+
+void SdlRenderer::drawUpright(SDL_Texture* texture, const UprightDraw& draw) {
+    const Color4B modulate = draw.modulate;
     SDL_SetTextureColorMod(texture, modulate.r, modulate.g, modulate.b);
     SDL_SetTextureAlphaMod(texture, modulate.a);
+    const int flip = (draw.flipX ? SDL_FLIP_HORIZONTAL : 0) | (draw.flipY ? SDL_FLIP_VERTICAL : 0);
     if (flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer_, texture, &srcRect, &dst);
+        SDL_RenderCopyF(renderer_, texture, &draw.source, &draw.place);
     } else {
-        SDL_RenderCopyExF(renderer_, texture, &srcRect, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        SDL_RenderCopyExF(renderer_, texture, &draw.source, &draw.place, 0, nullptr,
+                          SDL_RendererFlip(flip));
     }
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
+}
+
+// The generic blitter spends a few nanoseconds a pixel on every blended copy; on the off-screen
+// canvas the same pixels are blended here, four at a time.
+bool SdlRenderer::drawUprightOwn(const SurfaceTexture& picture, const UprightDraw& draw) {
+    if (!blendTables_ || !surface_ || targets_.size() != 1 || top().texture) return false;
+    if (!uprightBlitter_) uprightBlitter_ = std::make_unique<UprightBlitter>();
+    SDL_RenderFlush(renderer_);
+    return uprightBlitter_->draw(picture.surface(), surface_, draw);
 }
 
 // The software renderer rotates a whole picture much faster than it fills triangles, so turned

@@ -51,8 +51,10 @@ public:
     bool uniform() const { return traits_.uniform; }
 
     SDL_Texture* uploadFor(SDL_Renderer* renderer, uint64_t rendererId);
-    // A renderer holds a copy of the pixels (made at its first own draw of the picture).
-    bool hasRendererCopy() const { return uploaded_ != nullptr; }
+    // The renderer holds a copy of the pixels (made at its first own draw of the picture).
+    bool hasCopyFor(uint64_t rendererId) const {
+        return uploaded_ != nullptr && uploadedFor_ == rendererId;
+    }
     // Unique for the process's life: tells this picture from a later one at the same address.
     uint64_t serial() const { return serial_; }
 

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "sdl_texture.h"
 #include "software_probe.h"
+#include "upright_blit.h"
 
 namespace engine {
 namespace {
@@ -421,15 +422,26 @@ void narrowRun(int64_t start, int64_t step, int size, int& from, int& to) {
     if (to < from) to = from;
 }
 
-// One texel (the picture's bytes) onto a canvas pixel, as the turned draw does it.
+// One texel (the picture's bytes) onto a canvas pixel, as the turned draw does it: an untinted
+// blend (`plain`) the way SDL's fast blit does it, the others by its generic arithmetic.
 uint32_t blendTexel(const uint8_t* p, uint32_t target, Color4B mod, const OpaqueBlend& opaque,
-                    bool add) {
+                    bool add, bool plain) {
     const uint8_t alpha = p[kAlphaByte];
     if (alpha == 0) return target;  // a clear texel adds nothing and blends to the same pixel
+    if (plain) {
+        uint32_t texel;
+        std::memcpy(&texel, p, 4);
+        return plainBlendPixel(texel, target);
+    }
     if (alpha == 255)
         return add ? blendOpaque<true>(p, target, opaque) : blendOpaque<false>(p, target, opaque);
     return add ? blendPixel<true>(p[kRedByte], p[kGreenByte], p[kBlueByte], alpha, target, mod)
                : blendPixel<false>(p[kRedByte], p[kGreenByte], p[kBlueByte], alpha, target, mod);
+}
+
+bool isPlain(Color4B mod, BlendMode blend) {
+    return blend == BlendMode::Alpha && mod.r == 255 && mod.g == 255 && mod.b == 255 &&
+           mod.a == 255;
 }
 
 // The renderer's turning, walked texel by texel over the part of the box on the canvas:
@@ -467,7 +479,7 @@ void walkTurned(const TurnedSource& src, const SDL_Surface* canvas, const Turned
     }
 }
 
-template <bool kAdd>
+template <bool kAdd, bool kPlain>
 void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitter::Turn& turn,
                  Color4B mod) {
     const OpaqueBlend opaque = opaqueBlend<kAdd>(mod);
@@ -476,7 +488,11 @@ void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitt
     walkTurned(src, canvas, turn, [&](int row, int col, const uint8_t* p) {
         uint32_t& out = reinterpret_cast<uint32_t*>(pixels + size_t(row) * pitch)[col];
         const uint8_t alpha = p[kAlphaByte];
-        if (alpha == 255) {
+        if (kPlain) {
+            uint32_t texel;
+            std::memcpy(&texel, p, 4);
+            out = plainBlendPixel(texel, out);
+        } else if (alpha == 255) {
             out = blendOpaque<kAdd>(p, out, opaque);
         } else if (alpha != 0) {
             out = blendPixel<kAdd>(p[kRedByte], p[kGreenByte], p[kBlueByte], alpha, out, mod);
@@ -547,8 +563,8 @@ bool TurnedBlitter::blendMatches(Color4B modulate, BlendMode blend) {
         uint8_t texel[4];
         std::memcpy(texel, &s, 4);
         const bool add = blend == BlendMode::Additive;
-        check.exact =
-            blendTexel(texel, target[i], modulate, add ? opaqueAdd : opaque, add) == expected[i];
+        check.exact = blendTexel(texel, target[i], modulate, add ? opaqueAdd : opaque, add,
+                                 isPlain(modulate, blend)) == expected[i];
     }
     if (!check.exact)
         platformLog(LogLevel::Debug, "render", "turned blend differs from the blitter; not used");
@@ -590,7 +606,8 @@ bool TurnedBlitter::turningMatches() {
     const Color4B plain{255, 255, 255, 255};
     const Probe probes[] = {{{20.3f, 30.6f, 37, 23}, 33.3, false, faded, true},
                             {{-9.5f, 61.2f, 36.4f, 27.8f}, -121.7, true, faded, true},
-                            {{50.7f, -7.3f, 37, 23}, 71.3, false, plain, false}};
+                            {{50.7f, -7.3f, 37, 23}, 71.3, false, plain, false},
+                            {{31.2f, 40.9f, 37, 23}, -12.6, true, plain, true}};
     bool same = true;
     for (const Probe& probe : probes) {
         std::vector<uint32_t> expected = canvasPixels, got = canvasPixels;
@@ -680,9 +697,11 @@ bool TurnedBlitter::turnOnto(const SDL_Surface* picture, SDL_Surface* canvas, co
     }
     if (!ownBlend) return blitTurned(src, canvas, turn, modulate, blend);
     if (blend == BlendMode::Additive) {
-        blendTurned<true>(src, canvas, turn, modulate);
+        blendTurned<true, false>(src, canvas, turn, modulate);
+    } else if (isPlain(modulate, blend)) {
+        blendTurned<false, true>(src, canvas, turn, modulate);
     } else {
-        blendTurned<false>(src, canvas, turn, modulate);
+        blendTurned<false, false>(src, canvas, turn, modulate);
     }
     return true;
 }

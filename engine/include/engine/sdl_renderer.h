@@ -22,6 +22,8 @@ class TableBlitter;
 class TurnedBlitter;
 class UprightBlitter;
 struct UprightDraw;
+class FrameList;
+class KeptLayerTexture;
 
 // SDL2 renderer. Two forms: off-screen (a software surface; no display needed) and windowed
 // (a GPU renderer when there is one, else software). Both draw the frame into a canvas of
@@ -103,10 +105,17 @@ private:
         Rect pixelRect;  // on the parent entry, in its pixels (y down)
     };
 
-    SdlRenderer() = default;
+    SdlRenderer();
     bool setup(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, int canvasW,
                int canvasH);
     void bindTop();
+    // Draws onto the off-screen canvas are taken down and made at the frame's end.
+    bool deferring() const;
+    void makeFrame();
+    void drawPicture(const Texture& texture, const Rect& source, const AffineTransform& world,
+                     Size quadSize, Color4B modulate, BlendMode blend);
+    void fillNow(const AffineTransform& world, Size size, Color4B color, BlendMode blend);
+    bool drawKeptNow(const KeptLayerTexture& kept, const Rect& placed);
     const TargetEntry& top() const { return targets_.back(); }
     void toPixels(const AffineTransform& world, Size size, float* xy) const;
     // The quad lies wholly off the current target.
@@ -154,6 +163,7 @@ private:
     std::unique_ptr<TableBlitter> tableBlitter_;
     std::unique_ptr<TurnedBlitter> turnedBlitter_;
     std::unique_ptr<UprightBlitter> uprightBlitter_;
+    std::unique_ptr<FrameList> frameList_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/log.h"
 #include "engine/window_mapping.h"
+#include "frame_list.h"
 #include "layer_blend.h"
 #include "sdl_texture.h"
 #include "table_blit.h"
@@ -153,7 +154,10 @@ bool SdlRenderer::setup(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface*
     return canvasW_ > 0;
 }
 
+SdlRenderer::SdlRenderer() : frameList_(std::make_unique<FrameList>()) {}
+
 SdlRenderer::~SdlRenderer() {
+    frameList_->reset();
     layerPool_.clear();
     layers_.clear();
     targets_.clear();
@@ -168,6 +172,7 @@ void SdlRenderer::resizeCanvas(int width, int height) {
     height = std::max(1, height);
     targets_.clear();
     layers_.clear();
+    frameList_->reset();
     if (surface_) {
         if (surface_->w != width || surface_->h != height) {
             // A software renderer is tied to its surface: a new canvas needs a new renderer.
@@ -227,6 +232,7 @@ Size SdlRenderer::windowSize() const {
 
 void SdlRenderer::beginFrame(Color4B clear) {
     if (!renderer_ || targets_.empty()) return;
+    makeFrame();  // a frame that never ended
     if (targets_.size() != 1 || !layers_.empty()) {
         platformLog(LogLevel::Warn, "render", "unbalanced targets at frame start; reset");
         for (auto& layer : layers_) {
@@ -237,13 +243,54 @@ void SdlRenderer::beginFrame(Color4B clear) {
         targets_.resize(1);
     }
     bindTop();
+    if (surface_ && blendTables_) {
+        frameList_->begin(clear, canvasW_, canvasH_);
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderer::deferring() const { return frameList_->open() && targets_.size() == 1; }
+
+// The frame's draws onto the canvas, made now: what a cover hides is dropped, and a run of draws
+// that repeats the kept one is copied back instead of made.
+void SdlRenderer::makeFrame() {
+    if (!frameList_->open()) return;
+    const FrameList::Plan plan = frameList_->plan();
+    const std::vector<FrameDraw>& draws = frameList_->draws();
+    frameList_->close();  // the draws below go straight onto the canvas
+    bindTop();
+    if (plan.restore) {
+        SDL_RenderFlush(renderer_);
+        frameList_->restore(surface_);
+    } else if (plan.clear) {
+        const Color4B clear = frameList_->clearColour();
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer_);
+    }
+    for (size_t i = plan.from; i <= draws.size(); ++i) {
+        if (i == plan.keepAfter) {
+            SDL_RenderFlush(renderer_);
+            frameList_->keep(surface_, i);
+        }
+        if (i == draws.size()) break;
+        const FrameDraw& d = draws[i];
+        if (d.kind == FrameDraw::Kind::Picture) {
+            drawPicture(*d.texture, d.source, d.world, d.size, d.color, d.blend);
+        } else if (d.kind == FrameDraw::Kind::Fill) {
+            fillNow(d.world, d.size, d.color, d.blend);
+        } else {
+            drawKeptNow(static_cast<const KeptLayerTexture&>(*d.texture), d.source);
+        }
+    }
+    frameList_->finish();
 }
 
 void SdlRenderer::endFrame() {
     if (!renderer_) return;
     if (!window_) {
+        makeFrame();
         SDL_RenderFlush(renderer_);
         return;
     }
@@ -306,8 +353,19 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
                               BlendMode blend) {
     if (!renderer_ || targets_.empty() || top().discard || drawsNothing(modulate, blend)) return;
     if (outsideTarget(world, quadSize)) return;
+    if (texture.pixelWidth() <= 0 || texture.pixelHeight() <= 0) return;
+    if (deferring()) {
+        frameList_->add({FrameDraw::Kind::Picture, RefPtr<Texture>(const_cast<Texture*>(&texture)),
+                         source, world, quadSize, modulate, blend});
+        return;
+    }
+    drawPicture(texture, source, world, quadSize, modulate, blend);
+}
+
+void SdlRenderer::drawPicture(const Texture& texture, const Rect& source,
+                              const AffineTransform& world, Size quadSize, Color4B modulate,
+                              BlendMode blend) {
     int texW = texture.pixelWidth(), texH = texture.pixelHeight();
-    if (texW <= 0 || texH <= 0) return;
     // An opaque picture at full opacity covers what is under it: a plain copy does the same.
     // Only upright: a turned copy's edge pixels are blended, not copied.
     auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(&texture);
@@ -325,7 +383,10 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
         draw.modulate = modulate;
         draw.blend = blend;
         draw.copy = copy;
-        if (surfaceTexture) draw.interior = surfaceTexture->opaqueInterior();
+        if (surfaceTexture) {
+            draw.interior = surfaceTexture->opaqueInterior();
+            draw.uniform = surfaceTexture->uniform();
+        }
         if (surfaceTexture && drawUprightOwn(*surfaceTexture, draw)) return;
         if (!copy && blend == BlendMode::Alpha && surfaceTexture &&
             surfaceTexture->opaqueInterior().w > 0 && sdlSide() &&
@@ -527,6 +588,14 @@ void SdlRenderer::fillRect(const AffineTransform& world, Size size, Color4B colo
                            BlendMode blend) {
     if (!renderer_ || targets_.empty() || top().discard || drawsNothing(color, blend)) return;
     if (outsideTarget(world, size)) return;
+    if (deferring()) {
+        frameList_->add({FrameDraw::Kind::Fill, {}, Rect(), world, size, color, blend});
+        return;
+    }
+    fillNow(world, size, color, blend);
+}
+
+void SdlRenderer::fillNow(const AffineTransform& world, Size size, Color4B color, BlendMode blend) {
     float xy[8];
     toPixels(world, size, xy);
     SDL_Vertex vertices[4];
@@ -582,6 +651,7 @@ void SdlRenderer::popTarget() {
 
 void SdlRenderer::clearTarget(Color4B color) {
     if (!renderer_ || targets_.empty() || top().discard) return;
+    if (targets_.size() == 1) makeFrame();
     bindTop();
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer_);
@@ -590,6 +660,7 @@ void SdlRenderer::clearTarget(Color4B color) {
 // The current target in its own layout: a plain copy, where RGBA costs a conversion.
 bool SdlRenderer::readTop(std::vector<uint32_t>& argb, int& width, int& height) {
     if (!renderer_ || targets_.empty() || top().discard) return false;
+    if (targets_.size() == 1) makeFrame();
     bindTop();
     width = top().width;
     height = top().height;
@@ -603,6 +674,7 @@ bool SdlRenderer::readTop(std::vector<uint32_t>& argb, int& width, int& height) 
 
 bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!renderer_ || targets_.empty() || top().discard) return false;
+    if (targets_.size() == 1) makeFrame();
     bindTop();
     width = top().width;
     height = top().height;
@@ -699,6 +771,21 @@ bool SdlRenderer::drawKeptLayer(const Texture& kept, const Rect& placed) {
     auto* layer = dynamic_cast<const KeptLayerTexture*>(&kept);
     if (!renderer_ || targets_.empty() || !layer || layer->rendererId() != id_) return false;
     if (top().discard) return true;
+    if (deferring()) {
+        frameList_->add({FrameDraw::Kind::KeptLayer,
+                         RefPtr<Texture>(const_cast<KeptLayerTexture*>(layer)),
+                         placed,
+                         {},
+                         {},
+                         {},
+                         BlendMode::Alpha});
+        return true;
+    }
+    return drawKeptNow(*layer, placed);
+}
+
+bool SdlRenderer::drawKeptNow(const KeptLayerTexture& kept, const Rect& placed) {
+    const KeptLayerTexture* layer = &kept;
     const TargetEntry& t = top();
     const int w = layer->pixelWidth(), h = layer->pixelHeight();
     SDL_Rect src{0, 0, w, h};
@@ -743,16 +830,27 @@ bool SdlRenderer::finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<
     if (!ok) return false;
 
     std::vector<uint8_t> content = maskedLayer(drawn, mask, alphaThreshold, inverted);
+    const TargetEntry& t = top();
+    const Rect place(t.originX + layer.pixelRect.minX(),
+                     t.originY + float(t.height) - layer.pixelRect.minY() - float(h), float(w),
+                     float(h));
+    if (deferring()) {
+        // Mixed into the canvas with the frame's other draws, as a kept layer.
+        RefPtr<Texture> result(new KeptLayerTexture(w, h, id_, std::move(content)));
+        result->release();
+        frameList_->add({FrameDraw::Kind::KeptLayer, result, place, {}, {}, {}, BlendMode::Alpha});
+        if (!kept) return false;
+        *kept = result;
+        *placed = place;
+        return true;
+    }
     const int x = int(layer.pixelRect.minX()), y = int(layer.pixelRect.minY());
     if (!blendOntoCanvas(content.data(), w, h, x, y) && !copyComposite(content, x, y, w, h))
         return false;
     if (!kept) return false;
     *kept = RefPtr<Texture>(new KeptLayerTexture(w, h, id_, std::move(content)));
     (*kept)->release();
-    const TargetEntry& t = top();
-    *placed =
-        Rect(t.originX + layer.pixelRect.minX(),
-             t.originY + float(t.height) - layer.pixelRect.minY() - float(h), float(w), float(h));
+    *placed = place;
     return true;
 }
 

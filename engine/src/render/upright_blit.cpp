@@ -156,7 +156,7 @@ void scaledIndices(int from, int count, int srcLength, int dstLength, std::vecto
 
 bool fitsInt(float v) { return std::fabs(v) < 1e6f; }
 
-constexpr int kShapes = 3;
+constexpr int kShapes = 4;
 
 uint32_t noise(uint32_t& seed) {
     seed = seed * 1664525u + 1013904223u;
@@ -182,6 +182,10 @@ bool UprightBlitter::place(const SDL_Surface* picture, const SDL_Surface* canvas
     // The software renderer keeps the whole pixels of the place, cut toward zero.
     placed.dst = {int(p.x), int(p.y), int(p.w), int(p.h)};
     if (placed.dst.w <= 0 || placed.dst.h <= 0) return false;
+    if (draw.copy && draw.uniform) {
+        placed.shape = Shape::Filled;
+        return true;
+    }
     const bool flipped = draw.flipX || draw.flipY;
     if (placed.dst.w == src.w && placed.dst.h == src.h) {
         placed.shape = flipped ? Shape::Mirrored : Shape::OneToOne;
@@ -204,6 +208,24 @@ void UprightBlitter::blendInto(const SDL_Surface* picture, SDL_Surface* canvas,
     const int right = std::min(canvas->w, dst.x + dst.w);
     const int bottom = std::min(canvas->h, dst.y + dst.h);
     if (right <= left || bottom <= top) return;
+    if (placed.shape == Shape::Filled) {
+        uint32_t colour;
+        std::memcpy(&colour,
+                    static_cast<const uint8_t*>(picture->pixels) + size_t(src.y) * picture->pitch +
+                        size_t(src.x) * 4,
+                    4);
+        const Color4B m = draw.modulate;
+        const uint32_t tint[4] = {m.b, m.g, m.r, 255};
+        uint32_t tinted = 0;
+        for (int i = 0; i < 4; ++i)
+            tinted |= div255(((colour >> (8 * i)) & 0xFF) * tint[i]) << (8 * i);
+        for (int y = top; y < bottom; ++y)
+            std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) +
+                                                    size_t(y) * canvas->pitch) +
+                            left,
+                        right - left, tinted);
+        return;
+    }
     Blend blend = blendOf(draw);
     // SDL's scaling blit blends every picture through its generic arithmetic.
     if (placed.shape == Shape::Scaled && blend == Blend::Plain) blend = Blend::Modulated;
@@ -302,7 +324,7 @@ bool UprightBlitter::matchesRenderer(Blend blend, Shape shape) {
         // Clear, opaque and partly clear pixels each take their own way.
         if (i % 5 == 0) v &= 0x00ffffffu;
         if (i % 5 == 1 || blend == Blend::Copied) v |= 0xff000000u;
-        picture[i] = v;
+        picture[i] = shape == Shape::Filled ? 0xff3c7a1du : v;
     }
     std::vector<uint32_t> canvasPixels(size_t(kCanvasW) * kCanvasH);
     for (uint32_t& pixel : canvasPixels) pixel = noise(seed);
@@ -320,7 +342,12 @@ bool UprightBlitter::matchesRenderer(Blend blend, Shape shape) {
     for (const SDL_Rect& source : {whole, part}) {
         const float w = float(source.w), h = float(source.h);
         std::vector<SDL_FRect> places;
-        if (shape == Shape::Scaled) {
+        if (shape == Shape::Filled) {
+            places = {{-3.5f, -2.5f, 207.3f, 125.9f},
+                      {20.3f, 30.6f, w, h},
+                      {150.5f, 90.7f, 3 * w, 0.5f * h},
+                      {-30.2f, 60.1f, 0.4f * w, 5 * h}};
+        } else if (shape == Shape::Scaled) {
             places = {{10.6f, 7.2f, 2 * w, 2 * h},
                       {75.2f, 3.9f, 1.9f * w, h + 0.5f},
                       {20.0f, 60.7f, 0.76f * w, 0.76f * h},
@@ -339,11 +366,12 @@ bool UprightBlitter::matchesRenderer(Blend blend, Shape shape) {
                 d.modulate = mod;
                 d.blend = blend == Blend::Added ? BlendMode::Additive : BlendMode::Alpha;
                 d.copy = blend == Blend::Copied;
-                if (shape != Shape::Mirrored) {
+                d.uniform = shape == Shape::Filled;
+                if (shape != Shape::Mirrored && shape != Shape::Filled) {
                     draws.push_back(d);
                     continue;
                 }
-                for (int flip = 1; flip <= 3; ++flip) {
+                for (int flip = shape == Shape::Filled ? 0 : 1; flip <= 3; ++flip) {
                     d.flipX = (flip & 1) != 0;
                     d.flipY = (flip & 2) != 0;
                     draws.push_back(d);

@@ -36,6 +36,7 @@ struct UprightDraw {
     BlendMode blend = BlendMode::Alpha;
     bool copy = false;              // an opaque picture copied rather than blended
     SDL_Rect interior{0, 0, 0, 0};  // picture pixels known to be opaque (may be empty)
+    bool uniform = false;           // every pixel of the picture the same
 };
 
 // Draws upright pictures straight into a software canvas four pixels at a time, each pixel as
@@ -52,7 +53,8 @@ public:
 
     // How a draw is blended and how its pixels are found: one check each.
     enum class Blend { Plain, Modulated, Added, Copied };
-    enum class Shape { OneToOne, Mirrored, Scaled };
+    // Filled: a picture of one opaque colour copied, which gives that colour at any size.
+    enum class Shape { OneToOne, Mirrored, Scaled, Filled };
     static Blend blendOf(const UprightDraw& draw);
 
 private:
@@ -73,7 +75,7 @@ private:
     static void blendInto(const SDL_Surface* picture, SDL_Surface* canvas, const UprightDraw& draw,
                           const Placed& placed, Scratch& scratch);
 
-    std::array<int8_t, 12> checked_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int8_t, 16> checked_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     Scratch scratch_;
 };
 

@@ -23,6 +23,8 @@ class TurnedBlitter;
 class UprightBlitter;
 struct UprightDraw;
 class FrameList;
+struct FrameDraw;
+struct FrameListPlan;
 class KeptLayerTexture;
 
 // SDL2 renderer. Two forms: off-screen (a software surface; no display needed) and windowed
@@ -78,7 +80,16 @@ public:
     // Full-canvas layers of one colour and opaque pictures blend through tables, and turned
     // pictures in one pass, on the off-screen canvas (same pixels as SDL's blitter, checked);
     // off, SDL draws them itself.
-    void useBlendTables(bool on) { blendTables_ = on; }
+    void useBlendTables(bool on) {
+        blendTables_ = on;
+        canvasHoldsLast_ = false;
+    }
+    // The off-screen canvas drops what an opaque full-canvas picture hides and remakes only
+    // what changed since the last frame (same pixels); off, every frame is made whole.
+    void useFrameReuse(bool on) {
+        frameReuse_ = on;
+        canvasHoldsLast_ = false;
+    }
     uint64_t id() const { return id_; }
 
     // The texture's SDL side for this renderer (uploaded on first use); null when it cannot.
@@ -86,6 +97,10 @@ public:
     // How many pictures this renderer has copied for drawing them itself: the off-screen canvas
     // draws what its own paths take from the engine's one copy.
     uint64_t picturesCopied() const { return picturesCopied_; }
+    // Draws dropped under opaque full-canvas pictures, and draws not made again because the
+    // frame before made the same, over the renderer's life.
+    uint64_t coveredDraws() const;
+    uint64_t keptDraws() const;
 
 private:
     struct TargetEntry {
@@ -111,7 +126,12 @@ private:
     void bindTop();
     // Draws onto the off-screen canvas are taken down and made at the frame's end.
     bool deferring() const;
+    void touchCanvas();
     void makeFrame();
+    void makeDraw(const FrameDraw& draw);
+    void makeWhole(const FrameListPlan& plan);
+    bool makeWithin(const FrameListPlan& plan);
+    bool cannotHoldToBox();
     void drawPicture(const Texture& texture, const Rect& source, const AffineTransform& world,
                      Size quadSize, Color4B modulate, BlendMode blend);
     void fillNow(const AffineTransform& world, Size size, Color4B color, BlendMode blend);
@@ -156,6 +176,10 @@ private:
     int canvasW_ = 0, canvasH_ = 0;
     bool software_ = false;
     bool blendTables_ = true;
+    bool frameReuse_ = true;
+    bool canvasHoldsLast_ = false;  // the canvas shows the frame the frame list made last
+    bool within_ = false;           // making a frame within boxes
+    bool withinFailed_ = false;
     uint64_t picturesCopied_ = 0;
     std::vector<TargetEntry> targets_;
     std::vector<LayerEntry> layers_;

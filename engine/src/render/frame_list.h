@@ -22,68 +22,66 @@ struct FrameDraw {
     Size size;
     Color4B color;
     BlendMode blend = BlendMode::Alpha;
+    SDL_Rect box{0, 0, 0, 0};  // the canvas pixels it can reach (set by the frame list)
 
     // Draws the same pixels onto the same canvas pixels: the same unchanging picture, place,
     // tint and blend.
     bool sameAs(const FrameDraw& other) const;
 };
 
+// How a frame's draws are to be made: from `from` on (a cover hides the earlier ones), after
+// clearing the canvas unless a cover comes first; within `boxes` only (cleared first) when
+// `partial`, none at all when `partial` and no box is left.
+struct FrameListPlan {
+    size_t from = 0;
+    bool clear = true;
+    bool partial = false;
+    std::vector<SDL_Rect> boxes;
+};
+
 // The off-screen canvas's draws of one frame, made at its end, so that what nobody will see is
 // not made at all:
 // - an opaque picture over the whole canvas hides every draw before it: those are dropped;
-// - a run of draws at the frame's start that repeats the last frame's (a paused battle under a
-//   menu) is not made again: the canvas as they left it is kept and copied back.
-// Both give exactly the pixels of making every draw.
+// - where a frame's draws are the last frame's but for a few (a paused battle under a menu, a
+//   still screen with one moving part), only the canvas boxes those few reach are made again,
+//   from the canvas the last frame left.
+// Both give exactly the pixels of making every draw, as long as each draw made within a box
+// gives there the pixels it gives when made whole.
 class FrameList {
 public:
     void begin(Color4B clear, int width, int height);
     bool open() const { return open_; }
-    void add(FrameDraw draw) { draws_.push_back(std::move(draw)); }
+    void add(FrameDraw draw);
 
-    // How the frame's draws are to be made: from `from` on, after clearing the canvas, or
-    // copying back the kept canvas, or neither (a cover comes first); the canvas is to be kept
-    // once `keepAfter` draws are made (none when it equals npos).
-    struct Plan {
-        size_t from = 0;
-        bool clear = true;
-        bool restore = false;
-        size_t keepAfter = kNone;
-    };
-    static constexpr size_t kNone = size_t(-1);
-    Plan plan();
+    using Plan = FrameListPlan;
+    // `canvasHoldsLast`: the canvas still shows the last frame this list made.
+    Plan plan(bool canvasHoldsLast);
     const std::vector<FrameDraw>& draws() const { return draws_; }
-
     Color4B clearColour() const { return clear_; }
 
     // Takes no more draws: the frame's are being made.
     void close() { open_ = false; }
-    // Keeps the canvas as the frame's first `drawsMade` draws left it.
-    void keep(const SDL_Surface* canvas, size_t drawsMade);
-    void restore(SDL_Surface* canvas) const;
     // The frame's draws are made: they become the ones the next frame is compared with.
     void finish();
-    // Forgets every kept frame (a new canvas, drawing switched).
+    // Forgets the last frame (a new canvas, drawing switched).
     void reset();
 
-    size_t keptDraws() const { return kept_.size(); }
-    // Draws dropped under a cover and draws not made again, counted over the renderer's life.
+    // Draws dropped under a cover, and draws not made again, counted over the renderer's life.
     uint64_t coveredDraws() const { return covered_; }
-    uint64_t reusedDraws() const { return reused_; }
+    uint64_t keptDraws() const { return kept_; }
 
 private:
     bool covers(const FrameDraw& draw) const;
-    double work(size_t from, size_t to) const;
+    SDL_Rect boxOf(const FrameDraw& draw) const;
+    void addBox(std::vector<SDL_Rect>& boxes, const SDL_Rect& box) const;
 
     bool open_ = false;
     Color4B clear_;
     int width_ = 0, height_ = 0;
     std::vector<FrameDraw> draws_, previous_;
     Color4B previousClear_;
-    // The canvas after the first kept_.size() draws of a frame that began with keptClear_.
-    std::vector<FrameDraw> kept_;
-    Color4B keptClear_;
-    std::vector<uint32_t> keptPixels_;
-    uint64_t covered_ = 0, reused_ = 0;
+    size_t from_ = 0, previousFrom_ = 0;  // the first draw a cover leaves shown
+    uint64_t covered_ = 0, kept_ = 0;
 };
 
 }  // namespace engine

@@ -173,6 +173,7 @@ void SdlRenderer::resizeCanvas(int width, int height) {
     targets_.clear();
     layers_.clear();
     frameList_->reset();
+    canvasHoldsLast_ = false;
     if (surface_) {
         if (surface_->w != width || surface_->h != height) {
             // A software renderer is tied to its surface: a new canvas needs a new renderer.
@@ -247,44 +248,83 @@ void SdlRenderer::beginFrame(Color4B clear) {
         frameList_->begin(clear, canvasW_, canvasH_);
         return;
     }
+    touchCanvas();
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
 }
 
+uint64_t SdlRenderer::coveredDraws() const { return frameList_->coveredDraws(); }
+uint64_t SdlRenderer::keptDraws() const { return frameList_->keptDraws(); }
+
 bool SdlRenderer::deferring() const { return frameList_->open() && targets_.size() == 1; }
 
-// The frame's draws onto the canvas, made now: what a cover hides is dropped, and a run of draws
-// that repeats the kept one is copied back instead of made.
+// The canvas drawn on outside a frame's making no longer shows the last frame.
+void SdlRenderer::touchCanvas() {
+    if (targets_.size() == 1) canvasHoldsLast_ = false;
+}
+
+// The frame's draws onto the canvas, made now: what a cover hides is dropped, and where the
+// frame repeats the last one only the boxes it changes are made again.
 void SdlRenderer::makeFrame() {
     if (!frameList_->open()) return;
-    const FrameList::Plan plan = frameList_->plan();
-    const std::vector<FrameDraw>& draws = frameList_->draws();
+    FrameList::Plan plan = frameList_->plan(canvasHoldsLast_);
+    if (!frameReuse_) plan = FrameList::Plan();
     frameList_->close();  // the draws below go straight onto the canvas
     bindTop();
-    if (plan.restore) {
-        SDL_RenderFlush(renderer_);
-        frameList_->restore(surface_);
-    } else if (plan.clear) {
+    if (!plan.partial || !makeWithin(plan)) makeWhole(plan);
+    canvasHoldsLast_ = true;
+    frameList_->finish();
+}
+
+void SdlRenderer::makeDraw(const FrameDraw& d) {
+    if (d.kind == FrameDraw::Kind::Picture) {
+        drawPicture(*d.texture, d.source, d.world, d.size, d.color, d.blend);
+    } else if (d.kind == FrameDraw::Kind::Fill) {
+        fillNow(d.world, d.size, d.color, d.blend);
+    } else {
+        drawKeptNow(static_cast<const KeptLayerTexture&>(*d.texture), d.source);
+    }
+}
+
+void SdlRenderer::makeWhole(const FrameList::Plan& plan) {
+    if (plan.clear) {
         const Color4B clear = frameList_->clearColour();
         SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
         SDL_RenderClear(renderer_);
     }
-    for (size_t i = plan.from; i <= draws.size(); ++i) {
-        if (i == plan.keepAfter) {
-            SDL_RenderFlush(renderer_);
-            frameList_->keep(surface_, i);
-        }
-        if (i == draws.size()) break;
-        const FrameDraw& d = draws[i];
-        if (d.kind == FrameDraw::Kind::Picture) {
-            drawPicture(*d.texture, d.source, d.world, d.size, d.color, d.blend);
-        } else if (d.kind == FrameDraw::Kind::Fill) {
-            fillNow(d.world, d.size, d.color, d.blend);
-        } else {
-            drawKeptNow(static_cast<const KeptLayerTexture&>(*d.texture), d.source);
-        }
+    const std::vector<FrameDraw>& draws = frameList_->draws();
+    for (size_t i = plan.from; i < draws.size(); ++i) makeDraw(draws[i]);
+}
+
+// Each box cleared and made again from every draw that reaches it, each draw held within the
+// box. False, with the canvas to be made whole, where a draw would take a path of SDL's that
+// does not give within a box what it gives whole (scaling, turning, triangles).
+bool SdlRenderer::makeWithin(const FrameList::Plan& plan) {
+    const std::vector<FrameDraw>& draws = frameList_->draws();
+    const Color4B clear = frameList_->clearColour();
+    const Uint32 clearPixel = SDL_MapRGBA(surface_->format, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFlush(renderer_);
+    within_ = true;
+    withinFailed_ = false;
+    for (const SDL_Rect& box : plan.boxes) {
+        SDL_RenderSetClipRect(renderer_, &box);
+        SDL_SetClipRect(surface_, &box);
+        if (plan.clear) SDL_FillRect(surface_, &box, clearPixel);
+        for (size_t i = plan.from; i < draws.size() && !withinFailed_; ++i)
+            if (SDL_HasIntersection(&draws[i].box, &box)) makeDraw(draws[i]);
+        SDL_RenderFlush(renderer_);
+        if (withinFailed_) break;
     }
-    frameList_->finish();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetClipRect(surface_, nullptr);
+    within_ = false;
+    return !withinFailed_;
+}
+
+// In a box, a path that cannot be held to it gives up the box.
+bool SdlRenderer::cannotHoldToBox() {
+    if (within_) withinFailed_ = true;
+    return within_;
 }
 
 void SdlRenderer::endFrame() {
@@ -359,6 +399,7 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
                          source, world, quadSize, modulate, blend});
         return;
     }
+    touchCanvas();
     drawPicture(texture, source, world, quadSize, modulate, blend);
 }
 
@@ -392,6 +433,10 @@ void SdlRenderer::drawPicture(const Texture& texture, const Rect& source,
             surfaceTexture->opaqueInterior().w > 0 && sdlSide() &&
             drawAroundInterior(*surfaceTexture, sdlTexture, source, world, quadSize, modulate))
             return;
+        // SDL's copy keeps within a box what it draws whole only unscaled and unmirrored.
+        const bool oneToOne = int(draw.place.w) == draw.source.w &&
+                              int(draw.place.h) == draw.source.h && !draw.flipX && !draw.flipY;
+        if (!oneToOne && cannotHoldToBox()) return;
         if (!sdlSide()) return;
         SDL_SetTextureBlendMode(sdlTexture, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
         drawUpright(sdlTexture, draw);
@@ -399,7 +444,7 @@ void SdlRenderer::drawPicture(const Texture& texture, const Rect& source,
     }
     if (software_ && drawTurned(texture, surfaceTexture, source, world, quadSize, modulate, blend))
         return;
-    if (!sdlSide()) return;
+    if (cannotHoldToBox() || !sdlSide()) return;
     SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
     float xy[8];
     toPixels(world, quadSize, xy);
@@ -552,6 +597,7 @@ bool SdlRenderer::drawTurned(const Texture& picture, const SurfaceTexture* pixel
     if (pixels &&
         drawTurnedDirect(*pixels, srcRect, dst, angle * 180.0 / M_PI, mirrored, modulate, blend))
         return true;
+    if (cannotHoldToBox()) return true;
     SDL_Texture* texture = sdlTextureFor(picture);
     if (!texture) return true;  // nothing can draw it
     SDL_SetTextureBlendMode(texture, sdlBlend(blend));
@@ -592,10 +638,12 @@ void SdlRenderer::fillRect(const AffineTransform& world, Size size, Color4B colo
         frameList_->add({FrameDraw::Kind::Fill, {}, Rect(), world, size, color, blend});
         return;
     }
+    touchCanvas();
     fillNow(world, size, color, blend);
 }
 
 void SdlRenderer::fillNow(const AffineTransform& world, Size size, Color4B color, BlendMode blend) {
+    if (cannotHoldToBox()) return;
     float xy[8];
     toPixels(world, size, xy);
     SDL_Vertex vertices[4];
@@ -652,6 +700,7 @@ void SdlRenderer::popTarget() {
 void SdlRenderer::clearTarget(Color4B color) {
     if (!renderer_ || targets_.empty() || top().discard) return;
     if (targets_.size() == 1) makeFrame();
+    touchCanvas();
     bindTop();
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer_);
@@ -781,6 +830,7 @@ bool SdlRenderer::drawKeptLayer(const Texture& kept, const Rect& placed) {
                          BlendMode::Alpha});
         return true;
     }
+    touchCanvas();
     return drawKeptNow(*layer, placed);
 }
 
@@ -844,6 +894,7 @@ bool SdlRenderer::finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<
         *placed = place;
         return true;
     }
+    touchCanvas();
     const int x = int(layer.pixelRect.minX()), y = int(layer.pixelRect.minY());
     if (!blendOntoCanvas(content.data(), w, h, x, y) && !copyComposite(content, x, y, w, h))
         return false;

@@ -265,15 +265,19 @@ bool TableBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, SDL_
         std::memcpy(&key.colour, pixels->pixels, 4);
     }
     const int x = place.x, y = place.y;
-    const int left = std::max(0, x), top = std::max(0, y);
-    const int right = std::min(canvas->w, x + place.w);
-    const int bottom = std::min(canvas->h, y + place.h);
     // Filling tables costs a probe blit of their size: worth it only for draws at least as large,
     // or a small picture fading over many frames would fill a new table each frame.
-    const long covered = long(std::max(0, right - left)) * std::max(0, bottom - top);
+    const long covered = long(std::max(0, std::min(canvas->w, x + place.w) - std::max(0, x))) *
+                         std::max(0, std::min(canvas->h, y + place.h) - std::max(0, y));
     if (covered < (key.twoSided ? kTwoSidedWorthwhile : kOneSidedWorthwhile)) return false;
+    // Held to the canvas's clip (all of it, or a box of a frame made in parts).
+    const SDL_Rect& clip = canvas->clip_rect;
+    const int left = std::max(clip.x, x), top = std::max(clip.y, y);
+    const int right = std::min(clip.x + clip.w, x + place.w);
+    const int bottom = std::min(clip.y + clip.h, y + place.h);
     const Tables& tables = tablesFor(key);
     if (!tables.exact) return false;
+    if (right <= left || bottom <= top) return true;
     const uint8_t* red = tables.colour[0].data();
     const uint8_t* green = tables.colour[1].data();
     const uint8_t* blue = tables.colour[2].data();
@@ -456,8 +460,9 @@ void walkTurned(const TurnedSource& src, const SDL_Surface* canvas, const Turned
     const int cx = int(turn.centre.x * 65536.0), cy = int(turn.centre.y * 65536.0);
     const int half = 1 << 15;
     const int left = turn.place.x + box.x, top = turn.place.y + box.y;
-    const int fromX = std::max(0, -left), toX = std::min(box.w, canvas->w - left);
-    const int fromY = std::max(0, -top), toY = std::min(box.h, canvas->h - top);
+    const SDL_Rect& clip = canvas->clip_rect;
+    const int fromX = std::max(0, clip.x - left), toX = std::min(box.w, clip.x + clip.w - left);
+    const int fromY = std::max(0, clip.y - top), toY = std::min(box.h, clip.y + clip.h - top);
     for (int y = fromY; y < toY; ++y) {
         const double sx = double(box.x) + 0 + 0.5 - turn.centre.x;
         const double sy = double(box.y) + y + 0.5 - turn.centre.y;
@@ -506,9 +511,10 @@ void turnIntoBox(const TurnedSource& src, const SDL_Surface* canvas,
                  const TurnedBlitter::Turn& turn, std::vector<uint32_t>& box, SDL_Rect& covered) {
     const SDL_Rect whole = turnedBox(src.w, src.h, turn.degrees * (M_PI / 180.0), turn.centre);
     const int left = turn.place.x + whole.x, top = turn.place.y + whole.y;
-    covered.x = std::max(0, left), covered.y = std::max(0, top);
-    covered.w = std::max(0, std::min(left + whole.w, canvas->w) - covered.x);
-    covered.h = std::max(0, std::min(top + whole.h, canvas->h) - covered.y);
+    const SDL_Rect& clip = canvas->clip_rect;
+    covered.x = std::max(clip.x, left), covered.y = std::max(clip.y, top);
+    covered.w = std::max(0, std::min(left + whole.w, clip.x + clip.w) - covered.x);
+    covered.h = std::max(0, std::min(top + whole.h, clip.y + clip.h) - covered.y);
     box.assign(size_t(covered.w) * covered.h, 0);
     walkTurned(src, canvas, turn, [&](int row, int col, const uint8_t* p) {
         std::memcpy(&box[size_t(row - covered.y) * covered.w + size_t(col - covered.x)], p, 4);

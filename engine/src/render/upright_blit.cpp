@@ -204,9 +204,11 @@ void UprightBlitter::blendInto(const SDL_Surface* picture, SDL_Surface* canvas,
                                const UprightDraw& draw, const Placed& placed, Scratch& scratch) {
     const SDL_Rect& dst = placed.dst;
     const SDL_Rect& src = draw.source;
-    const int left = std::max(0, dst.x), top = std::max(0, dst.y);
-    const int right = std::min(canvas->w, dst.x + dst.w);
-    const int bottom = std::min(canvas->h, dst.y + dst.h);
+    // Held to the canvas's clip (all of it, or a box of a frame made in parts).
+    const SDL_Rect& clip = canvas->clip_rect;
+    const int left = std::max(clip.x, dst.x), top = std::max(clip.y, dst.y);
+    const int right = std::min(clip.x + clip.w, dst.x + dst.w);
+    const int bottom = std::min(clip.y + clip.h, dst.y + dst.h);
     if (right <= left || bottom <= top) return;
     if (placed.shape == Shape::Filled) {
         uint32_t colour;

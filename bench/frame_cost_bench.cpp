@@ -83,6 +83,8 @@ void BM_Frame(benchmark::State& state) {
     for (auto _ : state) frame();
     // 1 when the screen was still the one measured at the end.
     state.counters["shown"] = shown(game, screen);
+    // Pictures the renderer had to copy for drawing them itself (its own draws need none).
+    state.counters["sdl_copies"] = double(canvas->picturesCopied());
 }
 // A fixed number of frames: the continue offer counts down ten seconds.
 BENCHMARK(BM_Frame)

@@ -40,7 +40,8 @@ public:
     // Reads and decodes a resource picture on a worker thread, ahead of its first use; the use
     // takes the result, or decodes it then if the worker has not started on it.
     void decodeAhead(const std::string& name);
-    // Takes a picture decoded ahead into the cache when it is ready; true when it is in.
+    // Takes a picture decoded ahead into the cache when it is ready; true when it is in, or
+    // nothing is coming for it.
     bool takeIfDecoded(const std::string& name);
     // Lets go of a picture no screen will show again (its users keep it while they live).
     void release(const std::string& name);

@@ -143,6 +143,13 @@ bool PictureDecoder::ready(const std::string& path) {
     return done_.count(path) != 0;
 }
 
+bool PictureDecoder::expected(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_.count(path) != 0 || current_ == path ||
+           std::any_of(queue_.begin(), queue_.end(),
+                       [&](const auto& e) { return e.first == path; });
+}
+
 void PictureDecoder::forget(const std::string& path) {
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return current_ != path; });

@@ -53,6 +53,8 @@ public:
     std::optional<DecodedPicture> take(const std::string& path);
     // Decoded ahead and waiting to be taken.
     bool ready(const std::string& path);
+    // Asked for and not yet taken or forgotten: queued, being decoded or ready.
+    bool expected(const std::string& path);
     // No longer wanted: dropped from the queue, or its result freed.
     void forget(const std::string& path);
     // Waits until everything asked for is decoded.

@@ -1,5 +1,6 @@
 #include "engine/preloader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -129,8 +130,11 @@ void Preloader::watchScenes() {
         if (it->scene == now) {
             it->ran = true;
         } else if (it->ran) {
-            for (const std::string& picture : it->pictures)
+            for (const std::string& picture : it->pictures) {
                 TextureCache::getInstance().release(picture);
+                decoding_.erase(std::remove(decoding_.begin(), decoding_.end(), picture),
+                                decoding_.end());
+            }
             it = leaving_.erase(it);
             continue;
         }

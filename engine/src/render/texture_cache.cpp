@@ -163,9 +163,12 @@ void TextureCache::decodeAhead(const std::string& name) {
 bool TextureCache::takeIfDecoded(const std::string& name) {
     const std::string full = resolveResource(name);
     if (full.empty() || textures_.count(full)) return true;
-    if (!decoder_->ready(full)) return false;
-    addImage(name);
-    return true;
+    if (decoder_->ready(full)) {
+        addImage(name);
+        return true;
+    }
+    // Nothing more will come of it (let go of, or never asked for).
+    return !decoder_->expected(full);
 }
 
 void TextureCache::release(const std::string& name) {

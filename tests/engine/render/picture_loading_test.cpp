@@ -198,7 +198,12 @@ TEST_F(DecodeAheadTest, APictureNeededBeforeTheWorkerGetsToItIsDecodedOnTheSpot)
 TEST_F(DecodeAheadTest, AScreenThatWillNotComeBackLetsGoOfItsPictures) {
     picture("UI/once.png", 12, 12);
     picture("UI/kept.png", 6, 6);
-    Preloader::getInstance().releaseWhenLeaving("Once", {"UI/once.png"});
+    picture("UI/unshown.png", 9, 9);
+    Preloader& preloader = Preloader::getInstance();
+    preloader.releaseWhenLeaving("Once", {"UI/once.png", "UI/unshown.png"});
+    // Queued for that screen, never shown there: let go of too, and nothing waits for it.
+    preloader.addPicture("UI/unshown.png");
+    preloader.loadInFrames(0.004);
     Scene* once = Scene::create();
     once->setName("Once");
     RefPtr<Sprite> holder(Sprite::create("UI/once.png"));
@@ -211,7 +216,12 @@ TEST_F(DecodeAheadTest, AScreenThatWillNotComeBackLetsGoOfItsPictures) {
     Director::getInstance()->replaceScene(next);
     step(2);
     EXPECT_EQ(cache.getTextureForKey("UI/once.png"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("UI/unshown.png"), nullptr);
     EXPECT_NE(cache.getTextureForKey("UI/kept.png"), nullptr);
+    EXPECT_EQ(preloader.pending(), 0u);
+    const uint64_t decodedHere = cache.picturesDecodedHere();
+    preloader.loadAll();
+    EXPECT_EQ(cache.picturesDecodedHere(), decodedHere);
     // Who still shows it keeps it; asked for again, it is read again.
     EXPECT_EQ(holder->getContentSize(), Size(12, 12));
     const uint64_t here = cache.picturesDecodedHere();

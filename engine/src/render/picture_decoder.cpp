@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
 #include <vector>
 
+#include "engine/log.h"
 #include "engine/picture_header.h"
 
 namespace engine {
@@ -115,12 +117,21 @@ void PictureDecoder::ahead(const std::string& path, bool outside) {
     if (done_.count(path) || current_ == path) return;
     if (std::any_of(queue_.begin(), queue_.end(), [&](const auto& e) { return e.first == path; }))
         return;
-    queue_.emplace_back(path, outside);
+    if (noWorker_) return;
     if (!worker_.joinable()) {
         // The decoders' libraries are set up here, once, rather than lazily on the worker.
         IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-        worker_ = std::thread(&PictureDecoder::run, this);
+        try {
+            worker_ = std::thread(&PictureDecoder::run, this);
+        } catch (const std::system_error& error) {
+            // Without a worker every picture is decoded when it is needed, as it would be.
+            platformLog(LogLevel::Warn, "resources", "no thread to decode pictures ahead: %s",
+                        error.what());
+            noWorker_ = true;
+            return;
+        }
     }
+    queue_.emplace_back(path, outside);
     wake_.notify_one();
 }
 

@@ -72,6 +72,7 @@ private:
     std::string current_;  // being decoded now
     std::unordered_map<std::string, DecodedPicture> done_;
     bool stopping_ = false;
+    bool noWorker_ = false;  // none could be started: everything is decoded when needed
     std::thread worker_;
     std::atomic<uint64_t> decoded_{0};
 };

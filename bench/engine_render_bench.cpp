@@ -1,4 +1,6 @@
-// Frame cost of the software renderer: 1,000 sprites into a 640 x 960 canvas.
+// Frame cost of the software renderer: 1,000 sprites into a 640 x 960 canvas. Each benchmark
+// draws the same frame again and again, so the canvas's reuse of unchanged frames is off: every
+// draw is made every time.
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +50,7 @@ Scene* spriteScene(int count, bool turned, Texture* texture) {
 
 void drawFrames(benchmark::State& state, bool turned) {
     auto renderer = SdlRenderer::createOffscreen(640, 960);
+    renderer->useFrameReuse(false);  // the same frame again: every draw made each time
     RefPtr<Texture> texture = picture(48, 48);
     RefPtr<Scene> scene(spriteScene(int(state.range(0)), turned, texture.get()));
     AutoreleasePool::instance().clear();
@@ -64,6 +67,7 @@ void BM_SpritesTurned(benchmark::State& state) { drawFrames(state, true); }
 
 void BM_ClippedGauges(benchmark::State& state) {
     auto renderer = SdlRenderer::createOffscreen(640, 960);
+    renderer->useFrameReuse(false);  // the same frame again: every draw made each time
     RefPtr<Texture> texture = picture(100, 100);
     RefPtr<Scene> scene(Scene::create());
     for (int i = 0; i < state.range(0); ++i) {
@@ -87,6 +91,7 @@ void BM_ClippedGauges(benchmark::State& state) {
 
 void BM_LabelRasterise(benchmark::State& state) {
     auto renderer = SdlRenderer::createOffscreen(640, 960);
+    renderer->useFrameReuse(false);  // the same frame again: every draw made each time
     RefPtr<Label> label(Label::createWithTTF("SCORE 0", "fonts/AGENCYB.TTF", 30));
     int score = 0;
     for (auto _ : state) {
@@ -102,6 +107,7 @@ void BM_LabelRasterise(benchmark::State& state) {
 // opacity. Argument 1: through the blend tables; 0: SDL's own blitter (the reference).
 void BM_FullCanvasLayers(benchmark::State& state) {
     auto renderer = SdlRenderer::createOffscreen(640, 960);
+    renderer->useFrameReuse(false);  // the same frame again: every draw made each time
     renderer->useBlendTables(state.range(0) != 0);
     Image glowImage, shadeImage, dotImage;
     glowImage.width = 640, glowImage.height = 960;
@@ -134,6 +140,7 @@ void BM_FullCanvasLayers(benchmark::State& state) {
 // copy (the reference).
 void BM_TurnedParts(benchmark::State& state) {
     auto renderer = SdlRenderer::createOffscreen(640, 960);
+    renderer->useFrameReuse(false);  // the same frame again: every draw made each time
     renderer->useBlendTables(state.range(0) != 0);
     Image part;
     part.width = 260, part.height = 200;

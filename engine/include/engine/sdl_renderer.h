@@ -20,6 +20,12 @@ namespace engine {
 class SurfaceTexture;
 class TableBlitter;
 class TurnedBlitter;
+class UprightBlitter;
+struct UprightDraw;
+class FrameList;
+struct FrameDraw;
+struct FrameListPlan;
+class KeptLayerTexture;
 
 // SDL2 renderer. Two forms: off-screen (a software surface; no display needed) and windowed
 // (a GPU renderer when there is one, else software). Both draw the frame into a canvas of
@@ -40,8 +46,10 @@ public:
                      Size quadSize, Color4B modulate, BlendMode blend) override;
     void fillRect(const AffineTransform& world, Size size, Color4B color, BlendMode blend) override;
 
+    // Only a window's renderer draws pictures from its own copy: the off-screen canvas draws
+    // them from the engine's pixels and makes a copy only for draws it leaves to SDL.
     void prepareTexture(const Texture& texture) override {
-        if (renderer_) sdlTextureFor(texture);
+        if (renderer_ && !surface_) sdlTextureFor(texture);
     }
     RefPtr<Texture> createTargetTexture(int width, int height) override;
     bool pushTarget(Texture& target) override;
@@ -72,11 +80,27 @@ public:
     // Full-canvas layers of one colour and opaque pictures blend through tables, and turned
     // pictures in one pass, on the off-screen canvas (same pixels as SDL's blitter, checked);
     // off, SDL draws them itself.
-    void useBlendTables(bool on) { blendTables_ = on; }
+    void useBlendTables(bool on) {
+        blendTables_ = on;
+        canvasHoldsLast_ = false;
+    }
+    // The off-screen canvas drops what an opaque full-canvas picture hides and remakes only
+    // what changed since the last frame (same pixels); off, every frame is made whole.
+    void useFrameReuse(bool on) {
+        frameReuse_ = on;
+        canvasHoldsLast_ = false;
+    }
     uint64_t id() const { return id_; }
 
     // The texture's SDL side for this renderer (uploaded on first use); null when it cannot.
     SDL_Texture* sdlTextureFor(const Texture& texture);
+    // How many pictures this renderer has copied for drawing them itself: the off-screen canvas
+    // draws what its own paths take from the engine's one copy.
+    uint64_t picturesCopied() const { return picturesCopied_; }
+    // Draws dropped under opaque full-canvas pictures, and draws not made again because the
+    // frame before made the same, over the renderer's life.
+    uint64_t coveredDraws() const;
+    uint64_t keptDraws() const;
 
 private:
     struct TargetEntry {
@@ -96,23 +120,37 @@ private:
         Rect pixelRect;  // on the parent entry, in its pixels (y down)
     };
 
-    SdlRenderer() = default;
+    SdlRenderer();
     bool setup(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface* surface, int canvasW,
                int canvasH);
     void bindTop();
+    // Draws onto the off-screen canvas are taken down and made at the frame's end.
+    bool deferring() const;
+    void touchCanvas();
+    void makeFrame();
+    void makeDraw(const FrameDraw& draw);
+    void makeWhole(const FrameListPlan& plan);
+    bool makeWithin(const FrameListPlan& plan);
+    bool cannotHoldToBox();
+    void drawPicture(const Texture& texture, const Rect& source, const AffineTransform& world,
+                     Size quadSize, Color4B modulate, BlendMode blend);
+    void fillNow(const AffineTransform& world, Size size, Color4B color, BlendMode blend);
+    bool drawKeptNow(const KeptLayerTexture& kept, const Rect& placed);
     const TargetEntry& top() const { return targets_.back(); }
     void toPixels(const AffineTransform& world, Size size, float* xy) const;
     // The quad lies wholly off the current target.
     bool outsideTarget(const AffineTransform& world, Size size) const;
-    void drawUpright(SDL_Texture* texture, const Rect& source, const AffineTransform& world,
-                     Size quadSize, Color4B modulate);
+    UprightDraw uprightDraw(const Rect& source, const AffineTransform& world, Size quadSize) const;
+    void drawUpright(SDL_Texture* texture, const UprightDraw& draw);
+    // An upright picture blended here straight into the off-screen canvas.
+    bool drawUprightOwn(const SurfaceTexture& picture, const UprightDraw& draw);
     bool drawAroundInterior(const SurfaceTexture& picture, SDL_Texture* texture, const Rect& source,
                             const AffineTransform& world, Size quadSize, Color4B modulate);
     // A whole picture 1:1 at whole pixels straight into the off-screen canvas, through tables.
     bool drawByTables(const SurfaceTexture& picture, const Rect& source,
                       const AffineTransform& world, Size quadSize, Color4B modulate,
                       BlendMode blend);
-    bool drawTurned(SDL_Texture* texture, const SurfaceTexture* picture, const Rect& source,
+    bool drawTurned(const Texture& picture, const SurfaceTexture* pixels, const Rect& source,
                     const AffineTransform& world, Size quadSize, Color4B modulate, BlendMode blend);
     // A turned picture blended in one pass straight into the off-screen canvas.
     bool drawTurnedDirect(const SurfaceTexture& picture, const SDL_Rect& source,
@@ -138,11 +176,18 @@ private:
     int canvasW_ = 0, canvasH_ = 0;
     bool software_ = false;
     bool blendTables_ = true;
+    bool frameReuse_ = true;
+    bool canvasHoldsLast_ = false;  // the canvas shows the frame the frame list made last
+    bool within_ = false;           // making a frame within boxes
+    bool withinFailed_ = false;
+    uint64_t picturesCopied_ = 0;
     std::vector<TargetEntry> targets_;
     std::vector<LayerEntry> layers_;
     std::vector<std::pair<RefPtr<Texture>, bool>> layerPool_;
     std::unique_ptr<TableBlitter> tableBlitter_;
     std::unique_ptr<TurnedBlitter> turnedBlitter_;
+    std::unique_ptr<UprightBlitter> uprightBlitter_;
+    std::unique_ptr<FrameList> frameList_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/input_queue.h"
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
+#include "engine/preloader.h"
 #include "engine/ref.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
@@ -225,6 +226,8 @@ void Director::drawScene(Renderer& renderer) {
 }
 
 void Director::end() {
+    // Nothing is decoded ahead for a game that is over (and no worker outlives the libraries).
+    Preloader::getInstance().stop();
     if (request_.scene) std::exchange(request_, Request{}).scene->release();
     if (fade_.next) fade_.next->release();
     fade_ = Fade{};

@@ -147,8 +147,10 @@ bool blendLayerOnto(SDL_Surface* canvas, const uint8_t* rgba, int w, int h, int 
     if (!canvas || !rgba || canvas->format->format != SDL_PIXELFORMAT_ARGB8888 ||
         !layerBlendMatchesRenderer())
         return false;
-    const int x0 = std::max(0, x), y0 = std::max(0, y);
-    const int x1 = std::min(canvas->w, x + w), y1 = std::min(canvas->h, y + h);
+    // Held to the canvas's clip (all of it, or a box of a frame made in parts).
+    const SDL_Rect& clip = canvas->clip_rect;
+    const int x0 = std::max(clip.x, x), y0 = std::max(clip.y, y);
+    const int x1 = std::min(clip.x + clip.w, x + w), y1 = std::min(clip.y + clip.h, y + h);
     if (x1 <= x0 || y1 <= y0) return true;
     auto* pixels = static_cast<uint32_t*>(canvas->pixels);
     const int pitch = canvas->pitch / 4;

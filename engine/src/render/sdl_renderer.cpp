@@ -9,9 +9,11 @@
 
 #include "engine/log.h"
 #include "engine/window_mapping.h"
+#include "frame_list.h"
 #include "layer_blend.h"
 #include "sdl_texture.h"
 #include "table_blit.h"
+#include "upright_blit.h"
 
 namespace engine {
 namespace {
@@ -152,7 +154,10 @@ bool SdlRenderer::setup(SDL_Window* window, SDL_Renderer* renderer, SDL_Surface*
     return canvasW_ > 0;
 }
 
+SdlRenderer::SdlRenderer() : frameList_(std::make_unique<FrameList>()) {}
+
 SdlRenderer::~SdlRenderer() {
+    frameList_->reset();
     layerPool_.clear();
     layers_.clear();
     targets_.clear();
@@ -167,6 +172,8 @@ void SdlRenderer::resizeCanvas(int width, int height) {
     height = std::max(1, height);
     targets_.clear();
     layers_.clear();
+    frameList_->reset();
+    canvasHoldsLast_ = false;
     if (surface_) {
         if (surface_->w != width || surface_->h != height) {
             // A software renderer is tied to its surface: a new canvas needs a new renderer.
@@ -226,6 +233,7 @@ Size SdlRenderer::windowSize() const {
 
 void SdlRenderer::beginFrame(Color4B clear) {
     if (!renderer_ || targets_.empty()) return;
+    makeFrame();  // a frame that never ended
     if (targets_.size() != 1 || !layers_.empty()) {
         platformLog(LogLevel::Warn, "render", "unbalanced targets at frame start; reset");
         for (auto& layer : layers_) {
@@ -236,13 +244,93 @@ void SdlRenderer::beginFrame(Color4B clear) {
         targets_.resize(1);
     }
     bindTop();
+    if (surface_ && blendTables_) {
+        frameList_->begin(clear, canvasW_, canvasH_);
+        return;
+    }
+    touchCanvas();
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
+}
+
+uint64_t SdlRenderer::coveredDraws() const { return frameList_->coveredDraws(); }
+uint64_t SdlRenderer::keptDraws() const { return frameList_->keptDraws(); }
+
+bool SdlRenderer::deferring() const { return frameList_->open() && targets_.size() == 1; }
+
+// The canvas drawn on outside a frame's making no longer shows the last frame.
+void SdlRenderer::touchCanvas() {
+    if (targets_.size() == 1) canvasHoldsLast_ = false;
+}
+
+// The frame's draws onto the canvas, made now: what a cover hides is dropped, and where the
+// frame repeats the last one only the boxes it changes are made again.
+void SdlRenderer::makeFrame() {
+    if (!frameList_->open()) return;
+    FrameList::Plan plan = frameList_->plan(canvasHoldsLast_);
+    if (!frameReuse_) plan = FrameList::Plan();
+    frameList_->close();  // the draws below go straight onto the canvas
+    bindTop();
+    if (!plan.partial || !makeWithin(plan)) makeWhole(plan);
+    canvasHoldsLast_ = true;
+    frameList_->finish();
+}
+
+void SdlRenderer::makeDraw(const FrameDraw& d) {
+    if (d.kind == FrameDraw::Kind::Picture) {
+        drawPicture(*d.texture, d.source, d.world, d.size, d.color, d.blend);
+    } else if (d.kind == FrameDraw::Kind::Fill) {
+        fillNow(d.world, d.size, d.color, d.blend);
+    } else {
+        drawKeptNow(static_cast<const KeptLayerTexture&>(*d.texture), d.source);
+    }
+}
+
+void SdlRenderer::makeWhole(const FrameList::Plan& plan) {
+    if (plan.clear) {
+        const Color4B clear = frameList_->clearColour();
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(renderer_);
+    }
+    const std::vector<FrameDraw>& draws = frameList_->draws();
+    for (size_t i = plan.from; i < draws.size(); ++i) makeDraw(draws[i]);
+}
+
+// Each box cleared and made again from every draw that reaches it, each draw held within the
+// box. False, with the canvas to be made whole, where a draw would take a path of SDL's that
+// does not give within a box what it gives whole (scaling, turning, triangles).
+bool SdlRenderer::makeWithin(const FrameList::Plan& plan) {
+    const std::vector<FrameDraw>& draws = frameList_->draws();
+    const Color4B clear = frameList_->clearColour();
+    const Uint32 clearPixel = SDL_MapRGBA(surface_->format, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFlush(renderer_);
+    within_ = true;
+    withinFailed_ = false;
+    for (const SDL_Rect& box : plan.boxes) {
+        SDL_RenderSetClipRect(renderer_, &box);
+        SDL_SetClipRect(surface_, &box);
+        if (plan.clear) SDL_FillRect(surface_, &box, clearPixel);
+        for (size_t i = plan.from; i < draws.size() && !withinFailed_; ++i)
+            if (SDL_HasIntersection(&draws[i].box, &box)) makeDraw(draws[i]);
+        SDL_RenderFlush(renderer_);
+        if (withinFailed_) break;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetClipRect(surface_, nullptr);
+    within_ = false;
+    return !withinFailed_;
+}
+
+// In a box, a path that cannot be held to it gives up the box.
+bool SdlRenderer::cannotHoldToBox() {
+    if (within_) withinFailed_ = true;
+    return within_;
 }
 
 void SdlRenderer::endFrame() {
     if (!renderer_) return;
     if (!window_) {
+        makeFrame();
         SDL_RenderFlush(renderer_);
         return;
     }
@@ -272,6 +360,7 @@ void SdlRenderer::toPixels(const AffineTransform& world, Size size, float* xy) c
 
 SDL_Texture* SdlRenderer::sdlTextureFor(const Texture& texture) {
     if (auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(&texture)) {
+        if (!surfaceTexture->hasCopyFor(id_)) ++picturesCopied_;
         return const_cast<SurfaceTexture*>(surfaceTexture)->uploadFor(renderer_, id_);
     }
     if (auto* target = dynamic_cast<const TargetTexture*>(&texture)) {
@@ -304,9 +393,20 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
                               BlendMode blend) {
     if (!renderer_ || targets_.empty() || top().discard || drawsNothing(modulate, blend)) return;
     if (outsideTarget(world, quadSize)) return;
-    SDL_Texture* sdlTexture = sdlTextureFor(texture);
+    if (texture.pixelWidth() <= 0 || texture.pixelHeight() <= 0) return;
+    if (deferring()) {
+        frameList_->add({FrameDraw::Kind::Picture, RefPtr<Texture>(const_cast<Texture*>(&texture)),
+                         source, world, quadSize, modulate, blend});
+        return;
+    }
+    touchCanvas();
+    drawPicture(texture, source, world, quadSize, modulate, blend);
+}
+
+void SdlRenderer::drawPicture(const Texture& texture, const Rect& source,
+                              const AffineTransform& world, Size quadSize, Color4B modulate,
+                              BlendMode blend) {
     int texW = texture.pixelWidth(), texH = texture.pixelHeight();
-    if (!sdlTexture || texW <= 0 || texH <= 0) return;
     // An opaque picture at full opacity covers what is under it: a plain copy does the same.
     // Only upright: a turned copy's edge pixels are blended, not copied.
     auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(&texture);
@@ -316,17 +416,36 @@ void SdlRenderer::drawTexture(const Texture& texture, const Rect& source,
     if (!copy && surfaceTexture &&
         drawByTables(*surfaceTexture, source, world, quadSize, modulate, blend))
         return;
-    if (!copy && blend == BlendMode::Alpha && surfaceTexture &&
-        drawAroundInterior(*surfaceTexture, sdlTexture, source, world, quadSize, modulate))
-        return;
-    SDL_SetTextureBlendMode(sdlTexture, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
+    // The renderer's own copy of the picture is made only for the draws below that need it.
+    SDL_Texture* sdlTexture = nullptr;
+    auto sdlSide = [&] { return sdlTexture ? sdlTexture : (sdlTexture = sdlTextureFor(texture)); };
     if (upright) {
-        drawUpright(sdlTexture, source, world, quadSize, modulate);
+        UprightDraw draw = uprightDraw(source, world, quadSize);
+        draw.modulate = modulate;
+        draw.blend = blend;
+        draw.copy = copy;
+        if (surfaceTexture) {
+            draw.interior = surfaceTexture->opaqueInterior();
+            draw.uniform = surfaceTexture->uniform();
+        }
+        if (surfaceTexture && drawUprightOwn(*surfaceTexture, draw)) return;
+        if (!copy && blend == BlendMode::Alpha && surfaceTexture &&
+            surfaceTexture->opaqueInterior().w > 0 && sdlSide() &&
+            drawAroundInterior(*surfaceTexture, sdlTexture, source, world, quadSize, modulate))
+            return;
+        // SDL's copy keeps within a box what it draws whole only unscaled and unmirrored.
+        const bool oneToOne = int(draw.place.w) == draw.source.w &&
+                              int(draw.place.h) == draw.source.h && !draw.flipX && !draw.flipY;
+        if (!oneToOne && cannotHoldToBox()) return;
+        if (!sdlSide()) return;
+        SDL_SetTextureBlendMode(sdlTexture, copy ? SDL_BLENDMODE_NONE : sdlBlend(blend));
+        drawUpright(sdlTexture, draw);
         return;
     }
-    if (software_ &&
-        drawTurned(sdlTexture, surfaceTexture, source, world, quadSize, modulate, blend))
+    if (software_ && drawTurned(texture, surfaceTexture, source, world, quadSize, modulate, blend))
         return;
+    if (cannotHoldToBox() || !sdlSide()) return;
+    SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
     float xy[8];
     toPixels(world, quadSize, xy);
     float u0 = source.minX() / texW, u1 = source.maxX() / texW;
@@ -408,40 +527,56 @@ bool SdlRenderer::drawByTables(const SurfaceTexture& picture, const Rect& source
 
 // Unrotated quads go through the plain copy, which the software renderer blits far faster
 // than triangles. Mirroring (negative scale or a reversed source) becomes a flip.
-void SdlRenderer::drawUpright(SDL_Texture* texture, const Rect& source,
-                              const AffineTransform& world, Size quadSize, Color4B modulate) {
+UprightDraw SdlRenderer::uprightDraw(const Rect& source, const AffineTransform& world,
+                                     Size quadSize) const {
     const TargetEntry& t = top();
     float x0 = world.tx - t.originX;
     float x1 = world.a * quadSize.width + world.tx - t.originX;
     float yBottom = float(t.height) - (world.ty - t.originY);
     float yTop = float(t.height) - (world.d * quadSize.height + world.ty - t.originY);
-    int flip = SDL_FLIP_NONE;
-    if (x1 < x0) std::swap(x0, x1), flip ^= SDL_FLIP_HORIZONTAL;
-    if (yBottom < yTop) std::swap(yTop, yBottom), flip ^= SDL_FLIP_VERTICAL;
+    UprightDraw draw;
+    if (x1 < x0) std::swap(x0, x1), draw.flipX = !draw.flipX;
+    if (yBottom < yTop) std::swap(yTop, yBottom), draw.flipY = !draw.flipY;
     Rect src = source;
     if (src.size.width < 0)
         src = Rect(src.maxX(), src.minY(), -src.size.width, src.size.height),
-        flip ^= SDL_FLIP_HORIZONTAL;
+        draw.flipX = !draw.flipX;
     if (src.size.height < 0)
         src = Rect(src.minX(), src.maxY(), src.size.width, -src.size.height),
-        flip ^= SDL_FLIP_VERTICAL;
-    SDL_Rect srcRect{int(std::lround(src.minX())), int(std::lround(src.minY())),
-                     int(std::lround(src.size.width)), int(std::lround(src.size.height))};
-    SDL_FRect dst{x0, yTop, x1 - x0, yBottom - yTop};
+        draw.flipY = !draw.flipY;
+    draw.source = {int(std::lround(src.minX())), int(std::lround(src.minY())),
+                   int(std::lround(src.size.width)), int(std::lround(src.size.height))};
+    draw.place = {x0, yTop, x1 - x0, yBottom - yTop};
+    return draw;
+}
+
+void SdlRenderer::drawUpright(SDL_Texture* texture, const UprightDraw& draw) {
+    const Color4B modulate = draw.modulate;
     SDL_SetTextureColorMod(texture, modulate.r, modulate.g, modulate.b);
     SDL_SetTextureAlphaMod(texture, modulate.a);
+    const int flip = (draw.flipX ? SDL_FLIP_HORIZONTAL : 0) | (draw.flipY ? SDL_FLIP_VERTICAL : 0);
     if (flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(renderer_, texture, &srcRect, &dst);
+        SDL_RenderCopyF(renderer_, texture, &draw.source, &draw.place);
     } else {
-        SDL_RenderCopyExF(renderer_, texture, &srcRect, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        SDL_RenderCopyExF(renderer_, texture, &draw.source, &draw.place, 0, nullptr,
+                          SDL_RendererFlip(flip));
     }
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
 }
 
+// The generic blitter spends a few nanoseconds a pixel on every blended copy; on the off-screen
+// canvas the same pixels are blended here, four at a time.
+bool SdlRenderer::drawUprightOwn(const SurfaceTexture& picture, const UprightDraw& draw) {
+    if (!blendTables_ || !surface_ || targets_.size() != 1 || top().texture) return false;
+    if (!uprightBlitter_) uprightBlitter_ = std::make_unique<UprightBlitter>();
+    SDL_RenderFlush(renderer_);
+    return uprightBlitter_->draw(picture.surface(), surface_, draw);
+}
+
 // The software renderer rotates a whole picture much faster than it fills triangles, so turned
 // quads without skew go through the rotating copy there.
-bool SdlRenderer::drawTurned(SDL_Texture* texture, const SurfaceTexture* picture,
+bool SdlRenderer::drawTurned(const Texture& picture, const SurfaceTexture* pixels,
                              const Rect& source, const AffineTransform& world, Size quadSize,
                              Color4B modulate, BlendMode blend) {
     if (source.size.width <= 0 || source.size.height <= 0) return false;
@@ -459,9 +594,13 @@ bool SdlRenderer::drawTurned(SDL_Texture* texture, const SurfaceTexture* picture
     SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
     SDL_Rect srcRect{int(std::lround(source.minX())), int(std::lround(source.minY())),
                      int(std::lround(source.size.width)), int(std::lround(source.size.height))};
-    if (picture &&
-        drawTurnedDirect(*picture, srcRect, dst, angle * 180.0 / M_PI, mirrored, modulate, blend))
+    if (pixels &&
+        drawTurnedDirect(*pixels, srcRect, dst, angle * 180.0 / M_PI, mirrored, modulate, blend))
         return true;
+    if (cannotHoldToBox()) return true;
+    SDL_Texture* texture = sdlTextureFor(picture);
+    if (!texture) return true;  // nothing can draw it
+    SDL_SetTextureBlendMode(texture, sdlBlend(blend));
     SDL_SetTextureColorMod(texture, modulate.r, modulate.g, modulate.b);
     SDL_SetTextureAlphaMod(texture, modulate.a);
     SDL_RenderCopyExF(renderer_, texture, &srcRect, &dst, angle * 180.0 / M_PI, nullptr,
@@ -495,6 +634,16 @@ void SdlRenderer::fillRect(const AffineTransform& world, Size size, Color4B colo
                            BlendMode blend) {
     if (!renderer_ || targets_.empty() || top().discard || drawsNothing(color, blend)) return;
     if (outsideTarget(world, size)) return;
+    if (deferring()) {
+        frameList_->add({FrameDraw::Kind::Fill, {}, Rect(), world, size, color, blend});
+        return;
+    }
+    touchCanvas();
+    fillNow(world, size, color, blend);
+}
+
+void SdlRenderer::fillNow(const AffineTransform& world, Size size, Color4B color, BlendMode blend) {
+    if (cannotHoldToBox()) return;
     float xy[8];
     toPixels(world, size, xy);
     SDL_Vertex vertices[4];
@@ -550,6 +699,8 @@ void SdlRenderer::popTarget() {
 
 void SdlRenderer::clearTarget(Color4B color) {
     if (!renderer_ || targets_.empty() || top().discard) return;
+    if (targets_.size() == 1) makeFrame();
+    touchCanvas();
     bindTop();
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
     SDL_RenderClear(renderer_);
@@ -558,6 +709,7 @@ void SdlRenderer::clearTarget(Color4B color) {
 // The current target in its own layout: a plain copy, where RGBA costs a conversion.
 bool SdlRenderer::readTop(std::vector<uint32_t>& argb, int& width, int& height) {
     if (!renderer_ || targets_.empty() || top().discard) return false;
+    if (targets_.size() == 1) makeFrame();
     bindTop();
     width = top().width;
     height = top().height;
@@ -571,6 +723,7 @@ bool SdlRenderer::readTop(std::vector<uint32_t>& argb, int& width, int& height) 
 
 bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (!renderer_ || targets_.empty() || top().discard) return false;
+    if (targets_.size() == 1) makeFrame();
     bindTop();
     width = top().width;
     height = top().height;
@@ -667,6 +820,22 @@ bool SdlRenderer::drawKeptLayer(const Texture& kept, const Rect& placed) {
     auto* layer = dynamic_cast<const KeptLayerTexture*>(&kept);
     if (!renderer_ || targets_.empty() || !layer || layer->rendererId() != id_) return false;
     if (top().discard) return true;
+    if (deferring()) {
+        frameList_->add({FrameDraw::Kind::KeptLayer,
+                         RefPtr<Texture>(const_cast<KeptLayerTexture*>(layer)),
+                         placed,
+                         {},
+                         {},
+                         {},
+                         BlendMode::Alpha});
+        return true;
+    }
+    touchCanvas();
+    return drawKeptNow(*layer, placed);
+}
+
+bool SdlRenderer::drawKeptNow(const KeptLayerTexture& kept, const Rect& placed) {
+    const KeptLayerTexture* layer = &kept;
     const TargetEntry& t = top();
     const int w = layer->pixelWidth(), h = layer->pixelHeight();
     SDL_Rect src{0, 0, w, h};
@@ -711,16 +880,28 @@ bool SdlRenderer::finishMaskedLayer(float alphaThreshold, bool inverted, RefPtr<
     if (!ok) return false;
 
     std::vector<uint8_t> content = maskedLayer(drawn, mask, alphaThreshold, inverted);
+    const TargetEntry& t = top();
+    const Rect place(t.originX + layer.pixelRect.minX(),
+                     t.originY + float(t.height) - layer.pixelRect.minY() - float(h), float(w),
+                     float(h));
+    if (deferring()) {
+        // Mixed into the canvas with the frame's other draws, as a kept layer.
+        RefPtr<Texture> result(new KeptLayerTexture(w, h, id_, std::move(content)));
+        result->release();
+        frameList_->add({FrameDraw::Kind::KeptLayer, result, place, {}, {}, {}, BlendMode::Alpha});
+        if (!kept) return false;
+        *kept = result;
+        *placed = place;
+        return true;
+    }
+    touchCanvas();
     const int x = int(layer.pixelRect.minX()), y = int(layer.pixelRect.minY());
     if (!blendOntoCanvas(content.data(), w, h, x, y) && !copyComposite(content, x, y, w, h))
         return false;
     if (!kept) return false;
     *kept = RefPtr<Texture>(new KeptLayerTexture(w, h, id_, std::move(content)));
     (*kept)->release();
-    const TargetEntry& t = top();
-    *placed =
-        Rect(t.originX + layer.pixelRect.minX(),
-             t.originY + float(t.height) - layer.pixelRect.minY() - float(h), float(w), float(h));
+    *placed = place;
     return true;
 }
 

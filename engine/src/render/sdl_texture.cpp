@@ -15,12 +15,12 @@ bool allOpaque(const SDL_Surface* surface) {
     for (int row = 0; row < surface->h; ++row) {
         const auto* p = static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch;
         for (int x = 0; x < surface->w; ++x)
-            if (p[x * 4 + 3] != 255) return false;
+            if (p[x * 4 + kAlphaByte] != 255) return false;
     }
     return true;
 }
 
-// Every pixel the same colour and opacity (RGBA32 bytes).
+// Every pixel the same colour and opacity.
 bool allSame(const SDL_Surface* surface) {
     if (surface->w <= 0 || surface->h <= 0) return false;
     const auto* first = static_cast<const uint8_t*>(surface->pixels);
@@ -33,7 +33,7 @@ bool allSame(const SDL_Surface* surface) {
 }
 
 uint8_t alphaAt(const SDL_Surface* surface, int x, int y) {
-    return static_cast<const uint8_t*>(surface->pixels)[y * surface->pitch + x * 4 + 3];
+    return static_cast<const uint8_t*>(surface->pixels)[y * surface->pitch + x * 4 + kAlphaByte];
 }
 
 // Grown from the middle: the opaque run across the middle row, then every row above and below
@@ -60,20 +60,35 @@ SDL_Rect findOpaqueInterior(const SDL_Surface* surface) {
 
 }  // namespace
 
+SDL_Surface* toCanvasLayout(SDL_Surface* surface) {
+    if (!surface || surface->format->format == SDL_PIXELFORMAT_ARGB8888) return surface;
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    return converted;
+}
+
+PictureTraits examinePixels(const SDL_Surface* surface) {
+    PictureTraits traits;
+    if (!surface) return traits;
+    traits.opaque = allOpaque(surface);
+    if (!traits.opaque) traits.interior = findOpaqueInterior(surface);
+    traits.uniform = allSame(surface);
+    return traits;
+}
+
 RefPtr<Texture> SurfaceTexture::adopt(SDL_Surface* surface, bool placeholder) {
+    surface = toCanvasLayout(surface);
     if (!surface) return {};
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(surface);
-        if (!converted) return {};
-        surface = converted;
-    }
+    RefPtr<Texture> handle = adoptExamined(surface, examinePixels(surface));
+    static_cast<SurfaceTexture*>(handle.get())->placeholder_ = placeholder;
+    return handle;
+}
+
+RefPtr<Texture> SurfaceTexture::adoptExamined(SDL_Surface* surface, const PictureTraits& traits) {
+    if (!surface) return {};
     auto* texture = new SurfaceTexture();
     texture->surface_ = surface;
-    texture->placeholder_ = placeholder;
-    texture->opaque_ = allOpaque(surface);
-    if (!texture->opaque_) texture->interior_ = findOpaqueInterior(surface);
-    texture->uniform_ = allSame(surface);
+    texture->traits_ = traits;
     static uint64_t lastSerial = 0;
     texture->serial_ = ++lastSerial;
     RefPtr<Texture> handle(texture);
@@ -90,13 +105,14 @@ SDL_Texture* SurfaceTexture::uploadFor(SDL_Renderer* renderer, uint64_t renderer
     if (uploaded_ && uploadedFor_ == rendererId) return uploaded_;
     if (uploaded_ && rendererAlive(uploadedFor_)) SDL_DestroyTexture(uploaded_);
     uploaded_ = nullptr;
-    // Uploaded in the renderers' native layout, so drawing needs no conversion.
-    if (SDL_Surface* native =
-            surface_ ? SDL_ConvertSurfaceFormat(surface_, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr) {
+    // The pixels are in the renderers' native layout already: drawing converts nothing.
+    if (surface_) {
         uploaded_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                      native->w, native->h);
-        if (uploaded_) SDL_UpdateTexture(uploaded_, nullptr, native->pixels, native->pitch);
-        SDL_FreeSurface(native);
+                                      surface_->w, surface_->h);
+        if (uploaded_ && SDL_UpdateTexture(uploaded_, nullptr, surface_->pixels, surface_->pitch)) {
+            SDL_DestroyTexture(uploaded_);
+            uploaded_ = nullptr;
+        }
     }
     uploadedFor_ = rendererId;
     if (!uploaded_)
@@ -153,9 +169,14 @@ Image textureImage(const Texture& texture) {
     image.height = surface->h;
     image.rgba.resize(size_t(surface->w) * surface->h * 4);
     for (int row = 0; row < surface->h; ++row) {
-        std::memcpy(image.rgba.data() + size_t(row) * surface->w * 4,
-                    static_cast<uint8_t*>(surface->pixels) + row * surface->pitch,
-                    size_t(surface->w) * 4);
+        const auto* in = static_cast<const uint8_t*>(surface->pixels) + row * surface->pitch;
+        uint8_t* out = image.rgba.data() + size_t(row) * surface->w * 4;
+        for (int x = 0; x < surface->w; ++x, in += 4, out += 4) {
+            out[0] = in[kRedByte];
+            out[1] = in[kGreenByte];
+            out[2] = in[kBlueByte];
+            out[3] = in[kAlphaByte];
+        }
     }
     return image;
 }

@@ -10,6 +10,7 @@
 #include "engine/log.h"
 #include "sdl_texture.h"
 #include "software_probe.h"
+#include "upright_blit.h"
 
 namespace engine {
 namespace {
@@ -224,8 +225,9 @@ const std::vector<uint32_t>& TableBlitter::added(const SurfaceTexture& picture,
             static_cast<const uint8_t*>(surface->pixels) + size_t(row) * surface->pitch;
         uint32_t* out = entry.pixels.data() + size_t(row) * surface->w;
         for (int col = 0; col < surface->w; ++col, in += 4)
-            out[col] = uint32_t(tables.addend[0][in[0]]) << 16 |
-                       uint32_t(tables.addend[1][in[1]]) << 8 | tables.addend[2][in[2]];
+            out[col] = uint32_t(tables.addend[0][in[kRedByte]]) << 16 |
+                       uint32_t(tables.addend[1][in[kGreenByte]]) << 8 |
+                       tables.addend[2][in[kBlueByte]];
     }
     added_.push_front(std::move(entry));
     if (added_.size() > kKeptAdded) added_.pop_back();
@@ -260,19 +262,22 @@ bool TableBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, SDL_
     key.modulate = modulate;
     key.blend = blend;
     if (!key.twoSided) {
-        const auto* p = static_cast<const uint8_t*>(pixels->pixels);  // RGBA bytes
-        key.colour = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        std::memcpy(&key.colour, pixels->pixels, 4);
     }
     const int x = place.x, y = place.y;
-    const int left = std::max(0, x), top = std::max(0, y);
-    const int right = std::min(canvas->w, x + place.w);
-    const int bottom = std::min(canvas->h, y + place.h);
     // Filling tables costs a probe blit of their size: worth it only for draws at least as large,
     // or a small picture fading over many frames would fill a new table each frame.
-    const long covered = long(std::max(0, right - left)) * std::max(0, bottom - top);
+    const long covered = long(std::max(0, std::min(canvas->w, x + place.w) - std::max(0, x))) *
+                         std::max(0, std::min(canvas->h, y + place.h) - std::max(0, y));
     if (covered < (key.twoSided ? kTwoSidedWorthwhile : kOneSidedWorthwhile)) return false;
+    // Held to the canvas's clip (all of it, or a box of a frame made in parts).
+    const SDL_Rect& clip = canvas->clip_rect;
+    const int left = std::max(clip.x, x), top = std::max(clip.y, y);
+    const int right = std::min(clip.x + clip.w, x + place.w);
+    const int bottom = std::min(clip.y + clip.h, y + place.h);
     const Tables& tables = tablesFor(key);
     if (!tables.exact) return false;
+    if (right <= left || bottom <= top) return true;
     const uint8_t* red = tables.colour[0].data();
     const uint8_t* green = tables.colour[1].data();
     const uint8_t* blue = tables.colour[2].data();
@@ -296,9 +301,9 @@ bool TableBlitter::draw(const SurfaceTexture& picture, SDL_Surface* canvas, SDL_
             for (int col = left; col < right; ++col, in += 4) {
                 const uint32_t p = out[col];
                 out[col] = uint32_t(alpha[p >> 24]) << 24 |
-                           uint32_t(red[size_t(in[0]) << 8 | ((p >> 16) & 0xff)]) << 16 |
-                           uint32_t(green[size_t(in[1]) << 8 | ((p >> 8) & 0xff)]) << 8 |
-                           blue[size_t(in[2]) << 8 | (p & 0xff)];
+                           uint32_t(red[size_t(in[kRedByte]) << 8 | ((p >> 16) & 0xff)]) << 16 |
+                           uint32_t(green[size_t(in[kGreenByte]) << 8 | ((p >> 8) & 0xff)]) << 8 |
+                           blue[size_t(in[kBlueByte]) << 8 | (p & 0xff)];
             }
         } else {
             int col = left;
@@ -385,7 +390,8 @@ OpaqueBlend opaqueBlend(Color4B mod) {
 
 template <bool kAdd>
 uint32_t blendOpaque(const uint8_t* p, uint32_t target, const OpaqueBlend& table) {
-    const uint32_t r = table.colour[0][p[0]], g = table.colour[1][p[1]], b = table.colour[2][p[2]];
+    const uint32_t r = table.colour[0][p[kRedByte]], g = table.colour[1][p[kGreenByte]],
+                   b = table.colour[2][p[kBlueByte]];
     const uint32_t tr = table.kept[(target >> 16) & 0xff], tg = table.kept[(target >> 8) & 0xff];
     const uint32_t tb = table.kept[target & 0xff], ta = target >> 24;
     if (kAdd) {
@@ -420,14 +426,26 @@ void narrowRun(int64_t start, int64_t step, int size, int& from, int& to) {
     if (to < from) to = from;
 }
 
-// One texel (RGBA bytes) onto a canvas pixel, as the turned draw does it.
+// One texel (the picture's bytes) onto a canvas pixel, as the turned draw does it: an untinted
+// blend (`plain`) the way SDL's fast blit does it, the others by its generic arithmetic.
 uint32_t blendTexel(const uint8_t* p, uint32_t target, Color4B mod, const OpaqueBlend& opaque,
-                    bool add) {
-    if (p[3] == 0) return target;  // a clear texel adds nothing and blends to the same pixel
-    if (p[3] == 255)
+                    bool add, bool plain) {
+    const uint8_t alpha = p[kAlphaByte];
+    if (alpha == 0) return target;  // a clear texel adds nothing and blends to the same pixel
+    if (plain) {
+        uint32_t texel;
+        std::memcpy(&texel, p, 4);
+        return plainBlendPixel(texel, target);
+    }
+    if (alpha == 255)
         return add ? blendOpaque<true>(p, target, opaque) : blendOpaque<false>(p, target, opaque);
-    return add ? blendPixel<true>(p[0], p[1], p[2], p[3], target, mod)
-               : blendPixel<false>(p[0], p[1], p[2], p[3], target, mod);
+    return add ? blendPixel<true>(p[kRedByte], p[kGreenByte], p[kBlueByte], alpha, target, mod)
+               : blendPixel<false>(p[kRedByte], p[kGreenByte], p[kBlueByte], alpha, target, mod);
+}
+
+bool isPlain(Color4B mod, BlendMode blend) {
+    return blend == BlendMode::Alpha && mod.r == 255 && mod.g == 255 && mod.b == 255 &&
+           mod.a == 255;
 }
 
 // The renderer's turning, walked texel by texel over the part of the box on the canvas:
@@ -442,8 +460,9 @@ void walkTurned(const TurnedSource& src, const SDL_Surface* canvas, const Turned
     const int cx = int(turn.centre.x * 65536.0), cy = int(turn.centre.y * 65536.0);
     const int half = 1 << 15;
     const int left = turn.place.x + box.x, top = turn.place.y + box.y;
-    const int fromX = std::max(0, -left), toX = std::min(box.w, canvas->w - left);
-    const int fromY = std::max(0, -top), toY = std::min(box.h, canvas->h - top);
+    const SDL_Rect& clip = canvas->clip_rect;
+    const int fromX = std::max(0, clip.x - left), toX = std::min(box.w, clip.x + clip.w - left);
+    const int fromY = std::max(0, clip.y - top), toY = std::min(box.h, clip.y + clip.h - top);
     for (int y = fromY; y < toY; ++y) {
         const double sx = double(box.x) + 0 + 0.5 - turn.centre.x;
         const double sy = double(box.y) + y + 0.5 - turn.centre.y;
@@ -465,7 +484,7 @@ void walkTurned(const TurnedSource& src, const SDL_Surface* canvas, const Turned
     }
 }
 
-template <bool kAdd>
+template <bool kAdd, bool kPlain>
 void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitter::Turn& turn,
                  Color4B mod) {
     const OpaqueBlend opaque = opaqueBlend<kAdd>(mod);
@@ -473,10 +492,15 @@ void blendTurned(const TurnedSource& src, SDL_Surface* canvas, const TurnedBlitt
     const int pitch = canvas->pitch;
     walkTurned(src, canvas, turn, [&](int row, int col, const uint8_t* p) {
         uint32_t& out = reinterpret_cast<uint32_t*>(pixels + size_t(row) * pitch)[col];
-        if (p[3] == 255) {
+        const uint8_t alpha = p[kAlphaByte];
+        if (kPlain) {
+            uint32_t texel;
+            std::memcpy(&texel, p, 4);
+            out = plainBlendPixel(texel, out);
+        } else if (alpha == 255) {
             out = blendOpaque<kAdd>(p, out, opaque);
-        } else if (p[3] != 0) {
-            out = blendPixel<kAdd>(p[0], p[1], p[2], p[3], out, mod);
+        } else if (alpha != 0) {
+            out = blendPixel<kAdd>(p[kRedByte], p[kGreenByte], p[kBlueByte], alpha, out, mod);
         }
     });
 }
@@ -487,13 +511,13 @@ void turnIntoBox(const TurnedSource& src, const SDL_Surface* canvas,
                  const TurnedBlitter::Turn& turn, std::vector<uint32_t>& box, SDL_Rect& covered) {
     const SDL_Rect whole = turnedBox(src.w, src.h, turn.degrees * (M_PI / 180.0), turn.centre);
     const int left = turn.place.x + whole.x, top = turn.place.y + whole.y;
-    covered.x = std::max(0, left), covered.y = std::max(0, top);
-    covered.w = std::max(0, std::min(left + whole.w, canvas->w) - covered.x);
-    covered.h = std::max(0, std::min(top + whole.h, canvas->h) - covered.y);
+    const SDL_Rect& clip = canvas->clip_rect;
+    covered.x = std::max(clip.x, left), covered.y = std::max(clip.y, top);
+    covered.w = std::max(0, std::min(left + whole.w, clip.x + clip.w) - covered.x);
+    covered.h = std::max(0, std::min(top + whole.h, clip.y + clip.h) - covered.y);
     box.assign(size_t(covered.w) * covered.h, 0);
     walkTurned(src, canvas, turn, [&](int row, int col, const uint8_t* p) {
-        box[size_t(row - covered.y) * covered.w + size_t(col - covered.x)] =
-            uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        std::memcpy(&box[size_t(row - covered.y) * covered.w + size_t(col - covered.x)], p, 4);
     });
 }
 
@@ -542,10 +566,11 @@ bool TurnedBlitter::blendMatches(Color4B modulate, BlendMode blend) {
     const OpaqueBlend opaque = opaqueBlend<false>(modulate);
     for (size_t i = 0; i < source.size() && check.exact; ++i) {
         const uint32_t s = source[i];
-        const uint8_t texel[4] = {uint8_t(s >> 16), uint8_t(s >> 8), uint8_t(s), uint8_t(s >> 24)};
+        uint8_t texel[4];
+        std::memcpy(texel, &s, 4);
         const bool add = blend == BlendMode::Additive;
-        check.exact =
-            blendTexel(texel, target[i], modulate, add ? opaqueAdd : opaque, add) == expected[i];
+        check.exact = blendTexel(texel, target[i], modulate, add ? opaqueAdd : opaque, add,
+                                 isPlain(modulate, blend)) == expected[i];
     }
     if (!check.exact)
         platformLog(LogLevel::Debug, "render", "turned blend differs from the blitter; not used");
@@ -565,7 +590,8 @@ bool TurnedBlitter::turningMatches() {
     uint32_t seed = 0x85ebca6bu;
     for (auto& pixel : canvasPixels) pixel = nextNoise(seed);
     const int pw = 37, ph = 23;
-    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+    // In the layout pictures are kept and uploaded in.
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!picture) return false;
     for (int row = 0; row < ph; ++row)
         for (int col = 0; col < pw; ++col) {
@@ -583,15 +609,11 @@ bool TurnedBlitter::turningMatches() {
         Color4B modulate;
         bool ownBlend;  // else only turned here, then blended by the renderer's blitter
     };
-    SDL_Surface* native = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!native) {
-        SDL_FreeSurface(picture);
-        return false;
-    }
     const Color4B plain{255, 255, 255, 255};
     const Probe probes[] = {{{20.3f, 30.6f, 37, 23}, 33.3, false, faded, true},
                             {{-9.5f, 61.2f, 36.4f, 27.8f}, -121.7, true, faded, true},
-                            {{50.7f, -7.3f, 37, 23}, 71.3, false, plain, false}};
+                            {{50.7f, -7.3f, 37, 23}, 71.3, false, plain, false},
+                            {{31.2f, 40.9f, 37, 23}, -12.6, true, plain, true}};
     bool same = true;
     for (const Probe& probe : probes) {
         std::vector<uint32_t> expected = canvasPixels, got = canvasPixels;
@@ -600,11 +622,10 @@ bool TurnedBlitter::turningMatches() {
         SDL_Surface* ownCanvas = SDL_CreateRGBSurfaceWithFormatFrom(
             got.data(), side, side, 32, side * 4, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* renderer = sdlCanvas ? SDL_CreateSoftwareRenderer(sdlCanvas) : nullptr;
-        // Uploaded in the canvas layout, as the renderer uploads pictures.
         SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                             SDL_TEXTUREACCESS_STATIC, pw, ph)
                                         : nullptr;
-        if (texture && SDL_UpdateTexture(texture, nullptr, native->pixels, native->pitch) != 0) {
+        if (texture && SDL_UpdateTexture(texture, nullptr, picture->pixels, picture->pitch) != 0) {
             SDL_DestroyTexture(texture);
             texture = nullptr;
         }
@@ -633,7 +654,6 @@ bool TurnedBlitter::turningMatches() {
         if (ownCanvas) SDL_FreeSurface(ownCanvas);
         same = same && done && expected == got;
     }
-    SDL_FreeSurface(native);
     SDL_FreeSurface(picture);
     if (!same) platformLog(LogLevel::Debug, "render", "turned copies differ from the renderer's");
     turning_ = same ? 1 : 0;
@@ -667,9 +687,9 @@ bool TurnedBlitter::turnOnto(const SDL_Surface* picture, SDL_Surface* canvas, co
         // The renderer scales the part to the place's size before turning it: the same blit.
         scaled_.assign(size_t(w) * h, 0);
         SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
-            picture->pixels, picture->w, picture->h, 32, picture->pitch, SDL_PIXELFORMAT_RGBA32);
+            picture->pixels, picture->w, picture->h, 32, picture->pitch, SDL_PIXELFORMAT_ARGB8888);
         SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormatFrom(scaled_.data(), w, h, 32, w * 4,
-                                                               SDL_PIXELFORMAT_RGBA32);
+                                                               SDL_PIXELFORMAT_ARGB8888);
         bool done = false;
         if (from && onto) {
             SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
@@ -683,9 +703,11 @@ bool TurnedBlitter::turnOnto(const SDL_Surface* picture, SDL_Surface* canvas, co
     }
     if (!ownBlend) return blitTurned(src, canvas, turn, modulate, blend);
     if (blend == BlendMode::Additive) {
-        blendTurned<true>(src, canvas, turn, modulate);
+        blendTurned<true, false>(src, canvas, turn, modulate);
+    } else if (isPlain(modulate, blend)) {
+        blendTurned<false, true>(src, canvas, turn, modulate);
     } else {
-        blendTurned<false>(src, canvas, turn, modulate);
+        blendTurned<false, false>(src, canvas, turn, modulate);
     }
     return true;
 }

@@ -12,7 +12,7 @@
 namespace engine {
 
 class SurfaceTexture;
-// Picture pixels (RGBA bytes) to turn: a part of a picture, or the part scaled.
+// Picture pixels (the canvas layout) to turn: a part of a picture, or the part scaled.
 struct TurnedPart {
     const uint8_t* pixels;
     int pitch, w, h;

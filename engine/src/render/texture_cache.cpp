@@ -1,7 +1,5 @@
 #include "engine/texture_cache.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -11,6 +9,7 @@
 #include "engine/frame_marks.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "picture_decoder.h"
 #include "sdl_texture.h"
 
 namespace engine {
@@ -19,6 +18,9 @@ TextureCache& TextureCache::getInstance() {
     static TextureCache cache;
     return cache;
 }
+
+TextureCache::TextureCache() : decoder_(std::make_unique<PictureDecoder>()) {}
+TextureCache::~TextureCache() = default;
 
 std::string TextureCache::keyFor(const std::string& name) const {
     std::string full = resolveResource(name);
@@ -29,15 +31,38 @@ namespace {
 
 bool inWritableFolder(const std::string& path) {
     const std::string folder = writableFolder();
-    return path.compare(0, folder.size(), folder) == 0;
+    return !folder.empty() && path.compare(0, folder.size(), folder) == 0;
 }
 
-RefPtr<Texture> decode(const std::string& path) {
-    addFrameMark("decoded " + path);
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    if (!surface) return {};
-    return SurfaceTexture::adopt(surface);
+// Pictures the program downloaded or wrote, or found anywhere but in the pack, are not trusted:
+// their header is checked before they are decoded.
+bool fromOutsideThePack(const std::string& path) {
+    const std::string& root = FileUtils::getInstance()->getResourceRoot();
+    return inWritableFolder(path) || root.empty() || path.compare(0, root.size(), root) != 0;
 }
+
+}  // namespace
+
+RefPtr<Texture> TextureCache::adoptDecoded(const std::string& path, DecodedPicture picture) {
+    if (!picture.surface) {
+        platformLog(LogLevel::Warn, "resources", "picture %s: %s", picture.problem.c_str(),
+                    path.c_str());
+        return {};
+    }
+    const PictureTraits traits = picture.traits;
+    return SurfaceTexture::adoptExamined(picture.release(), traits);
+}
+
+// Decoded ahead when the worker has it, else here and now: the same pixels either way.
+RefPtr<Texture> TextureCache::decode(const std::string& path) {
+    if (std::optional<DecodedPicture> ahead = decoder_->take(path))
+        return adoptDecoded(path, std::move(*ahead));
+    addFrameMark("decoded " + path);
+    ++decodedHere_;
+    return adoptDecoded(path, decodePictureFile(path, fromOutsideThePack(path)));
+}
+
+namespace {
 
 // Whether `full` is the root's own place for `name` (root, separator, name).
 bool isUnderRootAsNamed(const std::string& full, const std::string& root, const std::string& name) {
@@ -82,7 +107,6 @@ Texture* TextureCache::addImage(const std::string& name) {
             remember(name, full, raw);
             return raw;
         }
-        platformLog(LogLevel::Warn, "resources", "picture does not decode: %s", full.c_str());
     } else {
         platformLog(LogLevel::Warn, "resources", "missing picture: %s", name.c_str());
     }
@@ -105,10 +129,7 @@ Texture* TextureCache::addImageIfDecodes(const std::string& path) {
         if (auto it = textures_.find(full); it != textures_.end()) return it->second.get();
     }
     RefPtr<Texture> texture = decode(full);
-    if (!texture) {
-        platformLog(LogLevel::Warn, "resources", "picture does not decode: %s", full.c_str());
-        return nullptr;
-    }
+    if (!texture) return nullptr;
     Texture* raw = texture.get();
     // A rewritten file replaces its old picture, under every name it was asked for by.
     if (!textures_.insert_or_assign(full, std::move(texture)).second) byName_.clear();
@@ -132,6 +153,39 @@ void TextureCache::removeAllTextures() {
     placeholders_.clear();
     byName_.clear();
 }
+
+void TextureCache::decodeAhead(const std::string& name) {
+    const std::string full = resolveResource(name);
+    if (full.empty() || textures_.count(full) || placeholders_.count(name)) return;
+    decoder_->ahead(full, fromOutsideThePack(full));
+}
+
+bool TextureCache::takeIfDecoded(const std::string& name) {
+    const std::string full = resolveResource(name);
+    if (full.empty() || textures_.count(full)) return true;
+    if (decoder_->ready(full)) {
+        addImage(name);
+        return true;
+    }
+    // Nothing more will come of it (let go of, or never asked for).
+    return !decoder_->expected(full);
+}
+
+void TextureCache::release(const std::string& name) {
+    const std::string full = resolveResource(name);
+    if (full.empty()) return;
+    decoder_->forget(full);
+    // Whoever still draws it keeps it until done; the cache lets go.
+    if (textures_.erase(full)) byName_.clear();
+}
+
+void TextureCache::finishDecodingAhead() { decoder_->finishAll(); }
+
+void TextureCache::stopDecodingAhead() { decoder_->stop(); }
+
+uint64_t TextureCache::picturesDecodedAhead() const { return decoder_->decodedAhead(); }
+
+uint64_t TextureCache::decoderRuns() const { return pictureDecoderRuns(); }
 
 bool TextureCache::isPlaceholder(const Texture* texture) const {
     auto* surfaceTexture = dynamic_cast<const SurfaceTexture*>(texture);

@@ -377,11 +377,18 @@ TEST_F(PreloaderTest, ArmatureFilesBringTheirPicturesAcrossFrames) {
     preloader.addArmatureFile("Test/pre_ani.ExportJson");  // queued once
     preloader.addPicture("UI/panel.png");
     EXPECT_EQ(preloader.pending(), 2u);
+    TextureCache& cache = TextureCache::getInstance();
+    const uint64_t here = cache.picturesDecodedHere(), ahead = cache.picturesDecodedAhead();
     preloader.loadInFrames(0);  // one item a frame
     step();
     EXPECT_TRUE(ArmatureDataManager::getInstance()->isFileLoaded("Test/pre_ani.ExportJson"));
     step(3);
+    // Both pictures are with the worker; the rest waits for it.
+    EXPECT_LE(preloader.pending(), 2u);
+    preloader.loadAll();
     EXPECT_EQ(preloader.pending(), 0u);
+    EXPECT_EQ(cache.picturesDecodedHere(), here);
+    EXPECT_EQ(cache.picturesDecodedAhead(), ahead + 2);
     EXPECT_NE(TextureCache::getInstance().getTextureForKey("UI/parts.png"), nullptr);
     EXPECT_NE(TextureCache::getInstance().getTextureForKey("UI/panel.png"), nullptr);
     EXPECT_FALSE(TextureCache::getInstance().isPlaceholder(

@@ -24,6 +24,31 @@ inline Image solidImage(int w, int h, Color4B c) {
     return image;
 }
 
+// Random bytes; `opaque` makes every alpha full.
+inline Image noiseImage(int w, int h, uint32_t seed, bool opaque) {
+    Image image;
+    image.width = w;
+    image.height = h;
+    image.rgba.resize(size_t(w) * h * 4);
+    for (size_t i = 0; i < image.rgba.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        image.rgba[i] = uint8_t(seed >> 24);
+        if (opaque && i % 4 == 3) image.rgba[i] = 255;
+    }
+    return image;
+}
+
+// Noise mixing clear, partly clear and opaque pixels, which blends treat each their own way.
+inline Image mixedAlphaImage(int w, int h, uint32_t seed) {
+    Image image = noiseImage(w, h, seed, false);
+    for (size_t i = 3; i < image.rgba.size(); i += 4) {
+        const size_t texel = i / 4;
+        if (texel % 5 == 0) image.rgba[i] = 0;
+        if (texel % 5 == 1 || texel % 5 == 2) image.rgba[i] = 255;
+    }
+    return image;
+}
+
 // The first picture a node's visit draws, or null.
 inline RefPtr<Texture> firstPictureDrawn(Node* node) {
     struct Recorder : Renderer {

@@ -16,18 +16,8 @@ namespace {
 // Large enough for the tables: they serve draws of at least 256 x 256 pixels (opaque pictures).
 constexpr int kW = 320, kH = 240;
 
-Image noiseImage(int w, int h, uint32_t seed, bool opaque) {
-    Image image;
-    image.width = w;
-    image.height = h;
-    image.rgba.resize(size_t(w) * h * 4);
-    for (size_t i = 0; i < image.rgba.size(); ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        image.rgba[i] = uint8_t(seed >> 24);
-        if (opaque && i % 4 == 3) image.rgba[i] = 255;
-    }
-    return image;
-}
+using testing_support::mixedAlphaImage;
+using testing_support::noiseImage;
 
 struct Draw {
     const char* name;
@@ -153,16 +143,7 @@ TEST(TableBlitTest, AnAddedPictureIsNotTakenForTheOneBefore) {
 }
 
 // Turned pictures are blended straight into the canvas in one pass; SDL's rotating copy is the
-// reference. The picture mixes clear, partly clear and opaque texels.
-Image mixedAlphaImage(int w, int h, uint32_t seed) {
-    Image image = noiseImage(w, h, seed, false);
-    for (size_t i = 3; i < image.rgba.size(); i += 4) {
-        const size_t texel = i / 4;
-        if (texel % 5 == 0) image.rgba[i] = 0;
-        if (texel % 5 == 1 || texel % 5 == 2) image.rgba[i] = 255;
-    }
-    return image;
-}
+// reference.
 
 struct Turned {
     const char* name;
@@ -226,13 +207,9 @@ TEST(TableBlitTest, TurnedPicturesMatchTheRotatingCopyPixelForPixel) {
         const Image expected = turnedFrame(backdrop, picture, draw, false);
         LogCapture log;
         const Image got = turnedFrame(backdrop, picture, draw, true);
-        // Untinted and unfaded, SDL blends through a blitter of its own: the turned texels are
-        // handed to that one.
-        const bool plain = draw.blend == BlendMode::Alpha && draw.modulate.r == 255 &&
-                           draw.modulate.g == 255 && draw.modulate.b == 255 &&
-                           draw.modulate.a == 255;
+        // Untinted and unfaded pictures too: their blend is SDL's fast blitter's, done here.
         EXPECT_FALSE(log.contains("turned copies differ")) << draw.name;
-        EXPECT_EQ(log.contains("turned blend differs"), plain) << draw.name;
+        EXPECT_FALSE(log.contains("turned blend differs")) << draw.name;
         ASSERT_EQ(got.width, kW) << draw.name;
         ASSERT_EQ(got.height, kH) << draw.name;
         ASSERT_EQ(got.rgba.size(), expected.rgba.size()) << draw.name;

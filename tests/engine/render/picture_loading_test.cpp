@@ -71,8 +71,8 @@ TEST(PictureHeaderTest, ReadsTheSizeAPngOrJpegDeclares) {
         const char* name;
         Bytes bytes;
         bool valid;
-        Format format;
-        int64_t w, h;
+        Format format = Format::Png;
+        int64_t w = 0, h = 0;
     } cases[] = {
         {"a PNG header", pngHeader(16, 9), true, Format::Png, 16, 9},
         {"69 bytes of a huge PNG", pngHeader(16384, 16384, 28), true, Format::Png, 16384, 16384},

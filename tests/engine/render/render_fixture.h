@@ -20,7 +20,13 @@ inline Image solidImage(int w, int h, Color4B c) {
     Image image;
     image.width = w;
     image.height = h;
-    for (int i = 0; i < w * h; ++i) image.rgba.insert(image.rgba.end(), {c.r, c.g, c.b, c.a});
+    image.rgba.resize(size_t(w) * h * 4);
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = c.r;
+        image.rgba[i + 1] = c.g;
+        image.rgba[i + 2] = c.b;
+        image.rgba[i + 3] = c.a;
+    }
     return image;
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Game.h"
 #include "GameEngine/AdsBanner.h"
@@ -19,6 +20,7 @@
 #include "engine/log.h"
 #include "engine/log_text.h"
 #include "engine/menu_item.h"
+#include "engine/picture_header.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
 #include "engine/user_default.h"
@@ -113,16 +115,22 @@ bool AdsManager::keepHouseAdsPicture(engine::HttpResponse* response) {
         return false;
     }
     const std::vector<char>& body = *response->getResponseData();
-    const char* problem = nullptr;
+    std::string problem;
     if (body.empty()) {
         problem = "empty";
     } else if (body.size() > kHouseAdsMaxBytes) {
         problem = "too large";
     } else if (!isPng(body)) {
         problem = "not a PNG picture";
+    } else {
+        // A small file can declare a picture that takes gigabytes to decode; the reason, if any,
+        // lands in `problem`.
+        engine::outsidePictureAllowed(reinterpret_cast<const uint8_t*>(body.data()), body.size(),
+                                      &problem);
     }
-    if (problem) {
-        engine::log("AdsManager: House ads image refused (%s, %zu bytes).", problem, body.size());
+    if (!problem.empty()) {
+        engine::log("AdsManager: House ads image refused (%s, %zu bytes).", problem.c_str(),
+                    body.size());
         return false;
     }
     const std::string path = houseAdsPath();

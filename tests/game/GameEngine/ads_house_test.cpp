@@ -127,6 +127,9 @@ TEST_F(HouseAdsTest, ABadAnswerLeavesNoPictureAndNoPopup) {
     const std::string png = packPicture();
     std::string huge = png.substr(0, 8);
     huge.resize(AdsManager::kHouseAdsMaxBytes + 1, '\0');
+    // A real PNG whose header declares 16384 x 16384 pixels: a gigabyte to decode.
+    std::string bomb = png;
+    for (size_t at : {16u, 20u}) bomb.replace(at, 4, std::string("\0\0\x40\0", 4));
     struct Case {
         const char* name;
         int status;
@@ -140,7 +143,9 @@ TEST_F(HouseAdsTest, ABadAnswerLeavesNoPictureAndNoPopup) {
         {"empty", 200, "", "AdsManager: House ads image refused (empty, 0 bytes)."},
         {"garbage", 200, "<html>not a picture</html>", "(not a PNG picture, 26 bytes)"},
         {"over the cap", 200, huge, "(too large, 2097153 bytes)"},
-        {"broken PNG", 200, png.substr(0, 8) + std::string(200, 'x'),
+        {"declaring too many pixels", 200, bomb,
+         "(declares 16384 x 16384 pixels, at most 4194304, "},
+        {"broken PNG", 200, png.substr(0, 33) + std::string(200, 'x'),
          "AdsManager: House ads image does not decode, removed."},
     };
     for (const Case& c : cases) {

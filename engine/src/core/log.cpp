@@ -1,5 +1,8 @@
 #include "engine/log.h"
 
+#include <strings.h>
+
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -11,6 +14,16 @@ std::mutex& sinkMutex() {
     static std::mutex m;
     return m;
 }
+
+std::atomic<LogLevel>& minimumLevel() {
+    static std::atomic<LogLevel> level{LogLevel::Verbose};
+    return level;
+}
+
+bool shown(LogLevel level) { return level >= minimumLevel().load(std::memory_order_relaxed); }
+
+constexpr LogLevel kLevels[] = {LogLevel::Verbose, LogLevel::Debug, LogLevel::Info, LogLevel::Warn,
+                                LogLevel::Error};
 
 LogSink& currentSink() {
     static LogSink sink;
@@ -58,6 +71,7 @@ void emit(LogLevel level, const char* tag, std::string message) {
 }  // namespace
 
 void platformLog(LogLevel level, const char* tag, const char* format, ...) {
+    if (!shown(level)) return;
     va_list args;
     va_start(args, format);
     std::string message = formatV(format, args);
@@ -66,11 +80,44 @@ void platformLog(LogLevel level, const char* tag, const char* format, ...) {
 }
 
 void log(const char* format, ...) {
+    if (!shown(LogLevel::Info)) return;
     va_list args;
     va_start(args, format);
     std::string message = formatV(format, args);
     va_end(args);
     emit(LogLevel::Info, "engine", std::move(message));
+}
+
+void setLogLevel(LogLevel minimum) { minimumLevel().store(minimum); }
+
+LogLevel logLevel() { return minimumLevel().load(); }
+
+const char* logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Verbose:
+            return "verbose";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warn:
+            return "warn";
+        case LogLevel::Error:
+            return "error";
+    }
+    return "?";
+}
+
+bool parseLogLevel(std::string_view name, LogLevel& out) {
+    for (LogLevel level : kLevels) {
+        const char* known = logLevelName(level);
+        if (name.size() == std::char_traits<char>::length(known) &&
+            ::strncasecmp(name.data(), known, name.size()) == 0) {
+            out = level;
+            return true;
+        }
+    }
+    return false;
 }
 
 LogSink setLogSink(LogSink sink) {

@@ -45,6 +45,7 @@ public:
 
     // The frame the next events belong to: the next one the director runs.
     void setFrame(int frame) { frame_ = frame; }
+    int frame() const { return frame_; }
     void apply(const engine::ScriptedInput& event);
     void touch(engine::ScriptedInput::Kind kind, int id, engine::Vec2 location);
     void key(engine::ScriptedInput::Kind kind) { apply(event(kind)); }

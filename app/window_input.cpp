@@ -97,7 +97,8 @@ bool WindowInput::handleKey(const SDL_KeyboardEvent& key) {
     } else if (action == KeyAction::Fullscreen && down) {
         toggleFullscreen();
     } else if (action == KeyAction::Quit && down) {
-        engine::platformLog(engine::LogLevel::Info, "main", "quit key");
+        // The frames run so far: a replay of the recording stops at the same one.
+        engine::platformLog(engine::LogLevel::Info, "main", "quit key at frame %d", input_.frame());
         return false;
     } else if (pressesButton(action)) {
         const int id = keyTouchId(action);

@@ -28,10 +28,10 @@ set(CPACK_PACKAGE_NAME torvanelle)
 set(CPACK_PACKAGE_VENDOR "The Torvanelle authors")
 set(CPACK_PACKAGE_CONTACT "Torvanelle maintainers <maintainers@torvanelle.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A single-player arcade lane shooter made for phones, playable on the desktop with the mouse\n"
-    "or the keys: the hero fires along five lanes at waves of enemies and two bosses, and\n"
-    "intermissions sell upgrades.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "A single-player arcade lane shooter made for phones, playable on the desktop with the "
+       "mouse or the keys: the hero fires along five lanes at waves of enemies and two bosses, "
+       "and intermissions sell upgrades.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

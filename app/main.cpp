@@ -208,21 +208,22 @@ StopWith readFlags(int argc, char** argv, LaunchOptions& options) {
     return {};
 }
 
-// Info and above unless the flags or $TORVANELLE_LOG ask for more (or less).
+// --log-level, else $TORVANELLE_LOG, else Info and above. A variable that names no level is said
+// (its value is not repeated) and Info kept.
 void chooseLogLevel(const LaunchOptions& options) {
-    LogLevel level = LogLevel::Info;
     const char* variable = std::getenv("TORVANELLE_LOG");
-    const bool fromVariable = !options.logLevel && variable && *variable;
+    LogLevel level = LogLevel::Info;
+    bool badVariable = false;
     if (options.logLevel) {
         level = *options.logLevel;
-    } else if (fromVariable && !parseLogLevel(variable, level)) {
+    } else if (variable && *variable && !parseLogLevel(variable, level)) {
         level = LogLevel::Info;
-        setLogLevel(level);
-        platformLog(LogLevel::Warn, "main",
-                    "TORVANELLE_LOG is verbose, debug, info, warn or error; info used");
-        return;
+        badVariable = true;
     }
     setLogLevel(level);
+    if (badVariable)
+        platformLog(LogLevel::Warn, "main",
+                    "TORVANELLE_LOG is verbose, debug, info, warn or error; info used");
 }
 
 // --language, else the desktop's locale, else English.

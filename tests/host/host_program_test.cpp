@@ -267,6 +267,75 @@ TEST(HostProgram, EveryDocumentedExitStatus) {
     }
 }
 
+// Info and above by default; the flags, then $TORVANELLE_LOG, ask for more or less.
+TEST(HostProgram, LogLevelFromTheFlagsThenTheVariable) {
+    struct Case {
+        const char* flags;
+        const char* environment;
+        bool debug, info;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"", "", false, true, "I/main: data folder"},
+        {"-v", "", true, true, "D/main: torvanelle_app_init"},
+        {"--log-level=debug", "", true, true, "D/main: torvanelle_app_init"},
+        {"", "TORVANELLE_LOG=debug", true, true, "D/main: torvanelle_app_init"},
+        {"", "TORVANELLE_LOG=Verbose", true, true, "D/main: torvanelle_app_init"},
+        {"--log-level warn", "TORVANELLE_LOG=debug", false, false, ""},
+        {"", "TORVANELLE_LOG=loud", false, true,
+         "W/main: TORVANELLE_LOG is verbose, debug, info, warn or error; info used"},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        HostRun run =
+            runHost("--headless --frames 2 --data-dir '" + temp.file("d") + "' " + c.flags,
+                    std::string("env -u TORVANELLE_LOG ") + c.environment);
+        ASSERT_EQ(run.status, 0) << c.flags << c.environment << "\n" << run.output;
+        EXPECT_EQ(run.output.find("\nD/") != std::string::npos, c.debug)
+            << c.flags << c.environment;
+        EXPECT_EQ(run.output.find("I/main: data folder") != std::string::npos, c.info)
+            << c.flags << c.environment;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.flags << c.environment;
+        EXPECT_EQ(run.output.find("loud"), std::string::npos) << "a bad value is not repeated";
+    }
+}
+
+// The desktop's first preferred language the game speaks, unless --language says otherwise.
+TEST(HostProgram, LanguageFromTheLocaleUnlessTheFlagSays) {
+    struct Case {
+        const char* flags;
+        const char* environment;
+        const char* said;  // "" when no language line is due
+        const char* language;
+    };
+    const Case cases[] = {
+        {"", "LANG=ja_JP.UTF-8", "language ja (locale)", "ja"},
+        {"", "LANG=en_GB.UTF-8", "language en (locale)", "en"},
+        {"", "LANG=fr_FR.UTF-8 LANGUAGE=fr:ja", "language ja (locale)", "ja"},
+        {"", "LANG=C.UTF-8", "language en (default)", "en"},
+        {"", "LANG=de_DE.UTF-8", "language en (default)", "en"},
+        {"--language en", "LANG=ja_JP.UTF-8", "", "en"},
+        {"--language=ja", "LANG=en_US.UTF-8", "", "ja"},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        HostRun run =
+            runHost("--headless --frames 2 --data-dir '" + temp.file("d") + "' " + c.flags,
+                    std::string("env -u LANGUAGE -u LC_ALL -u LC_MESSAGES ") + c.environment);
+        ASSERT_EQ(run.status, 0) << c.environment << "\n" << run.output;
+        if (*c.said) {
+            EXPECT_NE(run.output.find("I/main: " + std::string(c.said)), std::string::npos)
+                << c.environment << "\n"
+                << run.output;
+        } else {
+            EXPECT_EQ(run.output.find("I/main: language"), std::string::npos) << c.environment;
+        }
+        EXPECT_NE(run.output.find("&lang=" + std::string(c.language) + "&"), std::string::npos)
+            << c.flags << c.environment << "\n"
+            << run.output;
+    }
+}
+
 // A lock file that cannot be taken stops the start before the game runs: nothing is saved
 // into a folder another torvanelle could be saving into.
 TEST(HostProgram, LockThatCannotBeTakenStopsTheStartAndSavesNothing) {

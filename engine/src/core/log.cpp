@@ -22,8 +22,23 @@ std::atomic<LogLevel>& minimumLevel() {
 
 bool shown(LogLevel level) { return level >= minimumLevel().load(std::memory_order_relaxed); }
 
-constexpr LogLevel kLevels[] = {LogLevel::Verbose, LogLevel::Debug, LogLevel::Info, LogLevel::Warn,
-                                LogLevel::Error};
+// Each level's letter on standard error and its name in flags and settings, in level order.
+struct LevelNames {
+    LogLevel level;
+    const char* letter;
+    const char* name;
+};
+constexpr LevelNames kLevels[] = {{LogLevel::Verbose, "V", "verbose"},
+                                  {LogLevel::Debug, "D", "debug"},
+                                  {LogLevel::Info, "I", "info"},
+                                  {LogLevel::Warn, "W", "warn"},
+                                  {LogLevel::Error, "E", "error"}};
+
+const LevelNames* namesOf(LogLevel level) {
+    for (const LevelNames& names : kLevels)
+        if (names.level == level) return &names;
+    return nullptr;
+}
 
 LogSink& currentSink() {
     static LogSink sink;
@@ -31,19 +46,8 @@ LogSink& currentSink() {
 }
 
 const char* levelLetter(LogLevel level) {
-    switch (level) {
-        case LogLevel::Verbose:
-            return "V";
-        case LogLevel::Debug:
-            return "D";
-        case LogLevel::Info:
-            return "I";
-        case LogLevel::Warn:
-            return "W";
-        case LogLevel::Error:
-            return "E";
-    }
-    return "?";
+    const LevelNames* names = namesOf(level);
+    return names ? names->letter : "?";
 }
 
 std::string formatV(const char* format, va_list args) {
@@ -93,27 +97,15 @@ void setLogLevel(LogLevel minimum) { minimumLevel().store(minimum); }
 LogLevel logLevel() { return minimumLevel().load(); }
 
 const char* logLevelName(LogLevel level) {
-    switch (level) {
-        case LogLevel::Verbose:
-            return "verbose";
-        case LogLevel::Debug:
-            return "debug";
-        case LogLevel::Info:
-            return "info";
-        case LogLevel::Warn:
-            return "warn";
-        case LogLevel::Error:
-            return "error";
-    }
-    return "?";
+    const LevelNames* names = namesOf(level);
+    return names ? names->name : "?";
 }
 
 bool parseLogLevel(std::string_view name, LogLevel& out) {
-    for (LogLevel level : kLevels) {
-        const char* known = logLevelName(level);
-        if (name.size() == std::char_traits<char>::length(known) &&
-            ::strncasecmp(name.data(), known, name.size()) == 0) {
-            out = level;
+    for (const LevelNames& known : kLevels) {
+        if (name.size() == std::char_traits<char>::length(known.name) &&
+            ::strncasecmp(name.data(), known.name, name.size()) == 0) {
+            out = known.level;
             return true;
         }
     }

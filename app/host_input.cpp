@@ -36,6 +36,11 @@ void InputRecorder::write(const engine::ScriptedInput& event) {
     pending_ += '\n';
 }
 
+void InputRecorder::writeStartTime(int64_t seconds) {
+    pending_ += engine::formatStartTimeLine(seconds);
+    pending_ += '\n';
+}
+
 void InputRecorder::endFrame() {
     ++frame_;
     if (pending_.empty() || reported_) return;

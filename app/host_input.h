@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ public:
     static std::unique_ptr<InputRecorder> open(const std::string& path, std::string& error);
 
     void write(const engine::ScriptedInput& event);
+    // The frame clock's start, as the comment line --input reads it back from.
+    void writeStartTime(int64_t seconds);
     void endFrame();
     // Closes the file. False (logged) when some of the session could not be written.
     bool close();

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "engine/clock.h"
 #include "engine/text_scan.h"
 
 namespace host {
@@ -127,6 +128,30 @@ const std::array kFlags = {
          [](const std::string& v, LaunchOptions& o, std::string& e) {
              o.recordFile = v;
              return needsPath("--record", v, e);
+         }},
+    Flag{"--start-time", "SECONDS",
+         "frame clock start (headless, --input, --record), seconds since 1970",
+         [](const std::string& v, LaunchOptions& o, std::string& e) {
+             int64_t seconds = 0;
+             if (!parseWholeNumber(v, seconds) || seconds < 0 ||
+                 seconds > engine::kMaxClockStartSeconds) {
+                 e = "--start-time needs whole seconds from 0 to " +
+                     std::to_string(engine::kMaxClockStartSeconds) + ", not '" + v + "'";
+                 return false;
+             }
+             o.startTime = seconds;
+             return true;
+         }},
+    Flag{"--frame-delay", "MS", "sleep MS milliseconds (0 to 1000) in every frame: a slow machine",
+         [](const std::string& v, LaunchOptions& o, std::string& e) {
+             long long ms = 0;
+             if (!parseWholeNumber(v, ms) || ms < 0 || ms > kMaxFrameDelayMs) {
+                 e = "--frame-delay needs a whole number from 0 to " +
+                     std::to_string(kMaxFrameDelayMs) + ", not '" + v + "'";
+                 return false;
+             }
+             o.frameDelayMs = int(ms);
+             return true;
          }},
     Flag{"--settings", "FILE", "service settings, key = value lines (default $TORVANELLE_SETTINGS)",
          [](const std::string& v, LaunchOptions& o, std::string& e) {

@@ -17,6 +17,7 @@ inline constexpr int kMinFrameSide = 240;
 inline constexpr int kMaxFrameSide = 4096;
 inline constexpr int kMaxFrameAspect = 3;
 inline constexpr int kMaxFrames = 100000000;
+inline constexpr int kMaxFrameDelayMs = 1000;
 
 // How a run of the host ends; --help lists them.
 enum ExitStatus : int {
@@ -43,6 +44,8 @@ struct LaunchOptions {
     std::string recordFile;        // every input event of the session, in the input format
     std::string settingsFile;      // "key = value" overrides; empty: $TORVANELLE_SETTINGS
     std::string frameTimesFile;    // per-frame time log, written at exit
+    std::optional<int64_t> startTime;  // the frame clock's start, seconds since the epoch
+    int frameDelayMs = 0;              // slept in every frame (a slow machine)
     engine::Size frameSize = engine::kDefaultDesignSize;  // device pixels
 };
 

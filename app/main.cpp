@@ -19,6 +19,7 @@
 #include "create_application.h"
 #include "data_folder.h"
 #include "engine/armature_manifest.h"
+#include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/gl_view.h"
 #include "engine/image.h"
@@ -35,6 +36,7 @@
 #include "output_file.h"
 #include "platform/services_setup.h"
 #include "png_bytes.h"
+#include "run_clock.h"
 #include "window_input.h"
 
 using namespace engine;
@@ -43,7 +45,7 @@ using namespace host;
 namespace {
 
 // Headless runs, replays and recordings step this fixed dt, so a session plays the same again.
-constexpr float kFixedDt = 1.0f / 60;
+constexpr float kFixedDt = 1.0f / kFixedFramesPerSecond;
 constexpr float kMaxDt = 0.1f;
 constexpr int kHeadlessDefaultFrames = 60;
 // How often a stopped loop (the application in the background) looks at the window again.
@@ -295,7 +297,14 @@ StopWith refuseInvisibleWindow(const LaunchOptions& options, Host&) {
 }
 
 StopWith openInputFiles(const LaunchOptions& options, Host& host) {
-    if (!options.inputFile.empty()) host.script = loadInputScript(options.inputFile);
+    if (!options.inputFile.empty()) {
+        std::string error;
+        if (!readInputScript(options.inputFile, host.script, error)) {
+            platformLog(LogLevel::Error, "main", "cannot read input file %s (%s)",
+                        options.inputFile.c_str(), error.c_str());
+            return kExitBadStart;
+        }
+    }
     if (!options.recordFile.empty()) {
         std::string error;
         if (!(host.recorder = InputRecorder::open(options.recordFile, error))) {
@@ -304,6 +313,17 @@ StopWith openInputFiles(const LaunchOptions& options, Host& host) {
             return kExitBadStart;
         }
     }
+    return {};
+}
+
+// Before the game reads the time: the frame clock for headless runs, replays and recordings,
+// whose start a recording names for its replay.
+StopWith startClock(const LaunchOptions& options, Host& host) {
+    const std::optional<int64_t> recorded =
+        options.inputFile.empty() ? std::nullopt : readInputStartTime(options.inputFile);
+    const ClockChoice clock = chooseClock(options, recorded, Clock::instance().nowSeconds());
+    useClock(clock);
+    if (host.recorder) host.recorder->writeStartTime(clock.startSeconds);
     return {};
 }
 
@@ -365,9 +385,9 @@ StopWith launch(const LaunchOptions&, Host& host) {
     return {};
 }
 
-constexpr StartStep kStartSteps[] = {takeFolders,    startSdl,  refuseInvisibleWindow,
-                                     openInputFiles, createApp, createRenderer,
-                                     dressWindow,    launch};
+constexpr StartStep kStartSteps[] = {takeFolders,    startSdl,    refuseInvisibleWindow,
+                                     openInputFiles, startClock,  createApp,
+                                     createRenderer, dressWindow, launch};
 
 // --- The frame loops ----------------------------------------------------------------------------
 
@@ -381,6 +401,7 @@ void runHeadless(const LaunchOptions& options, Host& host) {
         syncCanvas(*host.renderer);
         director->mainLoop(kFixedDt);
         if (host.recorder) host.recorder->endFrame();
+        if (options.frameDelayMs) SDL_Delay(Uint32(options.frameDelayMs));
     }
 }
 
@@ -414,7 +435,7 @@ void runWindowed(const LaunchOptions& options, Host& host) {
     HostInput input(*host.app, host.recorder.get());
     WindowInput window(*host.renderer, input);
     Director* director = Director::getInstance();
-    const bool fixedStep = !host.script.empty() || host.recorder;
+    const bool fixedStep = Clock::instance().followsFrames();
     size_t next = 0;
     FramePacer pacer;
     bool wasStopped = false;
@@ -437,6 +458,7 @@ void runWindowed(const LaunchOptions& options, Host& host) {
         if (host.recorder) host.recorder->endFrame();
         ++frame;
         pacer.waitOut(director->getAnimationInterval());
+        if (options.frameDelayMs) SDL_Delay(Uint32(options.frameDelayMs));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/ref.h"
 #include "platform/services_setup.h"
 
 namespace answer_fuzz {
@@ -57,6 +58,10 @@ inline Answer answerFrom(const uint8_t* data, size_t size) {
     answer.body.assign(data + (size ? 1 : 0), data + size);
     return answer;
 }
+
+// What the frame's last phase does: the input's request and whatever else it auto-released go,
+// so a long run stays flat.
+inline void endOfInput() { engine::AutoreleasePool::instance().clear(); }
 
 inline bool loggedLongLine(const engine::LogCapture& log) {
     for (const auto& record : log.records())

@@ -1,11 +1,13 @@
 // The replay parser must take any text: every event it accepts is within the documented bounds,
-// in frame order, and reads back the same from the line the recorder writes for it.
+// in frame order, and reads back the same from the line the recorder writes for it; so does the
+// start instant it names.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "engine/clock.h"
 #include "engine/input_script.h"
 #include "engine/log.h"
 
@@ -44,5 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again.size() != events.size()) std::abort();
     for (size_t i = 0; i < events.size(); ++i)
         if (!same(events[i], again[i])) std::abort();
+    if (auto start = engine::parseInputStartTime(text)) {
+        if (*start < 0 || *start > engine::kMaxClockStartSeconds) std::abort();
+        if (engine::parseInputStartTime(engine::formatStartTimeLine(*start) + "\n" + recorded) !=
+            start)
+            std::abort();
+    }
     return 0;
 }

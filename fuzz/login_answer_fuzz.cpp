@@ -27,5 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if ((!succeeded || code != 200) && store->rawValue("device_id")) std::abort();
     if (answer_fuzz::loggedLongLine(log)) std::abort();
+    answer_fuzz::endOfInput();
     return 0;
 }

@@ -24,5 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!succeeded && clock.getServerTime() != 0) std::abort();
     if (clock.getServerTime() < 0) std::abort();
     if (answer_fuzz::loggedLongLine(log)) std::abort();
+    answer_fuzz::endOfInput();
     return 0;
 }

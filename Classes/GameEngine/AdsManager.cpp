@@ -9,6 +9,7 @@
 #include "GameEngine/PluginKit.h"
 #include "GameEngine/ServiceSettings.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 
 using ads_manager::detach;
 
@@ -61,11 +62,11 @@ void AdsManager::init() {
 
     const std::string moreAppUrl =
         host + "/app/apps2.php?l=" + language + "&os=android&pn=" + packageName;
-    engine::log("AdsManager: moreAppUrl %s", moreAppUrl.c_str());
+    engine::log("AdsManager: moreAppUrl %s", engine::logUrl(moreAppUrl).c_str());
     createMoreApp(moreAppUrl);
     const std::string iconUrl =
         host + "/ad/android/house_top/?pn=" + packageName + "&l=" + language;
-    engine::log("AdsManager: webViewIconUrl %s", iconUrl.c_str());
+    engine::log("AdsManager: webViewIconUrl %s", engine::logUrl(iconUrl).c_str());
     createWebViewIcon(iconUrl);
 
     if (Game::isJapaneseDevice()) return;

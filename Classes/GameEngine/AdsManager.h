@@ -222,7 +222,8 @@ void webViewIconDidFinishLoad(engine::WebView* view, const std::string& url);
 void webViewIconDidFailLoad(engine::WebView* view, const std::string& url);
 
 // Whether url is a page of the ad host's "/ad" folder: http, the configured host (and port),
-// a path starting with "/ad". Hosts are compared whole, never as substrings.
+// a path whose first segment, once "." and ".." are resolved as a browser resolves them, is "ad".
+// Hosts and segments are compared whole, never as prefixes or substrings.
 bool isAdHostPage(const std::string& url);
 // Seconds a visible strip waits before reloading after `failuresInARow` failed loads.
 float webViewAdsReloadDelay(int failuresInARow);

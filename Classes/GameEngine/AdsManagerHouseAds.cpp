@@ -17,6 +17,7 @@
 #include "engine/file_utils.h"
 #include "engine/http_client.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 #include "engine/menu_item.h"
 #include "engine/sprite.h"
 #include "engine/texture_cache.h"
@@ -108,7 +109,7 @@ bool AdsManager::loadedHouseAds(const std::string& imageLink, const std::string&
 bool AdsManager::keepHouseAdsPicture(engine::HttpResponse* response) {
     if (!response->isSucceed() || response->getResponseCode() != 200) {
         engine::log("AdsManager: House ads image download response failed, error buffer: %s",
-                    response->getErrorBuffer());
+                    engine::logText(response->getErrorBuffer()).c_str());
         return false;
     }
     const std::vector<char>& body = *response->getResponseData();
@@ -260,7 +261,8 @@ void AdsManager::setDialogAds(const std::string& text, const std::string& link, 
     dialogAdsText = text;
     dialogAdsLink = link;
     dialogAdsFrequency = frequency;
-    engine::log("AdsManager: setDialogAds %s, %s, %d", text.c_str(), link.c_str(), frequency);
+    engine::log("AdsManager: setDialogAds %s, %s, %d", engine::logText(text).c_str(),
+                engine::logUrl(link).c_str(), frequency);
 }
 
 void AdsManager::showDialogAds(bool on) { dialogAdsOn = on; }

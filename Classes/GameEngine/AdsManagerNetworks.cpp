@@ -10,20 +10,13 @@
 #include "engine/http_client.h"
 #include "engine/json.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 #include "engine/random.h"
 
 namespace {
 
-constexpr size_t kLoggedBodyLimit = 512;
-
 bool isVideoLocation(const std::string& location) {
     return location.find("Video") != std::string::npos;
-}
-
-// Answers can be large; a log line shows their start only.
-std::string bodyForLog(const std::string& body) {
-    if (body.size() <= kLoggedBodyLimit) return body;
-    return body.substr(0, kLoggedBodyLimit) + "... (" + std::to_string(body.size()) + " bytes)";
 }
 
 }  // namespace
@@ -194,11 +187,11 @@ void AdsManager::onVideoRatioHttpRequestCompleted(engine::HttpClient*,
                 tag.c_str());
     if (response->getResponseCode() != 200 || !response->isSucceed()) {
         engine::log("HTTP GET Video ratio response failed, error buffer: %s",
-                    response->getErrorBuffer());
+                    engine::logText(response->getErrorBuffer()).c_str());
         return;
     }
     const std::string text = response->getResponseDataString();
-    engine::log("HTTP GET Video ratio json: %s", bodyForLog(text).c_str());
+    engine::log("HTTP GET Video ratio json: %s", response->bodyPreview().c_str());
     const std::optional<engine::JsonDocument> document =
         engine::JsonDocument::parse(text, "AdsManager");
     if (!document || !document->isObject()) {
@@ -250,7 +243,8 @@ void AdsManager::adViewDidReceiveAd(const std::string& name) {
 
 void AdsManager::adViewDidFailToReceiveAdWithError(const std::string& name,
                                                    const std::string& error) {
-    engine::log("AdsManager::adViewDidFailToReceiveAdWithError %s %s", name.c_str(), error.c_str());
+    engine::log("AdsManager::adViewDidFailToReceiveAdWithError %s %s", name.c_str(),
+                engine::logText(error).c_str());
     AdsBanner* banner = getBanner(name);
     if (banner && banner->isVisible()) banner->hide(true);
 }

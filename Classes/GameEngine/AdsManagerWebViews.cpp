@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "Game.h"
 #include "GameEngine/AdsManager.h"
@@ -12,6 +15,7 @@
 #include "engine/director.h"
 #include "engine/gl_view.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 
 using ads_manager::detach;
 using ads_manager::kWebViewZOrder;
@@ -29,6 +33,34 @@ bool sameTextIgnoringCase(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
+}
+
+bool isDotSegment(std::string_view segment) {
+    return segment == "." || sameTextIgnoringCase(segment, "%2e");
+}
+
+bool isDotDotSegment(std::string_view segment) {
+    return segment == ".." || sameTextIgnoringCase(segment, ".%2e") ||
+           sameTextIgnoringCase(segment, "%2e.") || sameTextIgnoringCase(segment, "%2e%2e");
+}
+
+// The first segment of a URL path as a browser fetches it: "." and ".." segments (also
+// percent-encoded) resolved, backslashes read as slashes, the query and fragment cut off.
+std::string firstPathSegment(std::string_view path) {
+    path = path.substr(0, path.find_first_of("?#"));
+    std::vector<std::string_view> segments;
+    size_t start = 0;
+    while (start < path.size()) {
+        const size_t end = std::min(path.find_first_of("/\\", start + 1), path.size());
+        const std::string_view segment = path.substr(start + 1, end - start - 1);
+        if (isDotDotSegment(segment)) {
+            if (!segments.empty()) segments.pop_back();
+        } else if (!isDotSegment(segment)) {
+            segments.push_back(segment);
+        }
+        start = end;
+    }
+    return segments.empty() ? std::string() : std::string(segments.front());
 }
 
 engine::WebView* hiddenWebView(const engine::Size& size) {
@@ -205,7 +237,7 @@ bool isAdHostPage(const std::string& url) {
     if (authority.find('@') != std::string_view::npos) return false;
     if (!sameTextIgnoringCase(authority, service_settings::get(service_settings::kAdHost)))
         return false;
-    return url.compare(hostEnd, 3, "/ad") == 0;
+    return firstPathSegment(std::string_view(url).substr(hostEnd)) == "ad";
 }
 
 namespace {
@@ -219,12 +251,12 @@ bool keepAdHostPagesInside(const std::string& url) {
 }  // namespace
 
 bool webViewAdsShouldStartLoadWithRequest(engine::WebView*, const std::string& url) {
-    engine::log("AdsManager: webViewAdsShouldStartLoadWithRequest %s", url.c_str());
+    engine::log("AdsManager: webViewAdsShouldStartLoadWithRequest %s", engine::logUrl(url).c_str());
     return keepAdHostPagesInside(url);
 }
 
 void webViewAdsDidFinishLoad(engine::WebView* view, const std::string& url) {
-    engine::log("AdsManager: webViewAdsDidFinishLoad %s", url.c_str());
+    engine::log("AdsManager: webViewAdsDidFinishLoad %s", engine::logUrl(url).c_str());
     if (!view) return;
     const float stripWidth = view->getContentSize().width;
     float designWidth = Game::SCREEN_BASE_SIZE.x;
@@ -253,7 +285,7 @@ float webViewAdsReloadDelay(int failuresInARow) {
 }
 
 void webViewAdsDidFailLoad(engine::WebView* view, const std::string& url) {
-    engine::log("AdsManager: webViewAdsDidFailLoad %s", url.c_str());
+    engine::log("AdsManager: webViewAdsDidFailLoad %s", engine::logUrl(url).c_str());
     if (!view || !view->isVisible()) return;
     // A dead host would otherwise be asked again every frame.
     view->scheduleOnce(
@@ -264,14 +296,15 @@ void webViewAdsDidFailLoad(engine::WebView* view, const std::string& url) {
 }
 
 bool webViewIconShouldStartLoadWithRequest(engine::WebView*, const std::string& url) {
-    engine::log("AdsManager: webViewIconShouldStartLoadWithRequest %s", url.c_str());
+    engine::log("AdsManager: webViewIconShouldStartLoadWithRequest %s",
+                engine::logUrl(url).c_str());
     return keepAdHostPagesInside(url);
 }
 
 void webViewIconDidFinishLoad(engine::WebView*, const std::string& url) {
-    engine::log("AdsManager: webViewIconDidFinishLoad %s", url.c_str());
+    engine::log("AdsManager: webViewIconDidFinishLoad %s", engine::logUrl(url).c_str());
 }
 
 void webViewIconDidFailLoad(engine::WebView*, const std::string& url) {
-    engine::log("AdsManager: webViewIconDidFailLoad %s", url.c_str());
+    engine::log("AdsManager: webViewIconDidFailLoad %s", engine::logUrl(url).c_str());
 }

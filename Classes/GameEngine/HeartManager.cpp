@@ -10,6 +10,7 @@
 #include "engine/http_client.h"
 #include "engine/json.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void HeartManager::onHttpRequestCompleted(engine::HttpClient*, engine::HttpRespo
     waitingForServer = false;
     if (!response) return;
     if (!response->isSucceed()) {
-        engine::log("error buffer: %s", response->getErrorBuffer());
+        engine::log("error buffer: %s", engine::logText(response->getErrorBuffer()).c_str());
         failServerCheck();
         return;
     }

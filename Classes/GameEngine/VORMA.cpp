@@ -11,6 +11,7 @@
 #include "engine/http_client.h"
 #include "engine/json.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 #include "engine/user_default.h"
 
 VORMA* VORMA::_instance = nullptr;
@@ -18,6 +19,8 @@ VORMA* VORMA::_instance = nullptr;
 namespace {
 
 constexpr int kMaxLoginAnswerDepth = 4;
+// The device's own texts (package, version, OS, model) are answers from outside the game too.
+constexpr size_t kLoggedBodyChars = 200;
 
 std::string urlEncode(const std::string& text) {
     static const char* hex = "0123456789ABCDEF";
@@ -94,7 +97,7 @@ void VORMA::logIn() {
     const std::string body =
         loginBody(bridge->getPackageName(), bridge->getPackageVersion(), bridge->getOSVersion(),
                   Game::isJapaneseDevice() ? "ja" : "en", bridge->getModelName(), deviceId);
-    engine::log("%s", body.c_str());
+    engine::log("%s", engine::logText(body, kLoggedBodyChars).c_str());
     request->setRequestData(body.data(), body.size());
     request->setTag("VORMA");
     request->setMaxResponseBytes(kMaxAnswerBytes);
@@ -114,7 +117,8 @@ void VORMA::onHttpRequestCompleted(engine::HttpClient*, engine::HttpResponse* re
 void VORMA::readAnswer(engine::HttpResponse* response) {
     // A transfer cut short, timed out or over the cap may still carry a 200 and part of a body.
     if (!response->isSucceed() || response->getResponseCode() != 200) {
-        engine::log("VORMA HTTP response failed, error buffer: %s", response->getErrorBuffer());
+        engine::log("VORMA HTTP response failed, error buffer: %s",
+                    engine::logText(response->getErrorBuffer()).c_str());
         return;
     }
     const std::string text = response->getResponseDataString();

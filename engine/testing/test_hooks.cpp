@@ -4,9 +4,11 @@
 #include <utility>
 
 #include "engine/armature_data.h"
+#include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/input_queue.h"
 #include "engine/jni.h"
+#include "engine/main_thread_queue.h"
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "engine/user_default.h"
@@ -117,6 +119,8 @@ void resetEngine() {
     director->startAnimation();
     director->resetTotalFrames();
     InputQueue::instance().clear();
+    MainThreadQueue::instance().clear();
+    Clock::instance().useRealTime();
     AutoreleasePool::instance().clear();
     clearSceneLog();
     JavaRegistry::instance().clear();

@@ -3,12 +3,15 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
+#include <thread>
 
+#include "engine/clock.h"
 #include "engine/device.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
+#include "engine/main_thread_queue.h"
 #include "engine/settings.h"
 
 namespace platform {
@@ -25,11 +28,6 @@ using engine::JavaValue;
 std::unique_ptr<JavaSide>& installed() {
     static std::unique_ptr<JavaSide> side;
     return side;
-}
-
-int64_t steadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 std::string osVersionOfThisMachine() {
@@ -69,12 +67,6 @@ JavaSide::JavaSide(Mode mode) : mode_(mode), osVersion_(osVersionOfThisMachine()
 }
 
 JavaSide::~JavaSide() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    if (javaThread_.joinable()) javaThread_.join();
     auto& registry = engine::JavaRegistry::instance();
     for (const auto& m : bridgeMethods())
         registry.removeStaticMethod(kBridgeClass, m.name, m.signature);
@@ -230,8 +222,7 @@ JavaValue JavaSide::currentTime(Lock& lock) {
     auto clock = clock_;
     lock.unlock();
     if (clock) return JavaValue::int64(clock());
-    using namespace std::chrono;
-    return JavaValue::int64(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    return JavaValue::int64(engine::Clock::instance().nowSeconds());
 }
 
 JavaValue JavaSide::scheduleNotification(const Args& a, Lock& lock) {
@@ -283,9 +274,11 @@ JavaValue JavaSide::alertDialog(const Args& a, Lock& lock) {
 JavaValue JavaSide::dialogAd(const Args& a, Lock& lock) {
     Alert alert{"dialogAds", {text(a, 0), text(a, 1), text(a, 2), text(a, 3), text(a, 4)}};
     lock.unlock();
-    engine::platformLog(engine::LogLevel::Info, kTag, "Dialog ad: %s: %s [%s] [%s]",
-                        alert.texts[0].c_str(), alert.texts[1].c_str(), alert.texts[2].c_str(),
-                        alert.texts[3].c_str());
+    // The backend's text among them.
+    engine::platformLog(
+        engine::LogLevel::Info, kTag, "Dialog ad: %s: %s [%s] [%s]",
+        engine::logText(alert.texts[0]).c_str(), engine::logText(alert.texts[1]).c_str(),
+        engine::logText(alert.texts[2]).c_str(), engine::logText(alert.texts[3]).c_str());
     openAlert(std::move(alert));
     return JavaValue::none();
 }
@@ -411,50 +404,10 @@ bool JavaSide::raiseNative(const std::string& name, Thread thread) {
 }
 
 void JavaSide::later(int delayMs, std::function<void()> task) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (stop_) return;
-        timed_.push_back({steadyMs() + std::max(0, delayMs), nextOrder_++, std::move(task)});
-        if (!running_) {
-            running_ = true;
-            javaThread_ = std::thread([this] { javaThreadLoop(); });
-        }
-    }
-    wake_.notify_all();
-}
-
-void JavaSide::javaThreadLoop() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!stop_) {
-        if (timed_.empty()) {
-            idle_.notify_all();
-            wake_.wait(lock);
-            continue;
-        }
-        auto next =
-            std::min_element(timed_.begin(), timed_.end(), [](const Timed& x, const Timed& y) {
-                return x.dueMs != y.dueMs ? x.dueMs < y.dueMs : x.order < y.order;
-            });
-        int64_t now = steadyMs();
-        if (next->dueMs > now) {
-            wake_.wait_for(lock, std::chrono::milliseconds(next->dueMs - now));
-            continue;
-        }
-        auto task = std::move(next->task);
-        timed_.erase(next);
-        busy_ = true;
-        lock.unlock();
-        task();
-        lock.lock();
-        busy_ = false;
-    }
-    idle_.notify_all();
-}
-
-void JavaSide::waitUntilIdle() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait_for(lock, std::chrono::seconds(30),
-                   [this] { return (timed_.empty() && !busy_) || stop_; });
+    engine::MainThreadQueue::instance().postAfter(
+        std::max(0, delayMs), [alive = std::weak_ptr<const bool>(alive_), task = std::move(task)] {
+            if (!alive.expired()) task();
+        });
 }
 
 // --- scripted answers and switches ---

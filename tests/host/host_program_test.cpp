@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "data_folder.h"
 #include "file_faults.h"
@@ -112,6 +113,72 @@ TEST(HostProgram, RecordedSessionReplaysTheSame) {
     EXPECT_EQ(readWhole(temp.file("d1/store.txt")), readWhole(temp.file("d2/store.txt")));
 }
 
+// The frame clock's start goes into the recording; its replay starts from there, so the time the
+// daily gift saves is the same. Without the line the replay starts from the headless default.
+TEST(HostProgram, ARecordingNamesItsClockStartAndItsReplayStartsThere) {
+    TempFolder temp;
+    // The gift button, once the first visit's opening has ended: the gift saves the time.
+    writeWhole(temp.file("gift.txt"), "600 down 560 160\n602 up 560 160\n");
+    const std::string common = "--headless --frames 700 --seed 7 ";
+    HostRun original =
+        runHost(common + "--start-time 1234567890 --input '" + temp.file("gift.txt") +
+                "' --record '" + temp.file("rec.txt") + "' --data-dir '" + temp.file("d1") + "'");
+    ASSERT_EQ(original.status, 0) << original.output;
+    EXPECT_NE(original.output.find("clock: frames from 1234567890 (flag --start-time)"),
+              std::string::npos)
+        << original.output;
+    const std::string recorded = readWhole(temp.file("rec.txt"));
+    EXPECT_NE(recorded.find("\n# start-time 1234567890\n600 down 560 160\n"), std::string::npos)
+        << recorded;
+
+    HostRun replay = runHost(common + "--input '" + temp.file("rec.txt") + "' --data-dir '" +
+                             temp.file("d2") + "'");
+    ASSERT_EQ(replay.status, 0) << replay.output;
+    EXPECT_NE(replay.output.find("clock: frames from 1234567890 (named by "), std::string::npos)
+        << replay.output;
+    const std::string store = readWhole(temp.file("d1/store.txt"));
+    EXPECT_NE(store.find("\"KEY_SAVE_TIME\""), std::string::npos) << store;
+    EXPECT_EQ(readWhole(temp.file("d2/store.txt")), store);
+
+    std::string bare = recorded;
+    bare.erase(bare.find("# start-time"), std::string("# start-time 1234567890\n").size());
+    writeWhole(temp.file("bare.txt"), bare);
+    HostRun fromDefault = runHost(common + "--input '" + temp.file("bare.txt") + "' --data-dir '" +
+                                  temp.file("d3") + "'");
+    ASSERT_EQ(fromDefault.status, 0) << fromDefault.output;
+    EXPECT_NE(fromDefault.output.find("clock: frames from 1767225600 (default)"), std::string::npos)
+        << fromDefault.output;
+    EXPECT_NE(readWhole(temp.file("d3/store.txt")), store);
+}
+
+// One replay that meets every timed answer of the simulated Java side (a share, two alerts, a
+// rewarded video), played at full speed and with a sleep in every frame: each answer lands in
+// the same frame, so the saved store and the last picture are the same bytes.
+TEST(HostProgram, TimedAnswersReplayToTheSameBytesAtAnySpeed) {
+    TempFolder temp;
+    const std::string common = "--headless --frames 4600 --seed 7 --language ja --input '" +
+                               std::string(TORVANELLE_TEST_FIXTURES) +
+                               "/host/timed_answers_session.txt' ";
+    HostRun fast = runHost(common + "--data-dir '" + temp.file("fast") + "' --screenshot '" +
+                           temp.file("fast.png") + "'");
+    ASSERT_EQ(fast.status, 0) << fast.output;
+    HostRun slow = runHost(common + "--frame-delay 2 --data-dir '" + temp.file("slow") +
+                           "' --screenshot '" + temp.file("slow.png") + "'");
+    ASSERT_EQ(slow.status, 0) << slow.output;
+    for (const char* line :
+         {"Share written to", "Alert: ", "Playing a adfurikun video", "Ads Video Started.",
+          "Ads Video Completed.", "Ads Video Closed.", "videoIsReady"}) {
+        EXPECT_NE(fast.output.find(line), std::string::npos) << line << "\n" << fast.output;
+        EXPECT_NE(slow.output.find(line), std::string::npos) << line << "\n" << slow.output;
+    }
+    const std::string store = readWhole(temp.file("fast/store.txt"));
+    ASSERT_FALSE(store.empty());
+    EXPECT_TRUE(store == readWhole(temp.file("slow/store.txt"))) << "saved stores differ";
+    const std::string picture = readWhole(temp.file("fast.png"));
+    ASSERT_FALSE(picture.empty());
+    EXPECT_TRUE(picture == readWhole(temp.file("slow.png"))) << "final screenshots differ";
+}
+
 TEST(HostProgram, SettingsFilePointsTheBackendLoginAtALocalServer) {
     TempFolder temp;
     HttpTestServer server;
@@ -213,6 +280,13 @@ TEST(HostProgram, EveryDocumentedExitStatus) {
         {"a bad flag", nothing, "--frames=many", "", kExitBadStart, "usage: torvanelle"},
         {"an unreadable settings file", nothing, headless + "--settings '@/none.conf'", "",
          kExitBadStart, "Cannot read the settings file"},
+        {"a missing input file", nothing, headless + "--input '@/none.txt'", "", kExitBadStart,
+         "cannot read input file "},
+        {"an input file without end", nothing, headless + "--input /dev/zero", "", kExitBadStart,
+         "cannot read input file /dev/zero (not a regular file)"},
+        {"an input file that is a folder",
+         [](const TempFolder& t) { std::filesystem::create_directory(t.file("in")); },
+         headless + "--input '@/in'", "", kExitBadStart, "cannot read input file "},
         {"a record file behind a link",
          [](const TempFolder& t) {
              writeWhole(t.file("target"), "keep me");
@@ -445,8 +519,12 @@ TEST(HostProgram, RecordingToAFullDiskKeepsWholeLinesAndFails) {
     ASSERT_FALSE(recorded.empty());
     EXPECT_LE(recorded.size(), 4096u);
     EXPECT_EQ(recorded.back(), '\n') << "cut mid-line";
-    EXPECT_EQ(session.rfind(recorded.substr(recorded.find('\n') + 1), 0), 0u)
-        << "the kept lines are the session's first ones";
+    std::string events;  // the recording without its comment lines
+    std::istringstream lines(recorded);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("#", 0) != 0) events += line + "\n";
+    ASSERT_FALSE(events.empty()) << recorded;
+    EXPECT_EQ(session.rfind(events, 0), 0u) << "the kept lines are the session's first ones";
 }
 
 }  // namespace

@@ -79,10 +79,10 @@ TEST(LaunchOptionsParse, HelpListsEveryFlagOnItsOwnLine) {
     EXPECT_TRUE(options.help);
 
     const std::vector<std::string> flags = {
-        "-h, --help",    "--headless",   "--frames",      "--seed",
-        "--data-dir",    "--screenshot", "--frame-times", "--frame-size",
-        "--language",    "--input",      "--record",      "--settings",
-        "--engine-demo", "--version",    "--log-level",   "-v, --verbose"};
+        "-h, --help",   "--headless",    "--frames",      "--seed",     "--data-dir",
+        "--screenshot", "--frame-times", "--frame-size",  "--language", "--input",
+        "--record",     "--start-time",  "--frame-delay", "--settings", "--engine-demo",
+        "--version",    "--log-level",   "-v, --verbose"};
     const std::vector<std::string> lines = usageLines();
     ASSERT_GT(lines.size(), flags.size() + 1) << launchUsage();
     for (size_t i = 0; i < flags.size(); ++i)
@@ -236,10 +236,44 @@ TEST(LaunchOptionsParse, NumbersAreStrict) {
     EXPECT_EQ(*options.seed, 0u);
 }
 
+// The frame clock's start in whole seconds up to the end of the year 9999; a delay of 0 to 1 s.
+TEST(LaunchOptionsParse, StartTimeAndFrameDelay) {
+    LaunchOptions defaults;
+    EXPECT_FALSE(defaults.startTime.has_value());
+    EXPECT_EQ(defaults.frameDelayMs, 0);
+    const std::vector<std::pair<std::string, int64_t>> starts = {
+        {"0", 0}, {"1767225600", 1767225600}, {"0253402300799", 253402300799}};
+    for (const auto& [text, seconds] : starts) {
+        LaunchOptions options;
+        std::string error;
+        ASSERT_TRUE(parseLaunchOptions({"--start-time", text}, options, error)) << text << error;
+        EXPECT_EQ(options.startTime, seconds) << text;
+    }
+    LaunchOptions options;
+    std::string error;
+    ASSERT_TRUE(parseLaunchOptions({"--frame-delay", "1000"}, options, error)) << error;
+    EXPECT_EQ(options.frameDelayMs, 1000);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--start-time", "-1"},   {"--start-time", "253402300800"},
+        {"--start-time", "1.5"},  {"--start-time", "+5"},
+        {"--start-time", ""},     {"--start-time", "now"},
+        {"--frame-delay", "-1"},  {"--frame-delay", "1001"},
+        {"--frame-delay", "2ms"}, {"--frame-delay", " 2"},
+    };
+    for (const auto& args : bad) {
+        LaunchOptions refused;
+        EXPECT_FALSE(parseLaunchOptions(args, refused, error)) << args[0] << " '" << args[1] << "'";
+        EXPECT_NE(error.find(args[0]), std::string::npos) << error;
+        EXPECT_FALSE(refused.startTime.has_value());
+        EXPECT_EQ(refused.frameDelayMs, 0);
+    }
+}
+
 TEST(LaunchOptionsParse, EveryValueFlagNeedsItsValue) {
-    for (const char* flag :
-         {"--frames", "--seed", "--data-dir", "--screenshot", "--frame-times", "--frame-size",
-          "--language", "--input", "--record", "--settings", "--log-level"}) {
+    for (const char* flag : {"--frames", "--seed", "--data-dir", "--screenshot", "--frame-times",
+                             "--frame-size", "--language", "--input", "--record", "--start-time",
+                             "--frame-delay", "--settings", "--log-level"}) {
         LaunchOptions options;
         std::string error;
         EXPECT_FALSE(parseLaunchOptions({flag}, options, error)) << flag;

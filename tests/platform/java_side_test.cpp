@@ -7,11 +7,13 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/clock.h"
 #include "engine/device.h"
 #include "engine/file_utils.h"
 #include "engine/jni.h"
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
+#include "engine/testing/test_hooks.h"
 #include "temp_folder.h"
 
 namespace {
@@ -389,68 +391,92 @@ TEST_F(JavaSideTest, StringsPassFourByteSequencesAndBadRefsReadEmpty) {
 
 // --- desktop behaviour ---
 
+// Desktop answers under the frame clock, at the default timings: 1.5 s is 90 frames.
 class DesktopJavaSideTest : public ::testing::Test {
 protected:
+    static constexpr int64_t kStart = 1'800'000'000;
     void SetUp() override {
         engine::FileUtils::getInstance()->setWritablePath(folder);
+        engine::Clock::instance().useFrameTime(kStart, 60);
         side = &JavaSide::install(JavaSide::Mode::Desktop);
-        side->setDelays(0, 0, 0, 0);
+    }
+    // Whole frames, as the host runs them.
+    static void frames(int count) {
+        for (int i = 0; i < count; ++i) engine::test::step(1.0f / 60);
     }
     TempFolder temp;
     std::string folder = temp.path();
     JavaSide* side = nullptr;
 };
 
+// "name@frame" of each native the desktop side raised, and whether any came on another thread.
 std::vector<std::string> events;
 std::mutex eventsMutex;
-std::atomic<bool> onMainThread{false};
+std::atomic<bool> offMainThread{false};
 std::thread::id mainThread;
 template <int N>
 void recordEvent(JNIEnv*, engine::jclass) {
     static const char* names[] = {"share", "ready", "started", "reward", "closed"};
     std::lock_guard<std::mutex> lock(eventsMutex);
-    events.push_back(names[N]);
-    if (std::this_thread::get_id() == mainThread) onMainThread = true;
+    events.push_back(std::string(names[N]) + "@" +
+                     std::to_string(engine::Clock::instance().frames()));
+    if (std::this_thread::get_id() != mainThread) offMainThread = true;
 }
 
-TEST_F(DesktopJavaSideTest, ShareIsWrittenToAFileAndReportedFromTheJavaThread) {
+void recordAllNatives() {
     mainThread = std::this_thread::get_id();
     events.clear();
-    onMainThread = false;
-    registerNatives({{"onShareSuccess", "()V", reinterpret_cast<void*>(&recordEvent<0>)}});
+    offMainThread = false;
+    registerNatives({{"onShareSuccess", "()V", reinterpret_cast<void*>(&recordEvent<0>)},
+                     {"onAdsVideoReady", "()V", reinterpret_cast<void*>(&recordEvent<1>)},
+                     {"onAdsVideoStarted", "()V", reinterpret_cast<void*>(&recordEvent<2>)},
+                     {"onAdsVideoReward", "()V", reinterpret_cast<void*>(&recordEvent<3>)},
+                     {"onAdsVideoClosed", "()V", reinterpret_cast<void*>(&recordEvent<4>)}});
+}
+
+TEST_F(DesktopJavaSideTest, ShareIsWrittenToAFileAndReportedOnTheMainThreadThirtyFramesLater) {
+    recordAllNatives();
     callWithTexts("setGameShareInfo",
                   "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                   {"Title", "Desc", "http://example.invalid", "share.png"});
     callVoid("showGameShareTwitter");
-    side->waitUntilIdle();
     std::ifstream in(folder + "/share.txt");
     std::string body((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(body.find("service: Twitter"), std::string::npos);
     EXPECT_NE(body.find("picture: share.png"), std::string::npos);
-    EXPECT_EQ(events, std::vector<std::string>{"share"});
-    EXPECT_FALSE(onMainThread);
+    frames(30);
+    EXPECT_TRUE(events.empty()) << "0.5 s have not passed";
+    frames(1);
+    EXPECT_EQ(events, std::vector<std::string>{"share@30"});
+    EXPECT_FALSE(offMainThread);
 }
 
-TEST_F(DesktopJavaSideTest, VideoBecomesReadyThenPlaysAndPaysOut) {
-    mainThread = std::this_thread::get_id();
-    events.clear();
-    registerNatives({{"onAdsVideoReady", "()V", reinterpret_cast<void*>(&recordEvent<1>)},
-                     {"onAdsVideoStarted", "()V", reinterpret_cast<void*>(&recordEvent<2>)},
-                     {"onAdsVideoReward", "()V", reinterpret_cast<void*>(&recordEvent<3>)},
-                     {"onAdsVideoClosed", "()V", reinterpret_cast<void*>(&recordEvent<4>)}});
+// Ready 90 frames after the set-up; a show started in frame 100 plays for 180 frames and is
+// ready again 90 frames after it closed: the same frames however long the frames take.
+TEST_F(DesktopJavaSideTest, VideoBecomesReadyThenPlaysAndPaysOutOnItsFrames) {
+    recordAllNatives();
     EXPECT_FALSE(callBool("isAdfurikunVideoReady"));
     callWithTexts("initAdfurikunVideo", "(Ljava/lang/String;)V", {"APP"});
-    side->waitUntilIdle();
+    frames(90);
+    EXPECT_FALSE(callBool("isAdfurikunVideoReady"));
+    frames(10);
     EXPECT_TRUE(callBool("isAdfurikunVideoReady"));
     callVoid("showAdfurikunVideo");
-    side->waitUntilIdle();
-    EXPECT_EQ(events, (std::vector<std::string>{"ready", "started", "reward", "closed", "ready"}));
+    EXPECT_FALSE(callBool("isAdfurikunVideoReady"));
+    frames(400);
+    EXPECT_EQ(events, (std::vector<std::string>{"ready@90", "started@100", "reward@280",
+                                                "closed@280", "ready@370"}));
+    EXPECT_FALSE(offMainThread);
 }
 
-TEST_F(DesktopJavaSideTest, AlertsCloseByThemselvesAndRankIsSimulated) {
+TEST_F(DesktopJavaSideTest, AlertClosesAfterNinetyFramesAndRankIsSimulated) {
     callWithTexts("showAlertDialog", "(Ljava/lang/String;Ljava/lang/String;)V", {"Gift!", "Close"});
-    side->waitUntilIdle();
+    frames(90);
+    EXPECT_FALSE(callBool("getAlertFlag"));
+    EXPECT_EQ(side->openAlerts().size(), 1u);
+    frames(1);
     EXPECT_TRUE(callBool("getAlertFlag"));
+    EXPECT_TRUE(side->openAlerts().empty());
     EXPECT_EQ(callInt("getRank"), 0);
     JniMethodInfo t;
     ASSERT_TRUE(
@@ -460,17 +486,39 @@ TEST_F(DesktopJavaSideTest, AlertsCloseByThemselvesAndRankIsSimulated) {
     t.env->DeleteLocalRef(id);
     t.env->DeleteLocalRef(t.classID);
     EXPECT_EQ(callInt("getRank"), 1);
-    EXPECT_GT(callLong("getCurrentTime"), 1700000000);
     EXPECT_FALSE(callText("getOSVersion").empty());
 }
 
+// The current time is the engine's clock: the frame clock's start plus the frames run.
+TEST_F(DesktopJavaSideTest, CurrentTimeFollowsTheEngineClock) {
+    EXPECT_EQ(callLong("getCurrentTime"), kStart);
+    frames(119);
+    EXPECT_EQ(callLong("getCurrentTime"), kStart + 1);
+    frames(1);
+    EXPECT_EQ(callLong("getCurrentTime"), kStart + 2);
+    engine::Clock::instance().useRealTime();
+    EXPECT_GT(callLong("getCurrentTime"), 1700000000);
+}
+
+// A side replaced while its answers are on their way: they do nothing, and the new side's alert
+// flag stays down.
+TEST_F(DesktopJavaSideTest, AnswersOfARemovedSideAreDropped) {
+    recordAllNatives();
+    callWithTexts("showAlertDialog", "(Ljava/lang/String;Ljava/lang/String;)V", {"Gift!", "Close"});
+    callVoid("showGameShare");
+    JavaSide& next = JavaSide::install(JavaSide::Mode::Desktop);
+    recordAllNatives();
+    frames(120);
+    EXPECT_FALSE(next.alertFlag());
+    EXPECT_TRUE(events.empty());
+}
+
 TEST_F(DesktopJavaSideTest, AShareThatCannotBeWrittenIsNotReportedAsASuccess) {
-    events.clear();
-    registerNatives({{"onShareSuccess", "()V", reinterpret_cast<void*>(&recordEvent<0>)}});
+    recordAllNatives();
     std::filesystem::create_directory(folder + "/share.txt");  // a folder in the file's place
     engine::LogCapture log;
     callVoid("showGameShareTwitter");
-    side->waitUntilIdle();
+    frames(60);
     EXPECT_TRUE(log.contains("Share failed"));
     EXPECT_TRUE(events.empty());
 }

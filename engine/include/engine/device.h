@@ -19,10 +19,11 @@ public:
     static const char* languageCode(LanguageType language);  // "ja", "zh", "en"
 };
 
-// Wall clock in whole seconds since the epoch (64-bit). Tests replace the source.
+// Wall clock in whole seconds since the epoch (64-bit): the engine's Clock unless a test replaces
+// the source.
 int64_t wallClockSeconds();
 using WallClockSource = std::function<int64_t()>;
-void setWallClockSource(WallClockSource source);  // empty: the system clock
+void setWallClockSource(WallClockSource source);  // empty: the engine's Clock
 
 // Opens an address in the system browser. Only http and https pass; anything else is refused
 // (false) with a log line. The desktop hands the address to SDL_OpenURL (xdg-open, no shell)

@@ -67,9 +67,10 @@ public:
     const char* getErrorBuffer() const { return error_.c_str(); }
     std::vector<char>* getResponseData() { return &body_; }
     std::string getResponseDataString() const { return std::string(body_.begin(), body_.end()); }
-    // The first bytes of the body for a log line: printable ASCII as it is, every other byte as
-    // \xHH, "..." and the whole size when cut. Bodies are never logged whole.
-    std::string bodyPreview(size_t maxBytes = 64) const;
+    // The start of the body for a log line (logText): printable ASCII as it is, every other byte
+    // as \xHH, at most maxChars characters, "..." and the whole size when cut. Bodies are never
+    // logged whole.
+    std::string bodyPreview(size_t maxChars = 64) const;
     // Header lines as received (status line included).
     const std::vector<std::string>& getResponseHeaders() const { return headers_; }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,10 +39,30 @@ inline constexpr float kInputCoordinateLimit = 100000;
 inline constexpr int kMaxTouchId = 1000;
 inline constexpr int kMaxInputFrame = 100000000;
 
+// Some three million events, hours of recorded play: a bigger file is refused, not read.
+inline constexpr size_t kMaxInputFileBytes = 64 << 20;
+
+// A leading UTF-8 byte-order mark is skipped.
 std::vector<ScriptedInput> parseInputScript(const std::string& text);
+// Reads and parses the file at path. False, with error saying why, when it is not a regular file,
+// cannot be opened or read, or holds more than kMaxInputFileBytes; malformed lines are only
+// logged and skipped.
+bool readInputScript(const std::string& path, std::vector<ScriptedInput>& events,
+                     std::string& error);
+// readInputScript with the failure logged ("cannot read input file ...") and no events.
 std::vector<ScriptedInput> loadInputScript(const std::string& path);
 
 // The line parseInputScript reads back as `event` (no newline); coordinates round-trip exactly.
 std::string formatInputLine(const ScriptedInput& event);
+
+// A recording names the frame clock's start instant in a comment line before its first event:
+//   # start-time SECONDS       whole seconds since the epoch, 0 to kMaxClockStartSeconds
+// The first such line counts; one with a bad value is logged and skipped.
+std::optional<int64_t> parseInputStartTime(const std::string& text);
+// The same from a file; only its lines before the first event are read. Nothing when the file
+// names no start instant or is not a readable regular file.
+std::optional<int64_t> readInputStartTime(const std::string& path);
+// The comment line that names `seconds` as the start instant (no newline).
+std::string formatStartTimeLine(int64_t seconds);
 
 }  // namespace engine

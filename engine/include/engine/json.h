@@ -45,7 +45,8 @@ public:
     static constexpr int kDefaultMaxDepth = 64;
 
     // nullopt on a parse error or nesting deeper than maxDepth (logged with the given tag when it
-    // is not null).
+    // is not null). The whole text must be one value: bytes after it other than blanks (a NUL
+    // byte included) are a parse error.
     static std::optional<JsonDocument> parse(std::string_view text, const char* logTag = nullptr,
                                              int maxDepth = kDefaultMaxDepth);
     // The deepest nesting of arrays and objects in text (strings skipped); stops counting once

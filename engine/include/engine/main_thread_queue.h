@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
@@ -16,10 +18,18 @@ public:
 
     // Dropped once the queue is closed.
     void post(std::function<void()> task);
-    // Runs the tasks queued before the call, first in, first out. Returns how many ran.
+    // Runs `task` in the first drain at which the engine's Clock has reached `delayMs` from now:
+    // with the frame clock, always the same frame. Tasks falling due in one drain run after the
+    // ones posted plainly, in the order of their due times, ties in the order posted.
+    void postAfter(int64_t delayMs, std::function<void()> task);
+    // Runs the tasks queued before the call, first in, first out, then the timed tasks due by
+    // now. Returns how many ran.
     int drain();
     size_t pending() const;
+    size_t pendingTimed() const;
 
+    // Drops every queued and timed task (a test starting afresh); the queue stays open.
+    void clear();
     // Shutdown: drops what is queued and every later post (what the tasks refer to is going away).
     void close();
     // Opens it again (tests that shut the services down and install them anew).
@@ -27,8 +37,18 @@ public:
     bool isClosed() const;
 
 private:
+    struct Timed {
+        int64_t dueMs;
+        uint64_t order;
+        std::function<void()> task;
+    };
+    // Moves the timed tasks due at `nowMs` to `batch`, in due order. Called holding mutex_.
+    void takeDue(int64_t nowMs, std::deque<std::function<void()>>& batch);
+
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> tasks_;
+    std::vector<Timed> timed_;
+    uint64_t nextOrder_ = 0;
     bool closed_ = false;
 };
 

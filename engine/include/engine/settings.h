@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,7 +16,9 @@ public:
 
     // A default is what get() answers until set() gives a value.
     void setDefault(const std::string& key, const std::string& value);
-    void set(const std::string& key, const std::string& value);
+    // False, with a log line and the value before kept, for a number key (setting::kNumbers)
+    // given anything but a number in its range.
+    bool set(const std::string& key, const std::string& value);
     // Drops an override, so the default answers again.
     void unset(const std::string& key);
     bool has(const std::string& key) const;
@@ -27,16 +30,23 @@ public:
     // "1", "true", "yes", "on" are true; "0", "false", "no", "off" false; anything else the
     // fallback.
     bool getBool(const std::string& key, bool fallback) const;
+    // A number key's value when it is a number in the key's range, else the fallback.
+    double getNumber(const std::string& key, double fallback) const;
 
-    // Reads "key = value" lines ('#' starts a comment line) as overrides. A line without '=' or
-    // with a key that is neither in setting::kKnownKeys nor has a default is logged with its
-    // number and skipped. Returns how many were read, or -1 when the file cannot be read.
-    // Values are not logged.
+    // Reads "key = value" lines ('#' starts a comment line; a leading UTF-8 byte-order mark is
+    // skipped) as overrides. A line without '=', with a key that is neither in
+    // setting::kKnownKeys nor has a default, or with a number out of its key's range is logged
+    // with its number and skipped. Returns how many were read, or -1 when the file cannot be
+    // opened or read whole (a folder, a read error, more than kMaxFileBytes). Neither values nor
+    // texts that are not setting names are logged.
     int loadFile(const std::string& path);
+    static constexpr size_t kMaxFileBytes = 1 << 20;
     // In setting::kKnownKeys or given a default.
     bool isKnown(const std::string& key) const;
 
 private:
+    void store(const std::string& key, const std::string& value);
+
     mutable std::mutex mutex_;
     std::map<std::string, std::string> defaults_;
     std::map<std::string, std::string> values_;
@@ -68,6 +78,20 @@ inline constexpr std::array kKnownKeys = {
     kHttpConnectTimeout, kHttpTotalTimeout, kHttpMaxBodyBytes, kOpenUrlInBrowser,   kTablet,
     kLeaderboardId,      kAdHost,           kBackendHost,      kBackendCredentials, kTimeHost,
     kTimeCredentials,    kAdfurikunAppId,   kAdstirMediaId,    kNendApiKey,         kNendSpotId,
+};
+
+// Keys whose value is a number, with the range it must lie in: a timeout of 0, a negative one or
+// a tiny one would switch the timeout off, nan and inf are no time at all.
+struct NumberRange {
+    const char* key;
+    double min;
+    double max;
+    bool whole;
+};
+inline constexpr std::array kNumbers = {
+    NumberRange{kHttpConnectTimeout, 0.1, 600, false},
+    NumberRange{kHttpTotalTimeout, 0.1, 3600, false},
+    NumberRange{kHttpMaxBodyBytes, 1, 1 << 30, true},
 };
 }  // namespace setting
 

@@ -9,12 +9,12 @@
 namespace engine {
 
 namespace detail {
-class BackgroundWriter;
+class BackgroundSync;
 }
 
 // The shared key-value store: typed values with the caller's default, kept in one text file in
-// the data folder. Values live in memory; flush() commits them to the file atomically, on the
-// caller's thread or, with write-behind on, on a writer thread of its own.
+// the data folder. Values live in memory; flush() commits them to the file atomically on the
+// caller's thread; with write-behind on, a thread of its own then syncs the file to the disk.
 class UserDefault {
 public:
     enum class Type { Bool, Int, Float, Double, String };
@@ -38,18 +38,19 @@ public:
 
     void deleteValueForKey(const char* key);
 
-    // Commits every value to the file. False (with a log line) when the write failed; the values
-    // stay in memory and the previous file stays intact. Also false when saving is off because
-    // the file could not be read (see savingRefused()). With write-behind on, true once the
-    // snapshot is handed to the writer; a write that then fails is logged by the writer.
+    // Commits every value to the file: written to a temp file and renamed over the old one, so
+    // the file is in place when it returns true. False (with a log line) when the write failed;
+    // the values stay in memory and the previous file stays intact. Also false when saving is
+    // off because the file could not be read (see savingRefused()).
     bool flush();
-    // Off (the default): flush() writes before it returns. On: flush() serialises and hands the
-    // bytes to one writer thread, so a frame that saves never waits for the disk; whoever turns it
-    // on calls waitForWrites() where the process may end (exit, going to the background).
-    // Turning it off writes what is pending first. Loading the file always waits.
+    // Off (the default): flush() also syncs the file to the disk (fsync) before it returns. On:
+    // the sync is left to one background thread, so a frame that saves never waits for the disk
+    // (a killed process still loses nothing; a power cut before the sync may lose that flush);
+    // whoever turns it on calls waitForWrites() where the process may end (exit, going to the
+    // background). Turning it off syncs what is pending first. Loading the file always waits.
     void setWriteBehind(bool on);
-    bool writeBehind() const { return writer_ != nullptr; }
-    // Returns once every flush so far is on disk (or its failure logged).
+    bool writeBehind() const { return syncer_ != nullptr; }
+    // Returns once every flush so far is synced to the disk (or its failure logged).
     void waitForWrites();
     // Why saving is off ("" when it is on): the store file exists but could not be read, so it
     // is never overwritten; play goes on with the values in memory.
@@ -70,8 +71,10 @@ public:
     std::optional<RawValue> rawValue(const std::string& key);
     std::map<std::string, RawValue> rawValues();
     int flushCount() const { return flushCount_; }
-    // Files written (or tried) so far: a snapshot replaced before its write started adds none.
+    // Files written (or tried) so far, one per flush that was not refused.
     int fileWriteCount() const { return fileWrites_; }
+    // Background syncs done so far: flushes made while one waited share it.
+    int fileSyncCount() const { return fileSyncs_; }
 
     // The file format, exposed for the loader's fuzz target and tests.
     static std::string serialize(const std::map<std::string, RawValue>& values);
@@ -84,7 +87,8 @@ public:
 
 private:
     UserDefault();
-    bool writeFile(const std::string& path, const std::string& data);
+    bool writeFile(const std::string& path, const std::string& data, bool syncNow);
+    void sync(const std::string& path);
     void ensureLoaded();
     void load();
     bool setAsideDamagedFile(const std::string& why);
@@ -101,8 +105,9 @@ private:
     bool refusalLogged_ = false;
     std::map<std::string, RawValue> values_;
     int flushCount_ = 0;
-    std::atomic<int> fileWrites_{0};  // also counted on the writer thread
-    std::unique_ptr<detail::BackgroundWriter> writer_;
+    int fileWrites_ = 0;
+    std::atomic<int> fileSyncs_{0};  // counted on the sync thread
+    std::unique_ptr<detail::BackgroundSync> syncer_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/action_manager.h"
+#include "engine/clock.h"
 #include "engine/event_dispatcher.h"
 #include "engine/gl_view.h"
 #include "engine/input_queue.h"
@@ -172,7 +173,11 @@ void Director::dispatchInput() {
 }
 
 void Director::mainLoop(float dt) {
-    if (stopped_) return;
+    if (stopped_) {
+        // Time goes on in the background: the frame clock counts the frames that do not run too.
+        Clock::instance().countFrame();
+        return;
+    }
     if (stage_ != FrameStage::Idle) {
         platformLog(LogLevel::Error, "engine",
                     "Director::mainLoop: called inside a frame, ignored");
@@ -204,6 +209,7 @@ void Director::mainLoop(float dt) {
     stage_ = FrameStage::Release;
     AutoreleasePool::instance().clear();
     stage_ = FrameStage::Idle;
+    Clock::instance().countFrame();
 }
 
 void Director::drawScene(Renderer& renderer) {

@@ -2,10 +2,14 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+
+#include "engine/log_text.h"
+#include "engine/text_scan.h"
 
 namespace engine {
 namespace {
@@ -61,6 +65,38 @@ std::string formatV(const char* format, va_list args) {
     return out;
 }
 
+void appendHex(std::string& out, unsigned char c) {
+    char hex[5];
+    std::snprintf(hex, sizeof hex, "\\x%02X", c);
+    out += hex;
+}
+
+// What reaches the terminal: one line, no control character (C0, DEL, C1) and no broken UTF-8,
+// whatever a caller forgot to escape. Valid UTF-8 text stays readable.
+std::string terminalSafe(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        size_t next = i;
+        uint32_t cp = 0;
+        if (c >= 0x80 && decodeUtf8(text, next, cp) && cp >= 0xA0 &&
+            !(cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.append(text, i, next - i);
+            i = next;
+            continue;
+        }
+        appendHex(out, c);
+        ++i;
+    }
+    return out;
+}
+
 void emit(LogLevel level, const char* tag, std::string message) {
     LogRecord record{level, tag ? tag : "", std::move(message)};
     std::lock_guard<std::mutex> lock(sinkMutex());
@@ -68,8 +104,8 @@ void emit(LogLevel level, const char* tag, std::string message) {
         currentSink()(record);
         return;
     }
-    std::fprintf(stderr, "%s/%s: %s\n", levelLetter(level), record.tag.c_str(),
-                 record.message.c_str());
+    std::fprintf(stderr, "%s/%s: %s\n", levelLetter(level), terminalSafe(record.tag).c_str(),
+                 terminalSafe(record.message).c_str());
 }
 
 }  // namespace
@@ -110,6 +146,34 @@ bool parseLogLevel(std::string_view name, LogLevel& out) {
         }
     }
     return false;
+}
+
+std::string logText(std::string_view text, size_t maxChars) {
+    std::string out;
+    size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const bool plain = c >= 0x20 && c < 0x7F && c != '\\';
+        if (out.size() + (plain ? 1 : 4) > maxChars) break;
+        if (plain)
+            out += static_cast<char>(c);
+        else
+            appendHex(out, c);
+    }
+    if (i < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+std::string logUrl(std::string_view url, size_t maxChars) {
+    const size_t scheme = url.find("://");
+    const size_t start = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    const size_t at = url.substr(start, end - start).rfind('@');
+    if (at == std::string_view::npos) return logText(url, maxChars);
+    std::string masked(url.substr(0, start));
+    masked += "***";
+    masked += url.substr(start + at);
+    return logText(masked, maxChars);
 }
 
 LogSink setLogSink(LogSink sink) {

@@ -3,10 +3,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "../services/atomic_file.h"
+#include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 #include "engine/text_scan.h"
 
 namespace engine {
@@ -66,6 +70,8 @@ bool parseLine(const std::string& line, ScriptedInput& event) {
     return words.size() == 4 || toBoundedInt(words[4], kMaxTouchId, event.id);
 }
 
+constexpr size_t kLoggedLineChars = 80;
+
 std::string formatNumber(float value) {
     std::array<char, 32> buffer{};
     auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
@@ -76,7 +82,8 @@ std::string formatNumber(float value) {
 
 std::vector<ScriptedInput> parseInputScript(const std::string& text) {
     std::vector<ScriptedInput> events;
-    std::istringstream in(text);
+    // An editor's byte-order mark is not part of the first line.
+    std::istringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
     int number = 0;
     for (std::string line; std::getline(in, line);) {
         ++number;
@@ -84,8 +91,8 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         ScriptedInput event;
         if (!parseLine(line, event)) {
-            platformLog(LogLevel::Warn, "input", "skipping malformed input line %d: %.80s", number,
-                        line.c_str());
+            platformLog(LogLevel::Warn, "input", "skipping malformed input line %d: %s", number,
+                        logText(line, kLoggedLineChars).c_str());
         } else if (!events.empty() && event.frame < events.back().frame) {
             platformLog(LogLevel::Warn, "input",
                         "skipping input line %d: frame %d comes after frame %d", number,
@@ -97,15 +104,23 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text) {
     return events;
 }
 
+bool readInputScript(const std::string& path, std::vector<ScriptedInput>& events,
+                     std::string& error) {
+    events.clear();
+    std::string text;
+    if (!detail::readWholeFile(path, text, error, kMaxInputFileBytes, /*regularOnly=*/true))
+        return false;
+    events = parseInputScript(text);
+    return true;
+}
+
 std::vector<ScriptedInput> loadInputScript(const std::string& path) {
-    std::ifstream file(path);
-    if (!file) {
-        platformLog(LogLevel::Warn, "input", "cannot read input file %s", path.c_str());
-        return {};
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return parseInputScript(text.str());
+    std::vector<ScriptedInput> events;
+    std::string error;
+    if (!readInputScript(path, events, error))
+        platformLog(LogLevel::Warn, "input", "cannot read input file %s (%s)", path.c_str(),
+                    error.c_str());
+    return events;
 }
 
 std::string formatInputLine(const ScriptedInput& event) {
@@ -129,6 +144,71 @@ std::string formatInputLine(const ScriptedInput& event) {
     line += " " + formatNumber(event.location.x) + " " + formatNumber(event.location.y);
     if (event.id != 0) line += " " + std::to_string(event.id);
     return line;
+}
+
+namespace {
+
+constexpr const char* kStartTimeWord = "start-time";
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+// Lines read for the start instant before the first event: far more than any header.
+constexpr int kMaxHeaderLines = 1000;
+
+bool isBlank(const std::string& line) {
+    return line.find_first_not_of(" \t\r") == std::string::npos;
+}
+
+bool isComment(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t\r");
+    return first != std::string::npos && line[first] == '#';
+}
+
+// The number of a "# start-time N" line, or nothing for any other comment. `bad` is set for a
+// start-time line whose number is not a start instant.
+std::optional<int64_t> startTimeOf(const std::string& line, bool& bad) {
+    std::istringstream in(line.substr(line.find('#') + 1));
+    std::string word, number, extra;
+    if (!(in >> word) || word != kStartTimeWord) return std::nullopt;
+    int64_t seconds = 0;
+    bad = !(in >> number) || (in >> extra) || !parseWholeNumber(number, seconds) || seconds < 0 ||
+          seconds > kMaxClockStartSeconds;
+    if (bad) return std::nullopt;
+    return seconds;
+}
+
+}  // namespace
+
+std::optional<int64_t> parseInputStartTime(const std::string& text) {
+    std::istringstream in(text.rfind(kByteOrderMark, 0) == 0 ? text.substr(3) : text);
+    int number = 0;
+    for (std::string line; number < kMaxHeaderLines && std::getline(in, line);) {
+        ++number;
+        if (isBlank(line)) continue;
+        if (!isComment(line)) break;
+        bool bad = false;
+        if (std::optional<int64_t> seconds = startTimeOf(line, bad)) return seconds;
+        if (bad)
+            platformLog(LogLevel::Warn, "input",
+                        "skipping input line %d: the start time is whole seconds from 0 to %lld",
+                        number, static_cast<long long>(kMaxClockStartSeconds));
+    }
+    return std::nullopt;
+}
+
+std::optional<int64_t> readInputStartTime(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+    std::ifstream file(path);
+    std::string header;
+    for (std::string line; header.size() < (1u << 16) && std::getline(file, line);) {
+        if (header.empty() && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, 3);
+        if (!isBlank(line) && !isComment(line)) break;
+        header += line + "\n";
+    }
+    return parseInputStartTime(header);
+}
+
+std::string formatStartTimeLine(int64_t seconds) {
+    return std::string("# ") + kStartTimeWord + " " + std::to_string(seconds);
 }
 
 }  // namespace engine

@@ -99,8 +99,8 @@ bool makeFolders(const std::string& folder) {
     return ::mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-bool writeFileAtomically(const std::string& path, const void* data, size_t size,
-                         std::string& error) {
+bool writeFileAtomically(const std::string& path, const void* data, size_t size, std::string& error,
+                         bool syncNow) {
     // Unique per writer: two writers never share (or remove) each other's temp file.
     std::string temp = path + ".tmp-" + std::to_string(::getpid()) + "-" +
                        std::to_string(tempCounter.fetch_add(1));
@@ -110,7 +110,7 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
         return false;
     }
     bool ok = writeAll(fd, static_cast<const char*>(data), size, error);
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && syncNow && ::fsync(fd) != 0) {
         error = errnoText("fsync");
         ok = false;
     }
@@ -127,9 +127,23 @@ bool writeFileAtomically(const std::string& path, const void* data, size_t size,
         ::unlink(temp.c_str());
         return false;
     }
-    syncFolder(parentFolder(path));
+    if (syncNow) syncFolder(parentFolder(path));
     reachStep("renamed");
     return true;
+}
+
+bool syncFile(const std::string& path, std::string& error) {
+    reachStep("sync started");
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errnoText("open");
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    if (!ok) error = errnoText("fsync");
+    ::close(fd);
+    syncFolder(parentFolder(path));
+    return ok;
 }
 
 void removeStaleTempFiles(const std::string& path) {
@@ -183,16 +197,29 @@ bool keepCopy(const std::string& from, const std::string& to, const std::string&
     return writeFileAtomically(to, contents.data(), contents.size(), error);
 }
 
-bool readWholeFile(const std::string& path, std::string& out, std::string& error) {
+bool readWholeFile(const std::string& path, std::string& out, std::string& error, size_t maxBytes,
+                   bool regularOnly) {
     out.clear();
     if (int fault = readFault.load(); fault != 0) {
         errno = fault;
         error = errnoText("open");
         return false;
     }
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regularOnly ? O_NONBLOCK : 0));
     if (fd < 0) {
         error = errnoText("open");
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
+        ::close(fd);
+        return false;
+    }
+    if (regularOnly && !S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        ::close(fd);
         return false;
     }
     char buffer[16384];
@@ -205,6 +232,12 @@ bool readWholeFile(const std::string& path, std::string& out, std::string& error
             return false;
         }
         if (n == 0) break;
+        if (static_cast<size_t>(n) > maxBytes - out.size()) {
+            error = "larger than " + std::to_string(maxBytes) + " bytes";
+            ::close(fd);
+            out.clear();
+            return false;
+        }
         out.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 
+#include "engine/clock.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 #include "engine/settings.h"
 
 namespace engine {
@@ -79,8 +80,7 @@ const char* Device::languageCode(LanguageType value) {
 
 int64_t wallClockSeconds() {
     if (clockSource()) return clockSource()();
-    using namespace std::chrono;
-    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    return Clock::instance().nowSeconds();
 }
 
 void setWallClockSource(WallClockSource source) { clockSource() = std::move(source); }
@@ -95,11 +95,15 @@ std::string urlScheme(const std::string& url) {
     return lower(url.substr(0, colon));
 }
 
+namespace {
+constexpr size_t kSchemeChars = 24;  // a refused scheme comes from outside too
+}  // namespace
+
 bool openURL(const std::string& url) {
     std::string scheme = urlScheme(url);
     if (scheme != "http" && scheme != "https") {
         platformLog(LogLevel::Warn, "device", "Refused to open an address with scheme \"%s\"",
-                    scheme.c_str());
+                    logText(scheme, kSchemeChars).c_str());
         return false;
     }
     if (opened().size() >= 256) opened().erase(opened().begin(), opened().begin() + 128);
@@ -108,7 +112,7 @@ bool openURL(const std::string& url) {
         urlHandler()(url);
         return true;
     }
-    platformLog(LogLevel::Info, "device", "Open URL: %s", url.c_str());
+    platformLog(LogLevel::Info, "device", "Open URL: %s", logUrl(url).c_str());
     if (Settings::instance().getBool(setting::kOpenUrlInBrowser, false)) launchBrowser(url);
     return true;
 }

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
 
 #include "engine/log.h"
+#include "engine/log_text.h"
 #include "engine/main_thread_queue.h"
 #include "engine/settings.h"
 
@@ -18,6 +20,8 @@ namespace {
 
 constexpr const char* kTag = "HttpClient";
 constexpr size_t kSentRecordLimit = 256;
+// A transport error names hosts and addresses from outside (a redirect's, say).
+constexpr size_t kLoggedErrorChars = 160;
 
 bool startsWithNoCase(const std::string& text, const char* prefix) {
     size_t n = std::char_traits<char>::length(prefix);
@@ -103,21 +107,8 @@ RefPtr<HttpResponse> HttpResponse::createAnswer(HttpRequest* request, long code,
     return response;
 }
 
-std::string HttpResponse::bodyPreview(size_t maxBytes) const {
-    std::string out;
-    const size_t shown = std::min(maxBytes, body_.size());
-    for (size_t i = 0; i < shown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(body_[i]);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char>(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        }
-    }
-    if (shown < body_.size()) out += "... (" + std::to_string(body_.size()) + " bytes)";
-    return out;
+std::string HttpResponse::bodyPreview(size_t maxChars) const {
+    return logText(std::string_view(body_.data(), body_.size()), maxChars);
 }
 
 // What one send copied from its request, and the transfer's own state.
@@ -258,7 +249,8 @@ void HttpClient::send(HttpRequest* request) {
     if (impl_->shutDown) return;  // nothing is delivered any more
     if (std::string refusal = refusalFor(transfer->url); !refusal.empty()) {
         platformLog(LogLevel::Info, kTag, "Request tagged \"%s\" failed: %s",
-                    transfer->request->getTag().c_str(), refusal.c_str());
+                    transfer->request->getTag().c_str(),
+                    logText(refusal, kLoggedErrorChars).c_str());
         impl_->failedAtSend.push_back(Delivery::failedAtSend(*transfer, std::move(refusal)));
         return;
     }
@@ -279,11 +271,11 @@ std::string HttpClient::refusalFor(const std::string& url) {
 }
 
 void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
+    // Only numbers in their ranges: a timeout of 0 ms (or one libcurl refuses) means none.
     Settings& settings = Settings::instance();
-    double connectTimeout = settings.getDouble(setting::kHttpConnectTimeout, 10.0);
-    double totalTimeout = settings.getDouble(setting::kHttpTotalTimeout, 30.0);
-    t->maxBody = static_cast<size_t>(
-        std::max<long long>(0, settings.getInt(setting::kHttpMaxBodyBytes, 8 << 20)));
+    const long connectMs = std::lround(settings.getNumber(setting::kHttpConnectTimeout, 10) * 1000);
+    const long totalMs = std::lround(settings.getNumber(setting::kHttpTotalTimeout, 30) * 1000);
+    t->maxBody = static_cast<size_t>(settings.getNumber(setting::kHttpMaxBodyBytes, 8 << 20));
     if (t->requestCap > 0) t->maxBody = std::min(t->maxBody, t->requestCap);
 
     t->easy = curl_easy_init();
@@ -299,8 +291,8 @@ void HttpClient::startTransfer(std::unique_ptr<Transfer> t) {
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout * 1000));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(totalTimeout * 1000));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, totalMs);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
@@ -365,7 +357,7 @@ void HttpClient::collectFinished() {
         }
         if (!d.succeeded)
             platformLog(LogLevel::Info, kTag, "Request tagged \"%s\" failed: %s",
-                        d.request->getTag().c_str(), d.error.c_str());
+                        d.request->getTag().c_str(), logText(d.error, kLoggedErrorChars).c_str());
         impl_->found.push_back(std::move(d));
     }
 }

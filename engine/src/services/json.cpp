@@ -96,6 +96,13 @@ std::optional<JsonDocument> JsonDocument::parse(std::string_view text, const cha
                         maxDepth);
         return std::nullopt;
     }
+    // The reader takes a NUL byte for the end of the text and would ignore what follows it; no
+    // JSON text holds one.
+    if (text.find('\0') != std::string_view::npos) {
+        if (logTag)
+            platformLog(LogLevel::Warn, logTag, "JSON parse error (a NUL byte in the text)");
+        return std::nullopt;
+    }
     auto tree = std::make_shared<nlohmann::json>(
         nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false));
     if (tree->is_discarded()) {

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "atomic_file.h"
-#include "background_writer.h"
+#include "background_sync.h"
 #include "engine/device.h"
 #include "engine/file_utils.h"
 #include "engine/log.h"
@@ -358,23 +358,23 @@ void finishWritesAtExit() { UserDefault::getInstance()->setWriteBehind(false); }
 void UserDefault::setWriteBehind(bool on) {
     if (on == writeBehind()) return;
     if (!on) {
-        writer_.reset();  // writes what is pending, then stops the thread
+        syncer_.reset();  // syncs what is pending, then stops the thread
         return;
     }
-    auto writer = std::make_unique<detail::BackgroundWriter>(
-        [this](const std::string& path, const std::string& data) { writeFile(path, data); });
-    if (!writer->start()) {
-        platformLog(LogLevel::Warn, kTag, "No writer thread; flushes write before they return");
+    auto syncer =
+        std::make_unique<detail::BackgroundSync>([this](const std::string& path) { sync(path); });
+    if (!syncer->start()) {
+        platformLog(LogLevel::Warn, kTag, "No sync thread; flushes sync before they return");
         return;
     }
-    platformLog(LogLevel::Debug, kTag, "Flushes are written by a background writer");
+    platformLog(LogLevel::Debug, kTag, "Flushes are synced to disk by a background thread");
     static bool exitHookRegistered = false;
     if (!exitHookRegistered) exitHookRegistered = std::atexit(finishWritesAtExit) == 0;
-    writer_ = std::move(writer);
+    syncer_ = std::move(syncer);
 }
 
 void UserDefault::waitForWrites() {
-    if (writer_) writer_->waitForWrites();
+    if (syncer_) syncer_->waitForSyncs();
 }
 
 void UserDefault::setFilePath(const std::string& path) {
@@ -599,24 +599,34 @@ bool UserDefault::flush() {
     }
     const std::string& path = target_.empty() ? getFilePath() : target_;
     detail::makeFolders(detail::parentFolder(path));
-    std::string data = serialize(values_);
-    if (writer_) {
-        writer_->submit(path, std::move(data));
-        return true;
-    }
-    return writeFile(path, data);
+    const std::string data = serialize(values_);
+    // With write-behind the file is still written and put in place here (microseconds for this
+    // store), so a process killed after a flush that returned true keeps it; only the fsyncs,
+    // which can take as long as the disk likes, wait for the sync thread.
+    if (!writeFile(path, data, /*syncNow=*/!syncer_)) return false;
+    if (syncer_) syncer_->submit(path);
+    return true;
 }
 
-// Runs on the writer thread with write-behind on: touches nothing but its arguments, the
-// counter and the log.
-bool UserDefault::writeFile(const std::string& path, const std::string& data) {
+bool UserDefault::writeFile(const std::string& path, const std::string& data, bool syncNow) {
     std::string error;
-    const bool written = detail::writeFileAtomically(path, data.data(), data.size(), error);
+    const bool written =
+        detail::writeFileAtomically(path, data.data(), data.size(), error, syncNow);
     ++fileWrites_;
     if (!written)
         platformLog(LogLevel::Error, kTag, "Flush to %s failed (%s); the previous file is kept",
                     path.c_str(), error.c_str());
     return written;
+}
+
+// Runs on the sync thread: touches nothing but its argument, the counter and the log.
+void UserDefault::sync(const std::string& path) {
+    std::string error;
+    if (!detail::syncFile(path, error))
+        platformLog(LogLevel::Error, kTag,
+                    "Sync of %s failed (%s); the file is in place but may not outlast a power cut",
+                    path.c_str(), error.c_str());
+    ++fileSyncs_;
 }
 
 void UserDefault::seedRawValue(const std::string& key, Type type, const std::string& text) {

@@ -3,12 +3,14 @@
 #include "engine/device.h"
 #include "engine/http_client.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 #include "engine/main_thread_queue.h"
 
 namespace engine {
 namespace {
 constexpr const char* kTag = "WebView";
 constexpr size_t kRecordLimit = 1000;
+constexpr size_t kSchemeChars = 24;
 
 void keepBounded(std::vector<std::string>& list) {
     if (list.size() > kRecordLimit) list.erase(list.begin(), list.begin() + kRecordLimit / 2);
@@ -69,7 +71,7 @@ void WebView::startLoad(const std::string& url) {
     std::string scheme = urlScheme(url);
     if (scheme != "http" && scheme != "https") {
         platformLog(LogLevel::Warn, kTag, "Refused to load an address with scheme \"%s\"",
-                    scheme.c_str());
+                    logText(scheme, kSchemeChars).c_str());
         loading_ = false;
         // Reported later, like every other outcome.
         RefPtr<WebView> self(this);
@@ -91,8 +93,8 @@ void WebView::startLoad(const std::string& url) {
             self->body_ = response->getResponseDataString();
             self->fireDidFinishLoading(url);
         } else {
-            platformLog(LogLevel::Info, kTag, "Page %s failed: %s", url.c_str(),
-                        response ? response->getErrorBuffer() : "no answer");
+            platformLog(LogLevel::Info, kTag, "Page %s failed: %s", logUrl(url).c_str(),
+                        response ? logText(response->getErrorBuffer()).c_str() : "no answer");
             self->fireDidFailLoading(url);
         }
     });

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/jni.h"
@@ -17,13 +16,14 @@
 namespace platform {
 
 // The simulated Java side of the bridge class. It answers every static method under its exact
-// name and signature and raises the library's natives from its own "Java" thread, as a phone
-// would.
+// name and signature and raises the library's natives.
 //
 // Desktop mode: device facts of this machine, notifications kept and logged, shares written to
 // "share.txt" in the data folder followed by "onShareSuccess", alerts logged and closed after a
 // moment, a simulated rank, and rewarded videos that become ready and then play (started, reward,
-// closed) on the Java thread.
+// closed). These timed answers are timed by the engine's Clock and delivered on the main thread
+// through the main-thread queue, so with the frame clock each lands in the same frame on every
+// run, however fast the machine is.
 // Recording mode (tests): the same answers, scripted; nothing happens by itself. Alerts stay open
 // until closeTopAlert(), natives are raised by raiseNative().
 class JavaSide {
@@ -35,7 +35,7 @@ public:
     static JavaSide& install(Mode mode);
     // The installed side, or null.
     static JavaSide* current();
-    // Stops the Java thread (the task it runs finishes first) and removes the side.
+    // Removes the side; its timed answers still queued do nothing.
     static void uninstall();
     ~JavaSide();
 
@@ -48,13 +48,13 @@ public:
     void setModelName(const std::string& v);
     void setTablet(bool v);
     void setInstalledApps(const std::set<std::string>& packages);
-    void setClock(std::function<int64_t()> clock);  // getCurrentTime; empty: the system clock
+    void setClock(std::function<int64_t()> clock);  // getCurrentTime; empty: the engine's Clock
     void setCurrentTime(int64_t seconds);
     void setRank(int rank);  // what getRank answers (desktop: after refreshRank)
     void setVideoReady(const std::string& network, bool ready);  // "adfurikun" or "smaad"
     bool isVideoReady(const std::string& network) const;
 
-    // Desktop timings, in milliseconds of the Java thread.
+    // Desktop timings, in milliseconds of the engine's Clock.
     void setDelays(int videoReadyMs, int videoPlayMs, int alertCloseMs, int shareMs);
 
     // Switches.
@@ -102,9 +102,6 @@ public:
     // returning). False when the native is not registered.
     bool raiseNative(const std::string& name, Thread thread);
 
-    // Waits until the Java thread has nothing due (desktop tests).
-    void waitUntilIdle();
-
 private:
     using Args = std::vector<engine::JavaValue>;
     using Lock = std::unique_lock<std::mutex>;
@@ -127,8 +124,8 @@ private:
     engine::JavaValue initVideo(const std::string& network, Lock& lock);
     engine::JavaValue showVideo(const std::string& network, Lock& lock);
     static engine::JavaValue logSpotCall(const char* method, const Args& a, Lock& lock);
+    // Runs `task` on the main thread once the Clock has gone `delayMs` on, unless the side is gone.
     void later(int delayMs, std::function<void()> task);
-    void javaThreadLoop();
     void raiseFromJava(const char* native);
     void showShare(const std::string& service);
     void playVideo(const std::string& network);
@@ -156,20 +153,8 @@ private:
     bool alertFlag_ = false;
     int videoReadyMs_ = 1500, videoPlayMs_ = 3000, alertCloseMs_ = 1500, shareMs_ = 500;
 
-    // The Java thread: tasks due at a time, run in order.
-    struct Timed {
-        int64_t dueMs;
-        uint64_t order;
-        std::function<void()> task;
-    };
-    std::vector<Timed> timed_;
-    uint64_t nextOrder_ = 0;
-    bool running_ = false;
-    bool stop_ = false;
-    bool busy_ = false;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::thread javaThread_;
+    // Timed answers hold a weak reference: once the side is gone they do nothing.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 }  // namespace platform

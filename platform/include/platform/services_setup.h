@@ -25,10 +25,11 @@ bool installDesktopServices(const DesktopServicesOptions& options);
 // audio, a fixed seed and English.
 void installTestServices(const std::string& dataFolder, uint64_t seed = 1);
 
-// Ends every service thread before what it posts to goes away: the simulated Java side's thread
-// is joined, HTTP transfers are abandoned (a pending name lookup is not waited for), the audio
-// device is closed, and the main-thread queue drops everything from then on. Both installers
-// register it to run at exit; a host may call it earlier. Safe to call more than once.
+// Ends every service thread before what it posts to goes away: the simulated Java side is
+// removed, HTTP transfers are abandoned (a pending name lookup is not waited for), the audio
+// device is closed, and the main-thread queue drops everything from then on, timed answers too.
+// Both installers register it to run at exit; a host may call it earlier. Safe to call more than
+// once.
 void shutdownServices();
 
 }  // namespace platform

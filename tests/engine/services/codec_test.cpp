@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/base64.h"
 #include "engine/json.h"
 #include "engine/log.h"
+#include "engine/log_text.h"
 
 namespace {
 
@@ -67,6 +70,35 @@ TEST(Json, ParseErrorsAreDetected) {
     ASSERT_TRUE(array);
     EXPECT_FALSE(array->isObject());
     EXPECT_FALSE(array->hasMember("a"));
+}
+
+// One value and nothing after it but blanks: a NUL byte does not end the text early.
+TEST(Json, BytesAfterTheValueAreAParseError) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"{\"USERID\": 424242}"s, true},
+        {"  {\"USERID\": 424242} \t\r\n"s, true},
+        {"{\"USERID\": 424242}\0garbage"s, false},
+        {"{\"USERID\": 424242}\0"s, false},
+        {"\0{\"USERID\": 424242}"s, false},
+        {"{\"USERID\": \"4\0\"}"s, false},
+        {"{\"USERID\": 424242} x"s, false},
+        {"{\"USERID\": 424242}{}"s, false},
+        {"[1] [2]"s, false},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        auto doc = engine::JsonDocument::parse(c.text, "Tag");
+        EXPECT_EQ(doc.has_value(), c.accepted) << engine::logText(c.text);
+        if (doc) {
+            EXPECT_EQ((*doc)["USERID"].getInt(), 424242);
+        }
+        EXPECT_EQ(log.contains("JSON parse error"), !c.accepted) << engine::logText(c.text);
+    }
 }
 
 TEST(Json, DocumentCopiesShareTheTreeAfterTheOriginalIsGone) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "frame_stepper.h"
 #include "http_test_server.h"
 #include "network_guard.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -149,6 +151,30 @@ TEST_P(HttpFailureTest, EndsAsAFailureWithErrorText) {
     EXPECT_NE(out->error.find(GetParam().errorFragment), std::string::npos) << out->error;
 }
 
+// A settings file cannot switch the timeouts off (0 ms, a negative or non-finite number, a time
+// libcurl rounds to 0): those lines are refused, so a stalled answer still ends.
+TEST_F(HttpTest, ASettingsFileCannotSwitchTheTimeoutsOff) {
+    engine::Settings::instance().set(engine::setting::kHttpTotalTimeout, "0.3");
+    TempFolder temp;
+    const std::string path = temp.file("settings.conf");
+    std::ofstream(path) << "http.total_timeout_seconds = 0\n"
+                           "http.total_timeout_seconds = nan\n"
+                           "http.total_timeout_seconds = inf\n"
+                           "http.total_timeout_seconds = -1\n"
+                           "http.total_timeout_seconds = 0.0004\n"
+                           "http.connect_timeout_seconds = 0\n"
+                           "http.connect_timeout_seconds = -inf\n";
+    engine::LogCapture log;
+    EXPECT_EQ(engine::Settings::instance().loadFile(path), 0);
+    EXPECT_EQ(log.count("must be a number from"), 7u);
+    HttpTestServer server;
+    server.route("/stall", {200, {}, "late", 3000});
+    Outcome* out = send(server.url("/stall"));
+    ASSERT_TRUE(waitFor(out));
+    EXPECT_FALSE(out->succeeded);
+    EXPECT_NE(out->error.find("timed out"), std::string::npos) << out->error;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Answers, HttpFailureTest,
     ::testing::Values(
@@ -272,7 +298,8 @@ TEST_F(HttpTest, BodyPreviewIsShortAndEscaped) {
     });
     HttpClient::getInstance()->send(request);
     ASSERT_TRUE(waitFor(&outcome));
-    EXPECT_EQ(preview, "ab\\x01\\x0A\\x5Cczzzz... (106 bytes)");
+    // Ten characters of output at most: an escape is never cut in two.
+    EXPECT_EQ(preview, "ab\\x01\\x0A... (106 bytes)");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// Write-behind: flush() serialises on the caller's thread and one writer thread puts the bytes on
-// disk. What lands there equals a direct write, newer snapshots replace ones not yet started,
-// failures are logged and keep the previous file, and every read-back, exit or switch-off waits.
+// Write-behind: flush() writes the file and renames it into place on the caller's thread; one
+// sync thread then fsyncs it. A flush that returned true is on disk for any later reader (a
+// killed process included), syncs waiting together are done once, failures are logged at once and
+// keep the previous file, and every read-back, exit or switch-off waits for the syncs.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,14 +38,14 @@ std::string valueOnDisk(const std::string& path, const std::string& key) {
     return parsed.intact && it != parsed.values.end() ? it->second.text : "";
 }
 
-// Holds the writer thread inside its first write until opened, so the flushes made meanwhile
+// Holds the sync thread inside its first sync until opened, so the syncs asked for meanwhile
 // queue up behind it.
-class HeldWrite {
+class HeldSync {
 public:
-    HeldWrite() {
+    HeldSync() {
         engine::test::setStoreStepHook([this](const char* step) { onStep(step); });
     }
-    ~HeldWrite() {
+    ~HeldSync() {
         open();
         UserDefault::getInstance()->waitForWrites();
         engine::test::setStoreStepHook(nullptr);
@@ -60,7 +62,7 @@ public:
 
 private:
     void onStep(const char* step) {
-        if (std::string(step) != "temp written") return;
+        if (std::string(step) != "sync started") return;
         std::unique_lock<std::mutex> lock(mutex_);
         if (held_) return;
         held_ = true;
@@ -113,32 +115,36 @@ TEST_F(WriteBehindTest, BytesOnDiskEqualThoseOfAWriteBeforeReturn) {
     EXPECT_EQ(countWithFragment(folder.path(), ".tmp-"), 0);
 }
 
-TEST_F(WriteBehindTest, FlushesMadeDuringAWriteEndAsOneWriteOfTheNewest) {
+TEST_F(WriteBehindTest, EachFlushIsInPlaceOnReturnAndSyncsWaitingTogetherAreDoneOnce) {
     constexpr int kFlushes = 50;
     const int flushesBefore = store->flushCount();
     const int writesBefore = store->fileWriteCount();
+    const int syncsBefore = store->fileSyncCount();
     {
-        HeldWrite held;
+        HeldSync held;
         store->setIntegerForKey("COUNTER", 1);
         ASSERT_TRUE(store->flush());
         held.waitUntilHeld();
+        EXPECT_EQ(valueOnDisk(path, "COUNTER"), "1");
         for (int i = 2; i <= kFlushes; ++i) {
             store->setIntegerForKey("COUNTER", i);
             store->setStringForKey("PAD", std::string(static_cast<size_t>(i) * 100, 'p'));
-            EXPECT_TRUE(store->flush());
+            ASSERT_TRUE(store->flush());
+            // In place before the sync thread has done anything more.
+            ASSERT_EQ(valueOnDisk(path, "COUNTER"), std::to_string(i));
         }
-        EXPECT_EQ(valueOnDisk(path, "COUNTER"), "");  // the held write is not in place yet
+        EXPECT_EQ(store->fileSyncCount(), syncsBefore);
         held.open();
         store->waitForWrites();
     }
     EXPECT_EQ(store->flushCount() - flushesBefore, kFlushes);
-    EXPECT_EQ(store->fileWriteCount() - writesBefore, 2);  // the held one and the newest
-    EXPECT_EQ(valueOnDisk(path, "COUNTER"), std::to_string(kFlushes));
+    EXPECT_EQ(store->fileWriteCount() - writesBefore, kFlushes);
+    EXPECT_EQ(store->fileSyncCount() - syncsBefore, 2);  // the held one, then one for the rest
     EXPECT_EQ(valueOnDisk(path, "PAD").size(), static_cast<size_t>(kFlushes) * 100);
     EXPECT_EQ(countWithFragment(folder.path(), ".tmp-"), 0);
 }
 
-TEST_F(WriteBehindTest, AFailedWriteIsLoggedWhenItHappensAndKeepsThePreviousFile) {
+TEST_F(WriteBehindTest, AFailedWriteIsReportedByTheFlushAndKeepsThePreviousFile) {
     store->setIntegerForKey("A", 1);
     ASSERT_TRUE(store->flush());
     store->waitForWrites();
@@ -148,8 +154,7 @@ TEST_F(WriteBehindTest, AFailedWriteIsLoggedWhenItHappensAndKeepsThePreviousFile
     store->setStringForKey("LONG", std::string(2000, 'x'));
     engine::test::setAtomicWriteFault(100);
     engine::LogCapture log;
-    EXPECT_TRUE(store->flush());  // handed over; the write fails later
-    store->waitForWrites();
+    EXPECT_FALSE(store->flush());
     ASSERT_EQ(log.count("Flush to " + path + " failed"), 1u);
     for (const auto& record : log.records()) {
         if (record.message.find("Flush to") == std::string::npos) continue;
@@ -164,6 +169,44 @@ TEST_F(WriteBehindTest, AFailedWriteIsLoggedWhenItHappensAndKeepsThePreviousFile
     ASSERT_TRUE(store->flush());
     store->reload();
     EXPECT_EQ(store->getIntegerForKey("A", 0), 2);
+}
+
+// A process killed (SIGKILL) after a flush returned true, with its sync thread never getting to
+// the sync, leaves the flushed values in the store file.
+TEST(WriteBehindKill, AFlushThatReturnedIsOnDiskWhenTheProcessIsKilledBeforeItsSync) {
+    TempFolder folder;
+    const std::string path = folder.file("store.txt");
+    UserDefault::getInstance()->setWriteBehind(false);  // the child starts its own thread
+    int flushed[2];
+    ASSERT_EQ(::pipe(flushed), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(flushed[0]);
+        engine::test::setStoreStepHook([](const char* step) {
+            if (std::string(step) == "sync started") ::pause();  // never syncs
+        });
+        auto* store = UserDefault::getInstance();
+        store->setFilePath(path);
+        store->setWriteBehind(true);
+        for (int i = 1; i <= 3; ++i) {
+            store->setIntegerForKey("V", i);
+            if (!store->flush()) ::_exit(2);
+        }
+        const char byte = 1;
+        if (::write(flushed[1], &byte, 1) != 1) ::_exit(3);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(flushed[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(flushed[0], &byte, 1), 1);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(flushed[0]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(valueOnDisk(path, "V"), "3");
 }
 
 // Whatever follows a run of flushes finds the newest of them on disk without an explicit wait.
@@ -271,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WriteBehindExit, PendingWritesAreOnDiskAfterExit) {
     TempFolder folder;
     const std::string path = folder.file("store.txt");
-    UserDefault::getInstance()->setWriteBehind(false);  // the child starts its own writer
+    UserDefault::getInstance()->setWriteBehind(false);  // the child starts its own sync thread
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -130,7 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "nested deeper than"},
         HostileAnswer{"deeply_nested_under_the_size_cap", plain(nested(30000, "")),
                       "nested deeper than"},
-        HostileAnswer{"huge_valid_answer", plain(hugeLoginAnswer()), "larger than 65536 bytes"}),
+        HostileAnswer{"huge_valid_answer", plain(hugeLoginAnswer()), "larger than 65536 bytes"},
+        HostileAnswer{"garbage_after_a_nul_byte",
+                      plain(std::string("{\"USERID\": 424242}\0garbage", 26)), "JSON parse error"},
+        HostileAnswer{"garbage_after_the_object", plain(R"({"USERID": 424242} {"USERID": 1})"),
+                      "JSON parse error"}),
     [](const testing::TestParamInfo<HostileAnswer>& info) { return info.param.name; });
 
 TEST_F(LoginAnswerTest, ABodyIsLoggedAsAShortEscapedPrefix) {
@@ -189,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileAnswer{
             "huge_valid_answer",
             plain(R"({"timeInString": "1700000500", "pad": ")" + std::string(1 << 20, 'p') + "\"}"),
-            "larger than 4096 bytes"}),
+            "larger than 4096 bytes"},
+        HostileAnswer{"garbage_after_a_nul_byte", plain(kTimeAnswer + std::string("\0garbage", 8)),
+                      "JSON parse error"}),
     [](const testing::TestParamInfo<HostileAnswer>& info) { return info.param.name; });
 
 // A body of bytes that print as \xHH: the line still fits the 300 bytes the fuzz targets allow.

@@ -62,7 +62,8 @@ GLView* installWindow(float frameWidth, float frameHeight,
 
 // Back to a just-started engine between tests: the running scene and any request leave (exit,
 // clean-up, release), the view and renderer are detached, the loop runs and counts frames from
-// 0, queued input, the autorelease pool and the scene log are emptied, and the JNI-like registry
+// 0, the clock is the real one again, queued input, posted and timed tasks, the autorelease pool
+// and the scene log are emptied, and the JNI-like registry
 // forgets every class, method and native (a Java side is installed again by the test), no
 // armature file is loaded, and the store writes before flush() returns (pending writes done).
 void resetEngine();

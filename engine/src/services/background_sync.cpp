@@ -1,4 +1,4 @@
-#include "background_writer.h"
+#include "background_sync.h"
 
 #include <pthread.h>
 
@@ -7,9 +7,9 @@
 
 namespace engine::detail {
 
-BackgroundWriter::BackgroundWriter(Write write) : write_(std::move(write)) {}
+BackgroundSync::BackgroundSync(Sync sync) : sync_(std::move(sync)) {}
 
-BackgroundWriter::~BackgroundWriter() {
+BackgroundSync::~BackgroundSync() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -18,39 +18,37 @@ BackgroundWriter::~BackgroundWriter() {
     if (thread_.joinable()) thread_.join();
 }
 
-bool BackgroundWriter::start() {
+bool BackgroundSync::start() {
     if (thread_.joinable()) return true;
     try {
         thread_ = std::thread([this] { run(); });
     } catch (const std::system_error&) {
         return false;
     }
-    ::pthread_setname_np(thread_.native_handle(), "store-writer");
+    ::pthread_setname_np(thread_.native_handle(), "store-sync");
     return true;
 }
 
-void BackgroundWriter::submit(const std::string& path, std::string bytes) {
+void BackgroundSync::submit(const std::string& path) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const uint64_t ticket = ++handedOver_;
-        if (!queue_.empty() && queue_.back().path == path) {
-            queue_.back().bytes = std::move(bytes);
+        if (!queue_.empty() && queue_.back().path == path)
             queue_.back().ticket = ticket;
-        } else {
-            queue_.push_back(Job{path, std::move(bytes), ticket});
-        }
+        else
+            queue_.push_back(Job{path, ticket});
     }
     work_.notify_one();
 }
 
-void BackgroundWriter::waitForWrites() {
+void BackgroundSync::waitForSyncs() {
     if (!thread_.joinable()) return;
     std::unique_lock<std::mutex> lock(mutex_);
     const uint64_t target = handedOver_;
     done_.wait(lock, [&] { return finished_ >= target; });
 }
 
-void BackgroundWriter::run() {
+void BackgroundSync::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         work_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
@@ -58,7 +56,7 @@ void BackgroundWriter::run() {
         Job job = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        write_(job.path, job.bytes);
+        sync_(job.path);
         lock.lock();
         finished_ = job.ticket;
         done_.notify_all();

@@ -12,6 +12,7 @@
 #include "engine/log.h"
 #include "engine/main_thread_queue.h"
 #include "engine/scene.h"
+#include "output_file.h"
 
 namespace {
 
@@ -43,10 +44,12 @@ public:
     }
     ~FrameTimeLog() { writeOnce(); }
 
-    void writeOnce() {
-        if (written_) return;
-        written_ = true;
-        write();
+    bool writeOnce() {
+        if (!written_) {
+            written_ = true;
+            ok_ = write();
+        }
+        return ok_;
     }
 
 private:
@@ -82,38 +85,44 @@ private:
         return values[std::min(index, values.size() - 1)];
     }
 
-    static void summarise(FILE* file, const char* clock, const std::vector<double>& ms) {
-        const auto slow = std::count_if(ms.begin(), ms.end(), [](double v) { return v > kSlowMs; });
-        std::fprintf(file,
-                     "# battle frames %zu, %s: median %.3f ms, p99 %.3f ms, max %.3f ms, over "
-                     "%.1f ms %ld\n",
-                     ms.size(), clock, percentile(ms, 0.5), percentile(ms, 0.99),
-                     ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()), kSlowMs,
-                     long(slow));
+    template <typename... Values>
+    static void append(std::string& out, const char* format, Values... values) {
+        char line[512];
+        const int n = std::snprintf(line, sizeof line, format, values...);
+        if (n > 0) out.append(line, std::min(size_t(n), sizeof line - 1));
     }
 
-    void write() const {
-        FILE* file = std::fopen(path_.c_str(), "w");
-        if (!file) {
-            engine::platformLog(engine::LogLevel::Error, "main", "cannot write frame times to %s",
-                                path_.c_str());
-            return;
-        }
+    static void summarise(std::string& out, const char* clock, const std::vector<double>& ms) {
+        const auto slow = std::count_if(ms.begin(), ms.end(), [](double v) { return v > kSlowMs; });
+        append(out,
+               "# battle frames %zu, %s: median %.3f ms, p99 %.3f ms, max %.3f ms, over "
+               "%.1f ms %ld\n",
+               ms.size(), clock, percentile(ms, 0.5), percentile(ms, 0.99),
+               ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()), kSlowMs, long(slow));
+    }
+
+    bool write() const {
+        std::string text;
         std::vector<double> wall, cpu;
         for (const FrameEntry& f : frames_) {
             if (!f.battle) continue;
             wall.push_back(f.ms);
             cpu.push_back(f.cpuMs);
         }
-        summarise(file, "wall", wall);
-        summarise(file, "cpu", cpu);
-        std::fprintf(file, "# frame wall-ms cpu-ms battle marks\n");
+        summarise(text, "wall", wall);
+        summarise(text, "cpu", cpu);
+        text += "# frame wall-ms cpu-ms battle marks\n";
         for (size_t i = 0; i < frames_.size(); ++i) {
             const FrameEntry& f = frames_[i];
-            std::fprintf(file, "%zu %.3f %.3f %d%s%s\n", i, f.ms, f.cpuMs, f.battle ? 1 : 0,
-                         f.marks.empty() ? "" : " ", f.marks.c_str());
+            append(text, "%zu %.3f %.3f %d", i, f.ms, f.cpuMs, f.battle ? 1 : 0);
+            if (!f.marks.empty()) text += " " + f.marks;
+            text += '\n';
         }
-        std::fclose(file);
+        std::string error;
+        if (host::writeOutputFile(path_, text, error)) return true;
+        engine::platformLog(engine::LogLevel::Error, "main", "cannot write frame times to %s (%s)",
+                            path_.c_str(), error.c_str());
+        return false;
     }
 
     std::string path_;
@@ -123,6 +132,7 @@ private:
     bool started_ = false;
     bool lastBattle_ = false;
     bool written_ = false;
+    bool ok_ = true;
 };
 
 FrameTimeLog*& activeLog() {
@@ -137,6 +147,7 @@ void startFrameTimes(const std::string& path) {
     activeLog() = &log;
 }
 
-void finishFrameTimes() {
-    if (FrameTimeLog* log = activeLog()) log->writeOnce();
+bool finishFrameTimes() {
+    FrameTimeLog* log = activeLog();
+    return !log || log->writeOnce();
 }

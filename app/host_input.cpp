@@ -22,29 +22,50 @@ void pushBackKey(InputEvent::Kind kind) {
 
 }  // namespace
 
-std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "we");
-    if (!file) {
-        engine::platformLog(engine::LogLevel::Error, "main", "cannot create the record file %s",
-                            path.c_str());
-        return nullptr;
-    }
-    std::fputs("# torvanelle input recording: replay with --input\n", file);
+std::unique_ptr<InputRecorder> InputRecorder::open(const std::string& path, std::string& error) {
+    std::unique_ptr<OutputFile> file = OutputFile::open(path, error);
+    if (!file) return nullptr;
+    std::unique_ptr<InputRecorder> recorder(new InputRecorder(path, std::move(file)));
+    recorder->pending_ = "# torvanelle input recording: replay with --input\n";
     engine::platformLog(engine::LogLevel::Info, "main", "recording input to %s", path.c_str());
-    return std::unique_ptr<InputRecorder>(new InputRecorder(file));
+    return recorder;
 }
 
-InputRecorder::~InputRecorder() { std::fclose(file_); }
-
 void InputRecorder::write(const engine::ScriptedInput& event) {
-    std::fputs((engine::formatInputLine(event) + "\n").c_str(), file_);
+    pending_ += engine::formatInputLine(event);
+    pending_ += '\n';
 }
 
 void InputRecorder::writeStartTime(int64_t seconds) {
-    std::fputs((engine::formatStartTimeLine(seconds) + "\n").c_str(), file_);
+    pending_ += engine::formatStartTimeLine(seconds);
+    pending_ += '\n';
 }
 
-void InputRecorder::endFrame() { std::fflush(file_); }
+void InputRecorder::endFrame() {
+    ++frame_;
+    if (pending_.empty() || reported_) return;
+    if (!file_->write(pending_)) reportFailure();
+    pending_.clear();
+}
+
+void InputRecorder::reportFailure() {
+    if (reported_) return;
+    reported_ = true;
+    engine::platformLog(engine::LogLevel::Error, "main",
+                        "the record file %s could not be written (%s): the recording stops "
+                        "before frame %d",
+                        path_.c_str(), file_->problem().c_str(), frame_ - 1);
+}
+
+bool InputRecorder::close() {
+    if (!file_) return !reported_;
+    if (!pending_.empty() && !reported_ && !file_->write(pending_)) reportFailure();
+    pending_.clear();
+    std::string error;
+    if (!file_->close(error)) reportFailure();
+    file_.reset();
+    return !reported_;
+}
 
 engine::ScriptedInput HostInput::event(Kind kind) const {
     engine::ScriptedInput e;

@@ -7,6 +7,7 @@
 
 #include "engine/geometry.h"
 #include "engine/gl_view.h"
+#include "engine/log.h"
 
 namespace host {
 
@@ -18,9 +19,20 @@ inline constexpr int kMaxFrameAspect = 3;
 inline constexpr int kMaxFrames = 100000000;
 inline constexpr int kMaxFrameDelayMs = 1000;
 
+// How a run of the host ends; --help lists them.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitFailed = 1,          // could not start: no display, no resource pack, SDL, the window
+    kExitBadStart = 2,        // a bad flag or value, an unreadable input, an unmakeable record file
+    kExitDataFolderBusy = 3,  // another process holds the data folder, or its lock cannot be taken
+    kExitOutputFailed = 4,    // the run ended, but an output file could not be written in full
+};
+
 // What the desktop host was started with.
 struct LaunchOptions {
     bool help = false;
+    bool version = false;
+    std::optional<engine::LogLevel> logLevel;  // unset: $TORVANELLE_LOG, else Info
     bool headless = false;
     bool engineDemo = false;       // the engine's own showcase scene instead of the game
     int frames = -1;               // -1: run until the window closes
@@ -40,7 +52,9 @@ struct LaunchOptions {
 // Parses the host's flags into `out`. False with a message for an unknown flag or a bad value.
 bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out,
                         std::string& error);
-// One line per flag.
+// One line per flag, then the keys, the environment and the exit statuses.
 std::string launchUsage();
+// The manual page (roff, section 6) from the same flag table.
+std::string launchManPage(const std::string& version);
 
 }  // namespace host

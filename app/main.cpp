@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/clock.h"
 #include "engine/director.h"
 #include "engine/gl_view.h"
+#include "engine/image.h"
 #include "engine/input_script.h"
 #include "engine/log.h"
 #include "engine/resources.h"
@@ -31,7 +33,9 @@
 #include "frame_times.h"
 #include "host_input.h"
 #include "launch_options.h"
+#include "output_file.h"
 #include "platform/services_setup.h"
+#include "png_bytes.h"
 #include "run_clock.h"
 #include "window_input.h"
 
@@ -47,11 +51,8 @@ constexpr int kHeadlessDefaultFrames = 60;
 // How often a stopped loop (the application in the background) looks at the window again.
 constexpr Uint32 kStoppedPollMs = 50;
 
-// Exit statuses.
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;          // SDL, the record file, the renderer or the launch
-constexpr int kExitBadStart = 2;        // bad flags or an unreadable settings file
-constexpr int kExitDataFolderBusy = 3;  // another process holds the data folder
+// The window's icon, in the pack.
+constexpr const char* kWindowIcon = "icon/torvanelle-64.png";
 
 // What a run has taken so far; finish() gives it back.
 struct Host {
@@ -95,19 +96,31 @@ void useResourceFolder(const ChosenFolder& pack) {
         TextureCache::getInstance().usePlaceholderSizes(manifest);
 }
 
-// Reports the data folder and takes it for this process. False when another process has it.
+// Reports the data folder and takes it for this process. False when it cannot be had: another
+// process holds it, or its lock file cannot be taken (saving there unlocked could overwrite
+// another process's saves). A folder nothing can be written into runs without saving.
 bool useDataFolder(const ChosenFolder& data, std::unique_ptr<DataFolderLock>& lock) {
     platformLog(LogLevel::Info, "main", "data folder %s (%s)", data.path.c_str(),
                 data.reason.c_str());
     std::string detail;
     switch (DataFolderLock::acquire(data.path, lock, detail)) {
         case DataFolderLock::Result::Locked:
+            if (!lock->pidProblem().empty())
+                platformLog(LogLevel::Warn, "main", "the data folder %s is locked, but %s",
+                            data.path.c_str(), lock->pidProblem().c_str());
             break;
         case DataFolderLock::Result::Busy:
             platformLog(LogLevel::Error, "main",
                         "the data folder %s is in use by %s: one torvanelle per data folder; "
                         "quit the other one or pass another --data-dir",
                         data.path.c_str(), detail.c_str());
+            return false;
+        case DataFolderLock::Result::Refused:
+            platformLog(LogLevel::Error, "main",
+                        "the data folder %s cannot be locked: %s; without the lock a second "
+                        "torvanelle could overwrite its saves. Remove %s or pass another "
+                        "--data-dir",
+                        data.path.c_str(), detail.c_str(), kLockFileName);
             return false;
         case DataFolderLock::Result::Unwritable:
             platformLog(LogLevel::Error, "main",
@@ -137,13 +150,44 @@ void applyContextAttributes(const GLContextAttrs& attrs) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, attrs.stencilBits);
 }
 
-void writeScreenshot(SdlRenderer& renderer, const std::string& path) {
-    if (path.empty()) return;
-    if (renderer.saveSnapshot(path)) {
+// False (logged) when the picture could not be written in full.
+bool writeScreenshot(SdlRenderer& renderer, const std::string& path) {
+    if (path.empty()) return true;
+    const std::string png = encodePng(renderer.snapshot());
+    std::string error = "nothing to encode";
+    if (!png.empty() && writeOutputFile(path, png, error)) {
         platformLog(LogLevel::Info, "main", "screenshot written to %s", path.c_str());
-    } else {
-        platformLog(LogLevel::Error, "main", "screenshot %s failed", path.c_str());
+        return true;
     }
+    platformLog(LogLevel::Error, "main", "screenshot %s failed (%s)", path.c_str(), error.c_str());
+    return false;
+}
+
+void setWindowIcon(SDL_Window* window) {
+    const std::string path = resolveResource(kWindowIcon);
+    Image icon = path.empty() ? Image() : readImage(path);
+    SDL_Surface* surface = icon.empty() ? nullptr
+                                        : SDL_CreateRGBSurfaceWithFormatFrom(
+                                              icon.rgba.data(), icon.width, icon.height, 32,
+                                              icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        platformLog(LogLevel::Warn, "main", "no window icon (%s)", kWindowIcon);
+        return;
+    }
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+// The first of the desktop's preferred languages the game speaks; English when none.
+std::string localeLanguage() {
+    SDL_Locale* locales = SDL_GetPreferredLocales();
+    std::string chosen;
+    for (SDL_Locale* l = locales; l && l->language && chosen.empty(); ++l) {
+        if (SDL_strcasecmp(l->language, "ja") == 0) chosen = "ja";
+        if (SDL_strcasecmp(l->language, "en") == 0) chosen = "en";
+    }
+    SDL_free(locales);
+    return chosen;
 }
 
 // --- Before any step ----------------------------------------------------------------------------
@@ -159,10 +203,45 @@ StopWith readFlags(int argc, char** argv, LaunchOptions& options) {
         std::fputs(launchUsage().c_str(), stdout);
         return kExitOk;
     }
+    if (options.version) {
+        std::printf("torvanelle %s\n", TORVANELLE_VERSION);
+        return kExitOk;
+    }
     return {};
 }
 
+// --log-level, else $TORVANELLE_LOG, else Info and above. A variable that names no level is said
+// (its value is not repeated) and Info kept.
+void chooseLogLevel(const LaunchOptions& options) {
+    const char* variable = std::getenv("TORVANELLE_LOG");
+    LogLevel level = LogLevel::Info;
+    bool badVariable = false;
+    if (options.logLevel) {
+        level = *options.logLevel;
+    } else if (variable && *variable && !parseLogLevel(variable, level)) {
+        level = LogLevel::Info;
+        badVariable = true;
+    }
+    setLogLevel(level);
+    if (badVariable)
+        platformLog(LogLevel::Warn, "main",
+                    "TORVANELLE_LOG is verbose, debug, info, warn or error; info used");
+}
+
+// --language, else the desktop's locale, else English.
+void chooseLanguage(LaunchOptions& options) {
+    if (!options.language.empty()) return;
+    options.language = localeLanguage();
+    platformLog(LogLevel::Info, "main", "language %s (%s)",
+                options.language.empty() ? "en" : options.language.c_str(),
+                options.language.empty() ? "default" : "locale");
+}
+
 void prepareProcess(LaunchOptions& options) {
+    chooseLogLevel(options);
+    chooseLanguage(options);
+    // Frames wait for the display's refresh where the renderer can.
+    if (!options.headless) SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
     if (!options.frameTimesFile.empty()) startFrameTimes(options.frameTimesFile);
     if (options.headless) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -174,7 +253,17 @@ void prepareProcess(LaunchOptions& options) {
 // --- Start steps, in order ----------------------------------------------------------------------
 
 StopWith takeFolders(const LaunchOptions& options, Host& host) {
-    useResourceFolder(chooseResourceFolder(TORVANELLE_PACK_DIR));
+    std::string tried;
+    const std::optional<ChosenFolder> pack = chooseResourceFolder(
+        besideProgram(TORVANELLE_PACK_FROM_PROGRAM), TORVANELLE_PACK_DIR, tried);
+    if (!pack) {
+        platformLog(LogLevel::Error, "main",
+                    "no resource pack (a folder holding manifest.json); tried %s. Install the "
+                    "game (cmake --install) or point TORVANELLE_RESOURCES at a pack",
+                    tried.c_str());
+        return kExitFailed;
+    }
+    useResourceFolder(*pack);
     host.data = chooseDataFolder(options.dataDir);
     if (!useDataFolder(host.data, host.lock)) return kExitDataFolderBusy;
     host.storeInUse = true;
@@ -184,17 +273,46 @@ StopWith takeFolders(const LaunchOptions& options, Host& host) {
 
 StopWith startSdl(const LaunchOptions& options, Host& host) {
     if (SDL_Init(options.headless ? 0 : SDL_INIT_VIDEO) != 0) {
-        platformLog(LogLevel::Error, "main", "SDL start failed: %s", SDL_GetError());
+        platformLog(LogLevel::Error, "main", "SDL start failed: %s%s", SDL_GetError(),
+                    options.headless ? "" : " (without a display, run with --headless)");
         return kExitFailed;
     }
     host.sdlStarted = true;
     return {};
 }
 
+// Without a display SDL falls back to a video driver that draws nowhere: a window nobody sees,
+// running until killed. Asked for by name (SDL_VIDEODRIVER), it is the caller's choice.
+StopWith refuseInvisibleWindow(const LaunchOptions& options, Host&) {
+    if (options.headless) return {};
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || (asked && *asked)) return {};
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return {};
+    platformLog(LogLevel::Error, "main",
+                "no display to open the window on (SDL found only its %s driver): run with "
+                "--headless for a run without a window, or start from a desktop session",
+                driver);
+    return kExitFailed;
+}
+
 StopWith openInputFiles(const LaunchOptions& options, Host& host) {
-    if (!options.inputFile.empty()) host.script = loadInputScript(options.inputFile);
-    if (!options.recordFile.empty() && !(host.recorder = InputRecorder::open(options.recordFile)))
-        return kExitFailed;
+    if (!options.inputFile.empty()) {
+        std::string error;
+        if (!readInputScript(options.inputFile, host.script, error)) {
+            platformLog(LogLevel::Error, "main", "cannot read input file %s (%s)",
+                        options.inputFile.c_str(), error.c_str());
+            return kExitBadStart;
+        }
+    }
+    if (!options.recordFile.empty()) {
+        std::string error;
+        if (!(host.recorder = InputRecorder::open(options.recordFile, error))) {
+            platformLog(LogLevel::Error, "main", "cannot create the record file %s (%s)",
+                        options.recordFile.c_str(), error.c_str());
+            return kExitBadStart;
+        }
+    }
     return {};
 }
 
@@ -243,6 +361,21 @@ StopWith createRenderer(const LaunchOptions& options, Host& host) {
     return {};
 }
 
+// The window's icon, and whether frames wait for the display's refresh.
+StopWith dressWindow(const LaunchOptions& options, Host& host) {
+    SDL_Window* window = host.renderer->window();
+    if (options.headless || !window) return {};
+    setWindowIcon(window);
+    SDL_RendererInfo info{};
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window);
+        renderer && SDL_GetRendererInfo(renderer, &info) == 0) {
+        platformLog(
+            LogLevel::Info, "main", "vsync %s",
+            (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off (the renderer has none)");
+    }
+    return {};
+}
+
 StopWith launch(const LaunchOptions&, Host& host) {
     if (!host.app->applicationDidFinishLaunching()) {
         platformLog(LogLevel::Error, "main", "the application did not launch");
@@ -252,8 +385,9 @@ StopWith launch(const LaunchOptions&, Host& host) {
     return {};
 }
 
-constexpr StartStep kStartSteps[] = {takeFolders, startSdl,       openInputFiles, startClock,
-                                     createApp,   createRenderer, launch};
+constexpr StartStep kStartSteps[] = {takeFolders,    startSdl,    refuseInvisibleWindow,
+                                     openInputFiles, startClock,  createApp,
+                                     createRenderer, dressWindow, launch};
 
 // --- The frame loops ----------------------------------------------------------------------------
 
@@ -333,8 +467,11 @@ void runWindowed(const LaunchOptions& options, Host& host) {
 // Gives back what `host` took, in this order whatever step the run reached: the last frame's
 // picture, the game, the services, the window and SDL, the record file, the saves still on their
 // way to disk (while the data folder is still this process's), the data folder, the frame log.
+// A run that went well but could not write an output ends with kExitOutputFailed.
 int finish(const LaunchOptions& options, Host& host, int status) {
-    if (host.launched) writeScreenshot(*host.renderer, options.screenshot);
+    bool outputsWritten = true;
+    if (host.launched && !writeScreenshot(*host.renderer, options.screenshot))
+        outputsWritten = false;
     if (host.rendererAttached) {
         Director::getInstance()->end();
         Director::getInstance()->setRenderer(nullptr);
@@ -343,11 +480,12 @@ int finish(const LaunchOptions& options, Host& host, int status) {
     if (host.servicesInstalled) platform::shutdownServices();
     host.renderer.reset();
     if (host.sdlStarted) SDL_Quit();
+    if (host.recorder && !host.recorder->close()) outputsWritten = false;
     host.recorder.reset();
     if (host.storeInUse) UserDefault::getInstance()->waitForWrites();
     host.lock.reset();
-    finishFrameTimes();
-    return status;
+    if (!finishFrameTimes()) outputsWritten = false;
+    return status == kExitOk && !outputsWritten ? kExitOutputFailed : status;
 }
 
 int run(const LaunchOptions& options, Host& host) {

@@ -76,6 +76,41 @@ void WindowInput::toForeground() {
     input_.foreground();
 }
 
+void WindowInput::toggleFullscreen() {
+    SDL_Window* window = renderer_.window();
+    if (!window) return;
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        engine::platformLog(engine::LogLevel::Warn, "main", "fullscreen failed: %s",
+                            SDL_GetError());
+        return;
+    }
+    engine::platformLog(engine::LogLevel::Info, "main", "fullscreen %s", full ? "off" : "on");
+}
+
+bool WindowInput::handleKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return true;
+    const bool down = key.type == SDL_KEYDOWN;
+    const KeyAction action = keyAction(key.keysym.sym, key.keysym.mod);
+    if (action == KeyAction::Back) {
+        input_.key(down ? ScriptedInput::Kind::BackKeyPress : ScriptedInput::Kind::BackKeyRelease);
+    } else if (action == KeyAction::Fullscreen && down) {
+        toggleFullscreen();
+    } else if (action == KeyAction::Quit && down) {
+        // The frames run so far: a replay of the recording stops at the same one.
+        engine::platformLog(engine::LogLevel::Info, "main", "quit key at frame %d", input_.frame());
+        return false;
+    } else if (pressesButton(action)) {
+        const int id = keyTouchId(action);
+        if (!down) {
+            if (auto held = held_.find(id); held != held_.end()) lift(id, held->second);
+        } else if (!held_.count(id)) {
+            if (std::optional<Vec2> at = keyButtonPosition(action)) press(id, *at);
+        }
+    }
+    return true;
+}
+
 bool WindowInput::handle(const SDL_Event& event) {
     Size window = renderer_.windowSize();
     switch (event.type) {
@@ -108,15 +143,8 @@ bool WindowInput::handle(const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            SDL_Keycode key = event.key.keysym.sym;
-            if ((key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK) &&
-                !event.key.repeat) {
-                input_.key(event.type == SDL_KEYDOWN ? ScriptedInput::Kind::BackKeyPress
-                                                     : ScriptedInput::Kind::BackKeyRelease);
-            }
-            break;
-        }
+        case SDL_KEYUP:
+            return handleKey(event.key);
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:

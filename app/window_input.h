@@ -7,10 +7,12 @@
 #include "engine/geometry.h"
 #include "engine/sdl_renderer.h"
 #include "host_input.h"
+#include "window_keys.h"
 
 namespace host {
 
-// Window events → touches, keys and the application's background/foreground calls.
+// Window events → touches, keys and the application's background/foreground calls. The battle's
+// button keys (window_keys.h) press their buttons as touches; F11 and Ctrl+Q act on the window.
 class WindowInput {
 public:
     WindowInput(engine::SdlRenderer& renderer, HostInput& input)
@@ -31,6 +33,9 @@ private:
     void toBackground();
     void toForeground();
     bool handle(const SDL_Event& event);
+    // False when the key quits.
+    bool handleKey(const SDL_KeyboardEvent& key);
+    void toggleFullscreen();
 
     engine::SdlRenderer& renderer_;
     HostInput& input_;

@@ -1,13 +1,18 @@
 // Runs of the host program itself: flags, the data folder lock, recording and replaying, the
-// settings file.
+// settings file, the exit statuses.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <sstream>
 
 #include "data_folder.h"
+#include "file_faults.h"
 #include "host_run.h"
 #include "http_test_server.h"
+#include "launch_options.h"
 #include "temp_folder.h"
 
 namespace host {
@@ -227,7 +232,7 @@ TEST(HostProgram, EveryWayARunEndsWritesItsOutputs) {
     };
     const Case cases[] = {
         {"ran", "--frames 2", false, 0, true},
-        {"record file cannot be made", "--frames 2 --record '@/no/such/r.txt'", false, 1, false},
+        {"record file cannot be made", "--frames 2 --record '@/no/such/r.txt'", false, 2, false},
         {"settings file missing", "--frames 2 --settings '@/missing.conf'", false, 2, false},
         {"data folder busy", "--frames 2", true, 3, false},
     };
@@ -248,6 +253,278 @@ TEST(HostProgram, EveryWayARunEndsWritesItsOutputs) {
         EXPECT_EQ(readWhole(temp.file("frames.txt")).rfind("# battle frames", 0), 0u) << c.name;
         EXPECT_EQ(std::filesystem::exists(temp.file("last.png")), c.screenshot) << c.name;
     }
+}
+
+// Every exit status the help documents, each from a run that ends with it.
+TEST(HostProgram, EveryDocumentedExitStatus) {
+    struct Case {
+        const char* name;
+        std::function<void(const TempFolder&)> make;  // files the run meets
+        std::string flags;                            // @ is the temp folder
+        std::string environment;
+        int status;
+        const char* said;  // a line the run must log
+        bool holdDataFolder = false;
+    };
+    const std::string headless = "--headless --frames 2 --data-dir '@/d' ";
+    auto nothing = [](const TempFolder&) {};
+    const Case cases[] = {
+        {"done", nothing, headless, "", kExitOk, "software renderer"},
+        {"no display", nothing, "--frames 2 --data-dir '@/d'",
+         "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY", kExitFailed,
+         "run with --headless"},
+        {"no resource pack",
+         [](const TempFolder& t) { std::filesystem::create_directory(t.file("empty")); }, headless,
+         "TORVANELLE_RESOURCES='@/empty'", kExitFailed,
+         "no resource pack (a folder holding manifest.json); tried "},
+        {"a bad flag", nothing, "--frames=many", "", kExitBadStart, "usage: torvanelle"},
+        {"an unreadable settings file", nothing, headless + "--settings '@/none.conf'", "",
+         kExitBadStart, "Cannot read the settings file"},
+        {"a missing input file", nothing, headless + "--input '@/none.txt'", "", kExitBadStart,
+         "cannot read input file "},
+        {"an input file without end", nothing, headless + "--input /dev/zero", "", kExitBadStart,
+         "cannot read input file /dev/zero (not a regular file)"},
+        {"an input file that is a folder",
+         [](const TempFolder& t) { std::filesystem::create_directory(t.file("in")); },
+         headless + "--input '@/in'", "", kExitBadStart, "cannot read input file "},
+        {"a record file behind a link",
+         [](const TempFolder& t) {
+             writeWhole(t.file("target"), "keep me");
+             std::filesystem::create_symlink(t.file("target"), t.file("r.txt"));
+         },
+         headless + "--record '@/r.txt'", "", kExitBadStart,
+         "(it is a symbolic link, which is not followed)"},
+        {"a record file that is a FIFO",
+         [](const TempFolder& t) { ::mkfifo(t.file("r.txt").c_str(), 0644); },
+         headless + "--record '@/r.txt'", "", kExitBadStart, "(it is a FIFO)"},
+        {"a record file that is a folder",
+         [](const TempFolder& t) { std::filesystem::create_directory(t.file("r.txt")); },
+         headless + "--record '@/r.txt'", "", kExitBadStart, "(it is a folder)"},
+        {"the data folder in use", nothing, headless, "", kExitDataFolderBusy, "is in use by",
+         true},
+        {"a lock file that is a folder",
+         [](const TempFolder& t) {
+             std::filesystem::create_directories(t.file("d/") + kLockFileName);
+         },
+         headless, "", kExitDataFolderBusy, "torvanelle.lock is a folder"},
+        {"a screenshot to a full disk", nothing, headless + "--screenshot /dev/full", "",
+         kExitOutputFailed, "screenshot /dev/full failed (write failed: No space left on device)"},
+        {"frame times to a full disk", nothing, headless + "--frame-times /dev/full", "",
+         kExitOutputFailed, "cannot write frame times to /dev/full (write failed: No space"},
+        {"a recording to a full disk", nothing, headless + "--record /dev/full", "",
+         kExitOutputFailed, "the record file /dev/full could not be written (write failed: No "},
+    };
+    const std::string usage = launchUsage();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(usage.find("\n  " + std::to_string(c.status) + "  "), std::string::npos)
+            << "status " << c.status << " is not in --help";
+        TempFolder temp;
+        c.make(temp);
+        auto here = [&](std::string text) {
+            for (size_t at; (at = text.find('@')) != std::string::npos;)
+                text.replace(at, 1, temp.path());
+            return text;
+        };
+        std::unique_ptr<DataFolderLock> held;
+        std::string detail;
+        if (c.holdDataFolder) {
+            ASSERT_EQ(DataFolderLock::acquire(temp.file("d"), held, detail),
+                      DataFolderLock::Result::Locked);
+        }
+        HostRun run = runHost(here(c.flags), here(c.environment));
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        if (std::filesystem::exists(temp.file("target"))) {
+            EXPECT_EQ(readWhole(temp.file("target")), "keep me");
+        }
+    }
+}
+
+// Info and above by default; the flags, then $TORVANELLE_LOG, ask for more or less.
+TEST(HostProgram, LogLevelFromTheFlagsThenTheVariable) {
+    struct Case {
+        const char* flags;
+        const char* environment;
+        bool debug, info;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"", "", false, true, "I/main: data folder"},
+        {"-v", "", true, true, "D/main: torvanelle_app_init"},
+        {"--log-level=debug", "", true, true, "D/main: torvanelle_app_init"},
+        {"", "TORVANELLE_LOG=debug", true, true, "D/main: torvanelle_app_init"},
+        {"", "TORVANELLE_LOG=Verbose", true, true, "D/main: torvanelle_app_init"},
+        {"--log-level warn", "TORVANELLE_LOG=debug", false, false, ""},
+        {"", "TORVANELLE_LOG=loud", false, true,
+         "W/main: TORVANELLE_LOG is verbose, debug, info, warn or error; info used"},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        HostRun run =
+            runHost("--headless --frames 2 --data-dir '" + temp.file("d") + "' " + c.flags,
+                    std::string("env -u TORVANELLE_LOG ") + c.environment);
+        ASSERT_EQ(run.status, 0) << c.flags << c.environment << "\n" << run.output;
+        EXPECT_EQ(run.output.find("\nD/") != std::string::npos, c.debug)
+            << c.flags << c.environment;
+        EXPECT_EQ(run.output.find("I/main: data folder") != std::string::npos, c.info)
+            << c.flags << c.environment;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << c.flags << c.environment;
+        EXPECT_EQ(run.output.find("loud"), std::string::npos) << "a bad value is not repeated";
+    }
+}
+
+// The desktop's first preferred language the game speaks, unless --language says otherwise.
+TEST(HostProgram, LanguageFromTheLocaleUnlessTheFlagSays) {
+    struct Case {
+        const char* flags;
+        const char* environment;
+        const char* said;  // "" when no language line is due
+        const char* language;
+    };
+    const Case cases[] = {
+        {"", "LANG=ja_JP.UTF-8", "language ja (locale)", "ja"},
+        {"", "LANG=en_GB.UTF-8", "language en (locale)", "en"},
+        {"", "LANG=fr_FR.UTF-8 LANGUAGE=fr:ja", "language ja (locale)", "ja"},
+        {"", "LANG=C.UTF-8", "language en (default)", "en"},
+        {"", "LANG=de_DE.UTF-8", "language en (default)", "en"},
+        {"--language en", "LANG=ja_JP.UTF-8", "", "en"},
+        {"--language=ja", "LANG=en_US.UTF-8", "", "ja"},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        HostRun run =
+            runHost("--headless --frames 2 --data-dir '" + temp.file("d") + "' " + c.flags,
+                    std::string("env -u LANGUAGE -u LC_ALL -u LC_MESSAGES ") + c.environment);
+        ASSERT_EQ(run.status, 0) << c.environment << "\n" << run.output;
+        if (*c.said) {
+            EXPECT_NE(run.output.find("I/main: " + std::string(c.said)), std::string::npos)
+                << c.environment << "\n"
+                << run.output;
+        } else {
+            EXPECT_EQ(run.output.find("I/main: language"), std::string::npos) << c.environment;
+        }
+        EXPECT_NE(run.output.find("&lang=" + std::string(c.language) + "&"), std::string::npos)
+            << c.flags << c.environment << "\n"
+            << run.output;
+    }
+}
+
+// A lock file that cannot be taken stops the start before the game runs: nothing is saved
+// into a folder another torvanelle could be saving into.
+TEST(HostProgram, LockThatCannotBeTakenStopsTheStartAndSavesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& lock)> make;
+        const char* reason;
+        bool permissionsOnly = false;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& lock) { std::filesystem::create_directory(lock); },
+         "torvanelle.lock is a folder"},
+        {"a symbolic link",
+         [](const std::string& lock) {
+             std::filesystem::create_symlink(lock + ".target", lock);
+             writeWhole(lock + ".target", "4242\n");
+         },
+         "torvanelle.lock is a symbolic link, which is not followed"},
+        {"a FIFO", [](const std::string& lock) { ::mkfifo(lock.c_str(), 0644); },
+         "torvanelle.lock is a FIFO"},
+        {"a file this user may not write",
+         [](const std::string& lock) {
+             writeWhole(lock, "4242\n");
+             ::chmod(lock.c_str(), 0444);
+         },
+         "torvanelle.lock cannot be opened: Permission denied", true},
+    };
+    for (const Case& c : cases) {
+        if (c.permissionsOnly && runningAsRoot()) {
+            std::printf(
+                "[ skipped  ] %s: root writes whatever the permissions say (the socket in "
+                "DataFolderLock.SocketAsTheLockFileIsRefused stands in)\n",
+                c.name);
+            continue;
+        }
+        TempFolder temp;
+        std::filesystem::create_directory(temp.file("d"));
+        const std::string lock = temp.file("d/") + kLockFileName;
+        c.make(lock);
+        HostRun run = runHost("--headless --frames 120 --data-dir '" + temp.file("d") + "'");
+        EXPECT_EQ(run.status, kExitDataFolderBusy) << c.name << "\n" << run.output;
+        EXPECT_NE(run.output.find("the data folder " + temp.file("d") +
+                                  " cannot be locked: " + temp.file("d/") + c.reason),
+                  std::string::npos)
+            << c.name << "\n"
+            << run.output;
+        EXPECT_EQ(run.output.find("torvanelle_app_init"), std::string::npos) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(temp.file("d/store.txt"))) << c.name;
+        if (std::filesystem::exists(lock + ".target")) {
+            EXPECT_EQ(readWhole(lock + ".target"), "4242\n") << c.name;
+        }
+    }
+}
+
+// The system lets go of the lock when the holder dies, however it dies; until then a second
+// torvanelle is refused, also when the holder could not write its process id (a full disk).
+TEST(HostProgram, KilledHolderLetsGoOfTheDataFolder) {
+    struct Case {
+        const char* name;
+        long fileSizeLimit;
+        bool pidWritten;
+    };
+    for (const Case& c : {Case{"a holder", -1, true}, Case{"a holder on a full disk", 0, false}}) {
+        TempFolder temp;
+        const std::string data = temp.file("d");
+        HostProcess holder({"--headless", "--frames", "100000000", "--data-dir", data},
+                           c.fileSizeLimit);
+        ASSERT_TRUE(holder.waitFor("software renderer")) << c.name << "\n" << holder.output();
+        EXPECT_EQ(holder.output().find("is locked, but cannot write") == std::string::npos,
+                  c.pidWritten)
+            << c.name << "\n"
+            << holder.output();
+
+        HostRun second = runHost("--headless --frames 1 --data-dir '" + data + "'");
+        EXPECT_EQ(second.status, kExitDataFolderBusy) << c.name;
+        const std::string holderName =
+            c.pidWritten ? "process " + std::to_string(holder.pid()) : "another process";
+        EXPECT_NE(second.output.find("is in use by " + holderName + ":"), std::string::npos)
+            << c.name << "\n"
+            << second.output;
+
+        holder.kill();
+        HostRun after = runHost("--headless --frames 1 --data-dir '" + data + "'");
+        EXPECT_EQ(after.status, kExitOk) << c.name << "\n" << after.output;
+    }
+}
+
+// A recording cut short by a full disk ends at a whole line, still replays, and the run says
+// so and fails.
+TEST(HostProgram, RecordingToAFullDiskKeepsWholeLinesAndFails) {
+    TempFolder temp;
+    std::string session;
+    for (int frame = 10; frame < 400; frame += 2)
+        session += std::to_string(frame) + " down 321.125 480.5\n" + std::to_string(frame + 1) +
+                   " up 321.125 480.5\n";
+    writeWhole(temp.file("session.txt"), session);
+    HostRun run = runHost("--headless --frames 400 --data-dir '" + temp.file("d") + "' --input '" +
+                              temp.file("session.txt") + "' --record '" + temp.file("r.txt") + "'",
+                          fileSizeLimitPrefix(4));
+    EXPECT_EQ(run.status, kExitOutputFailed) << run.output;
+    EXPECT_NE(run.output.find("the record file " + temp.file("r.txt") +
+                              " could not be written (write failed: File too large): the "
+                              "recording stops before frame "),
+              std::string::npos)
+        << run.output;
+    const std::string recorded = readWhole(temp.file("r.txt"));
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_LE(recorded.size(), 4096u);
+    EXPECT_EQ(recorded.back(), '\n') << "cut mid-line";
+    std::string events;  // the recording without its comment lines
+    std::istringstream lines(recorded);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("#", 0) != 0) events += line + "\n";
+    ASSERT_FALSE(events.empty()) << recorded;
+    EXPECT_EQ(session.rfind(events, 0), 0u) << "the kept lines are the session's first ones";
 }
 
 }  // namespace

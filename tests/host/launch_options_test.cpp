@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 
 namespace host {
@@ -63,6 +65,13 @@ TEST(LaunchOptionsParse, RefusesBadValues) {
     }
 }
 
+std::vector<std::string> usageLines() {
+    std::istringstream usage(launchUsage());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(usage, line);) lines.push_back(line);
+    return lines;
+}
+
 TEST(LaunchOptionsParse, HelpListsEveryFlagOnItsOwnLine) {
     LaunchOptions options;
     std::string error;
@@ -70,15 +79,94 @@ TEST(LaunchOptionsParse, HelpListsEveryFlagOnItsOwnLine) {
     EXPECT_TRUE(options.help);
 
     const std::vector<std::string> flags = {
-        "--help",       "--headless",    "--frames",      "--seed",     "--data-dir",
+        "-h, --help",   "--headless",    "--frames",      "--seed",     "--data-dir",
         "--screenshot", "--frame-times", "--frame-size",  "--language", "--input",
-        "--record",     "--start-time",  "--frame-delay", "--settings", "--engine-demo"};
-    std::istringstream usage(launchUsage());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(usage, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), flags.size() + 1) << launchUsage();
+        "--record",     "--start-time",  "--frame-delay", "--settings", "--engine-demo",
+        "--version",    "--log-level",   "-v, --verbose"};
+    const std::vector<std::string> lines = usageLines();
+    ASSERT_GT(lines.size(), flags.size() + 1) << launchUsage();
     for (size_t i = 0; i < flags.size(); ++i)
-        EXPECT_EQ(lines[i + 1].rfind("  " + flags[i], 0), 0u) << lines[i + 1];
+        EXPECT_EQ(lines[i + 1].rfind("  " + flags[i] + " ", 0), 0u) << lines[i + 1];
+    EXPECT_EQ(lines[flags.size() + 1], "keys in the window:") << launchUsage();
+}
+
+// The last lines of --help say what every exit status means, in order.
+TEST(LaunchOptionsParse, HelpEndsWithEveryExitStatus) {
+    const std::vector<std::string> lines = usageLines();
+    const auto heading = std::find(lines.begin(), lines.end(), "exit status:");
+    ASSERT_NE(heading, lines.end()) << launchUsage();
+    std::vector<int> documented;
+    for (auto line = heading + 1; line != lines.end(); ++line) {
+        if (line->rfind("     ", 0) == 0) continue;  // a wrapped line
+        ASSERT_EQ(line->rfind("  ", 0), 0u) << *line;
+        documented.push_back(std::stoi(line->substr(2)));
+    }
+    EXPECT_EQ(documented, (std::vector<int>{kExitOk, kExitFailed, kExitBadStart,
+                                            kExitDataFolderBusy, kExitOutputFailed}));
+    for (const char* key : {"1 to 5", "Space", "P ", "Escape", "F11", "Ctrl+Q"})
+        EXPECT_NE(launchUsage().find("  " + std::string(key)), std::string::npos) << key;
+}
+
+TEST(LaunchOptionsParse, ManualPageHoldsEveryFlagKeyAndStatus) {
+    const std::string page = launchManPage("9.8.7");
+    EXPECT_EQ(page.rfind(".TH TORVANELLE 6 \"\" \"torvanelle 9.8.7\"", 0), 0u) << page;
+    for (const char* text :
+         {"\\fB\\-\\-record\\fR \\fIFILE\\fR", "\\fB\\-h, \\-\\-help\\fR",
+          "\\fB\\-\\-log\\-level\\fR \\fILEVEL\\fR", ".SH KEYS", "Ctrl+Q", ".SH ENVIRONMENT",
+          "TORVANELLE_RESOURCES", ".SH EXIT STATUS", "\\fB4\\fR"})
+        EXPECT_NE(page.find(text), std::string::npos) << text;
+    std::istringstream lines(page);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_FALSE(line.rfind("'", 0) == 0 ||
+                     (line.size() > 1 && line[0] == '.' &&
+                      !std::isupper(static_cast<unsigned char>(line[1]))))
+            << "a text line read as a request: " << line;
+}
+
+// --flag=value beside --flag value, the one-letter forms, and the log level.
+TEST(LaunchOptionsParse, InlineValuesShortFormsAndLogLevels) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ok;
+        std::string check;  // what must hold afterwards, or what the error says
+    };
+    const Case cases[] = {
+        {{"--frames=5"}, true, "frames 5"},
+        {{"--data-dir=/d=x"}, true, "dataDir /d=x"},
+        {{"--seed=0", "--frames", "7"}, true, "frames 7"},
+        {{"-h"}, true, "help"},
+        {{"-v"}, true, "level debug"},
+        {{"--verbose"}, true, "level debug"},
+        {{"--log-level", "warn"}, true, "level warn"},
+        {{"--log-level=ERROR"}, true, "level error"},
+        {{"-v", "--log-level=info"}, true, "level info"},
+        {{"--version"}, true, "version"},
+        {{"--headless=1"}, false, "--headless takes no value"},
+        {{"-v=1"}, false, "unknown flag '-v=1'"},
+        {{"--frames="}, false, "--frames needs a whole number"},
+        {{"--data-dir="}, false, "--data-dir needs a file or folder name"},
+        {{"--log-level", "loud"}, false, "--log-level is verbose, debug, info, warn or error"},
+        {{"--log-level"}, false, "--log-level needs a value"},
+        {{"-x"}, false, "unknown flag '-x'"},
+        {{"--bogus=1"}, false, "unknown flag '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        LaunchOptions o;
+        std::string error;
+        ASSERT_EQ(parseLaunchOptions(c.args, o, error), c.ok) << c.args[0] << ": " << error;
+        if (!c.ok) {
+            EXPECT_EQ(error.rfind(c.check, 0), 0u) << c.args[0] << ": " << error;
+            continue;
+        }
+        std::string seen;
+        if (c.check.rfind("frames", 0) == 0) seen = "frames " + std::to_string(o.frames);
+        if (c.check.rfind("dataDir", 0) == 0) seen = "dataDir " + o.dataDir;
+        if (c.check == "help") seen = o.help ? "help" : "";
+        if (c.check == "version") seen = o.version ? "version" : "";
+        if (c.check.rfind("level", 0) == 0 && o.logLevel)
+            seen = std::string("level ") + engine::logLevelName(*o.logLevel);
+        EXPECT_EQ(seen, c.check) << c.args[0];
+    }
 }
 
 TEST(LaunchOptionsParse, ReadsRecordAndSettings) {
@@ -183,9 +271,9 @@ TEST(LaunchOptionsParse, StartTimeAndFrameDelay) {
 }
 
 TEST(LaunchOptionsParse, EveryValueFlagNeedsItsValue) {
-    for (const char* flag :
-         {"--frames", "--seed", "--data-dir", "--screenshot", "--frame-times", "--frame-size",
-          "--language", "--input", "--record", "--start-time", "--frame-delay", "--settings"}) {
+    for (const char* flag : {"--frames", "--seed", "--data-dir", "--screenshot", "--frame-times",
+                             "--frame-size", "--language", "--input", "--record", "--start-time",
+                             "--frame-delay", "--settings", "--log-level"}) {
         LaunchOptions options;
         std::string error;
         EXPECT_FALSE(parseLaunchOptions({flag}, options, error)) << flag;

@@ -1,24 +1,31 @@
 """Placeholder pictures drawn with PIL, one function per manifest kind."""
 
 import math
-import os
 import random
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
-LATIN_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+import fonts
+
+LATIN_FONT = "DejaVu Sans:bold"
 # Japanese captions mix in Latin letters and digits ("HP+1"), so the font must carry both.
-JAPANESE_FONTS = ["/usr/share/fonts/truetype/vlgothic/VL-PGothic-Regular.ttf",
-                  "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"]
-JAPANESE_FONT = next((f for f in JAPANESE_FONTS if os.path.isfile(f)), JAPANESE_FONTS[-1])
+JAPANESE_FONTS = ["VL PGothic", "Droid Sans Fallback"]
 
 _fonts = {}
+
+
+def caption_font_file(lang):
+    patterns = JAPANESE_FONTS if lang == "ja" else [LATIN_FONT]
+    path = next((p for p in map(fonts.find_family, patterns) if p), None)
+    if path is None:
+        raise SystemExit("resgen: no font for captions: install one of %s (scripts/install-deps)" % ", ".join(patterns))
+    return path
 
 
 def font(size, lang=None):
     key = (size, lang)
     if key not in _fonts:
-        _fonts[key] = ImageFont.truetype(JAPANESE_FONT if lang == "ja" else LATIN_FONT, size)
+        _fonts[key] = ImageFont.truetype(caption_font_file(lang), size)
     return _fonts[key]
 
 

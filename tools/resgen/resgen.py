@@ -3,9 +3,10 @@
 
     resgen.py --manifest Resources/manifest.json --out build/artworks [--contact-sheet sheet.png]
 
-Pictures, armature exports (with their part sheets), fonts, sounds and text files all land under
---out, at the paths the manifest names. The manifest itself is copied to the pack root so that the
-engine can read a picture's intended size when a file is missing.
+Pictures, armature exports (with their part sheets), fonts (each with its licence text), sounds and
+text files all land under --out, at the paths the manifest names. The manifest itself is copied to
+the pack root so that the engine can read a picture's intended size when a file is missing. The
+program's icon goes to icon/torvanelle-<size>.png.
 """
 
 import argparse
@@ -24,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import draw  # noqa: E402
 import fonts  # noqa: E402
+import icon  # noqa: E402
 import motions  # noqa: E402
 from PIL import Image, ImageDraw  # noqa: E402
 
@@ -362,6 +364,7 @@ def main():
     jobs = [(fonts.build_font, (f, out)) for f in manifest["fonts"]] + jobs  # narrowing takes a while
     jobs += [(build_armature, (a, out)) for a in manifest["armatures"]]
     jobs += [(build_picture, (e, out)) for e in manifest["pictures"]]
+    jobs.append((icon.build_icons, out))
     with ProcessPoolExecutor(max_workers=args.jobs) as pool:
         futures = [pool.submit(fn, a) for fn, a in jobs]
         copy_texts(manifest, resources, out)

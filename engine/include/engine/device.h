@@ -26,9 +26,9 @@ using WallClockSource = std::function<int64_t()>;
 void setWallClockSource(WallClockSource source);  // empty: the engine's Clock
 
 // Opens an address in the system browser. Only http and https pass; anything else is refused
-// (false) with a log line. The desktop hands the address to xdg-open (no shell) when the
-// setting "device.open_url_in_browser" is on; otherwise it only logs. Every accepted address is
-// recorded.
+// (false) with a log line. The desktop hands the address to SDL_OpenURL (xdg-open, no shell)
+// when the setting "device.open_url_in_browser" is on; otherwise it only logs. Every accepted
+// address is recorded.
 bool openURL(const std::string& url);
 const std::vector<std::string>& openedURLs();
 void clearOpenedURLs();

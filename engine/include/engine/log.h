@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -20,6 +21,14 @@ void platformLog(LogLevel level, const char* tag, const char* format, ...)
 
 // The engine's printf-style log (tag "engine", level Info).
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Lines below `minimum` are dropped before they are formatted, for every sink. Default: none
+// dropped (tests see every line); the desktop host shows Info and above unless asked for more.
+void setLogLevel(LogLevel minimum);
+LogLevel logLevel();
+// "verbose", "debug", "info", "warn" or "error" (any case); false for anything else.
+bool parseLogLevel(std::string_view name, LogLevel& out);
+const char* logLevelName(LogLevel level);
 
 using LogSink = std::function<void(const LogRecord&)>;
 // Replaces the sink (empty: standard error). Returns the previous one.

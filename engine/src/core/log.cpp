@@ -1,6 +1,9 @@
 #include "engine/log.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -16,25 +19,39 @@ std::mutex& sinkMutex() {
     return m;
 }
 
+std::atomic<LogLevel>& minimumLevel() {
+    static std::atomic<LogLevel> level{LogLevel::Verbose};
+    return level;
+}
+
+bool shown(LogLevel level) { return level >= minimumLevel().load(std::memory_order_relaxed); }
+
+// Each level's letter on standard error and its name in flags and settings, in level order.
+struct LevelNames {
+    LogLevel level;
+    const char* letter;
+    const char* name;
+};
+constexpr LevelNames kLevels[] = {{LogLevel::Verbose, "V", "verbose"},
+                                  {LogLevel::Debug, "D", "debug"},
+                                  {LogLevel::Info, "I", "info"},
+                                  {LogLevel::Warn, "W", "warn"},
+                                  {LogLevel::Error, "E", "error"}};
+
+const LevelNames* namesOf(LogLevel level) {
+    for (const LevelNames& names : kLevels)
+        if (names.level == level) return &names;
+    return nullptr;
+}
+
 LogSink& currentSink() {
     static LogSink sink;
     return sink;
 }
 
 const char* levelLetter(LogLevel level) {
-    switch (level) {
-        case LogLevel::Verbose:
-            return "V";
-        case LogLevel::Debug:
-            return "D";
-        case LogLevel::Info:
-            return "I";
-        case LogLevel::Warn:
-            return "W";
-        case LogLevel::Error:
-            return "E";
-    }
-    return "?";
+    const LevelNames* names = namesOf(level);
+    return names ? names->letter : "?";
 }
 
 std::string formatV(const char* format, va_list args) {
@@ -94,6 +111,7 @@ void emit(LogLevel level, const char* tag, std::string message) {
 }  // namespace
 
 void platformLog(LogLevel level, const char* tag, const char* format, ...) {
+    if (!shown(level)) return;
     va_list args;
     va_start(args, format);
     std::string message = formatV(format, args);
@@ -102,11 +120,32 @@ void platformLog(LogLevel level, const char* tag, const char* format, ...) {
 }
 
 void log(const char* format, ...) {
+    if (!shown(LogLevel::Info)) return;
     va_list args;
     va_start(args, format);
     std::string message = formatV(format, args);
     va_end(args);
     emit(LogLevel::Info, "engine", std::move(message));
+}
+
+void setLogLevel(LogLevel minimum) { minimumLevel().store(minimum); }
+
+LogLevel logLevel() { return minimumLevel().load(); }
+
+const char* logLevelName(LogLevel level) {
+    const LevelNames* names = namesOf(level);
+    return names ? names->name : "?";
+}
+
+bool parseLogLevel(std::string_view name, LogLevel& out) {
+    for (const LevelNames& known : kLevels) {
+        if (name.size() == std::char_traits<char>::length(known.name) &&
+            ::strncasecmp(name.data(), known.name, name.size()) == 0) {
+            out = known.level;
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string logText(std::string_view text, size_t maxChars) {

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,23 +15,11 @@
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/text_scan.h"
+#include "font_lookup.h"
 #include "sdl_texture.h"
 
 namespace engine {
 namespace {
-
-bool fileExists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// Tried in order for glyphs the named font lacks: Latin first, then CJK-capable ones.
-const char* const kFallbackFonts[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-    "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf",
-    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-};
 
 uint32_t decodeUtf8(const std::string& text, size_t& i) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
@@ -146,12 +133,7 @@ std::string fontPathFor(const std::string& fontFile) {
     if (auto it = chosen.find(fontFile); it != chosen.end()) return it->second;
     std::string path = resolveResource(fontFile);
     if (path.empty()) {
-        for (const char* fallback : kFallbackFonts) {
-            if (fileExists(fallback)) {
-                path = fallback;
-                break;
-            }
-        }
+        if (!systemFallbackFonts().empty()) path = systemFallbackFonts().front();
         platformLog(LogLevel::Warn, "resources", "missing font: %s (using %s)", fontFile.c_str(),
                     path.empty() ? "none" : path.c_str());
     }
@@ -160,17 +142,6 @@ std::string fontPathFor(const std::string& fontFile) {
 }
 
 namespace {
-
-// The system fallbacks present, looked for once: a label re-rendered every frame asks no more.
-const std::vector<std::string>& presentFallbacks() {
-    static const std::vector<std::string> present = [] {
-        std::vector<std::string> found;
-        for (const char* fallback : kFallbackFonts)
-            if (fileExists(fallback)) found.emplace_back(fallback);
-        return found;
-    }();
-    return present;
-}
 
 // The named font first, then the fallbacks, each at `points`; looked up once per font and size,
 // since a wrapped text is measured many times over.
@@ -183,7 +154,7 @@ const std::vector<TTF_Font*>& fontsFor(const std::string& fontFile, int points) 
     if (!path.empty()) {
         if (TTF_Font* font = fontCache().get(path, points)) fonts.push_back(font);
     }
-    for (const std::string& fallback : presentFallbacks()) {
+    for (const std::string& fallback : systemFallbackFonts()) {
         if (fallback != path) {
             if (TTF_Font* font = fontCache().get(fallback, points)) fonts.push_back(font);
         }

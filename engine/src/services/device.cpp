@@ -1,8 +1,6 @@
 #include "engine/device.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,8 +9,6 @@
 #include "engine/log.h"
 #include "engine/log_text.h"
 #include "engine/settings.h"
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -43,35 +39,12 @@ std::string lower(std::string text) {
     return text;
 }
 
-std::vector<pid_t>& openers() {
-    static std::vector<pid_t> pids;
-    return pids;
-}
-
-// Collects openers that have finished, so none lingers as a zombie. Only our own children.
-void reapOpeners() {
-    auto& pids = openers();
-    for (size_t i = 0; i < pids.size();) {
-        if (waitpid(pids[i], nullptr, WNOHANG) != 0) {
-            pids.erase(pids.begin() + static_cast<long>(i));
-        } else {
-            ++i;
-        }
-    }
-}
-
-// Starts the desktop's opener without a shell, so the address is one argument and nothing in it is
-// interpreted.
+// SDL hands the address to the desktop's opener (xdg-open on Linux) as one argument, without a
+// shell, and reaps what it starts.
 void launchBrowser(const std::string& url) {
-    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    pid_t pid = 0;
-    int rc =
-        posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ);
-    if (rc != 0) {
-        platformLog(LogLevel::Warn, "device", "Could not start xdg-open (error %d)", rc);
-        return;
-    }
-    openers().push_back(pid);
+    if (SDL_OpenURL(url.c_str()) != 0)
+        platformLog(LogLevel::Warn, "device", "Could not open the address in a browser: %s",
+                    SDL_GetError());
 }
 
 }  // namespace
@@ -141,7 +114,6 @@ bool openURL(const std::string& url) {
     }
     platformLog(LogLevel::Info, "device", "Open URL: %s", logUrl(url).c_str());
     if (Settings::instance().getBool(setting::kOpenUrlInBrowser, false)) launchBrowser(url);
-    reapOpeners();
     return true;
 }
 

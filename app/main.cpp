@@ -61,7 +61,7 @@ struct Host {
     std::unique_ptr<DataFolderLock> lock;
     bool storeInUse = false;
     bool sdlStarted = false;
-    std::vector<ScriptedInput> script;
+    InputScript script;
     std::unique_ptr<InputRecorder> recorder;
     std::unique_ptr<Application> app;
     bool servicesInstalled = false;
@@ -319,9 +319,8 @@ StopWith openInputFiles(const LaunchOptions& options, Host& host) {
 // Before the game reads the time: the frame clock for headless runs, replays and recordings,
 // whose start a recording names for its replay.
 StopWith startClock(const LaunchOptions& options, Host& host) {
-    const std::optional<int64_t> recorded =
-        options.inputFile.empty() ? std::nullopt : readInputStartTime(options.inputFile);
-    const ClockChoice clock = chooseClock(options, recorded, Clock::instance().nowSeconds());
+    const ClockChoice clock =
+        chooseClock(options, host.script.startTime, Clock::instance().nowSeconds());
     useClock(clock);
     if (host.recorder) host.recorder->writeStartTime(clock.startSeconds);
     return {};
@@ -397,7 +396,7 @@ void runHeadless(const LaunchOptions& options, Host& host) {
     size_t next = 0;
     for (int frame = 0; frame < options.frames; ++frame) {
         input.setFrame(frame);
-        input.feed(host.script, next);
+        input.feed(host.script.events, next);
         syncCanvas(*host.renderer);
         director->mainLoop(kFixedDt);
         if (host.recorder) host.recorder->endFrame();
@@ -452,7 +451,7 @@ void runWindowed(const LaunchOptions& options, Host& host) {
         if (wasStopped || window.restarted()) dt = float(director->getAnimationInterval());
         if (fixedStep) dt = kFixedDt;
         wasStopped = false;
-        input.feed(host.script, next);
+        input.feed(host.script.events, next);
         syncCanvas(*host.renderer);
         director->mainLoop(dt);
         if (host.recorder) host.recorder->endFrame();

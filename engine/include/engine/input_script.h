@@ -44,13 +44,16 @@ inline constexpr size_t kMaxInputFileBytes = 64 << 20;
 
 // A leading UTF-8 byte-order mark is skipped.
 std::vector<ScriptedInput> parseInputScript(const std::string& text);
-// Reads and parses the file at path. False, with error saying why, when it is not a regular file,
-// cannot be opened or read, or holds more than kMaxInputFileBytes; malformed lines are only
+// A replay file's events and the frame clock's start instant it names, if any.
+struct InputScript {
+    std::vector<ScriptedInput> events;
+    std::optional<int64_t> startTime;
+};
+
+// Reads and parses the file at path, once. False, with error saying why, when it is not a regular
+// file, cannot be opened or read, or holds more than kMaxInputFileBytes; malformed lines are only
 // logged and skipped.
-bool readInputScript(const std::string& path, std::vector<ScriptedInput>& events,
-                     std::string& error);
-// readInputScript with the failure logged ("cannot read input file ...") and no events.
-std::vector<ScriptedInput> loadInputScript(const std::string& path);
+bool readInputScript(const std::string& path, InputScript& script, std::string& error);
 
 // The line parseInputScript reads back as `event` (no newline); coordinates round-trip exactly.
 std::string formatInputLine(const ScriptedInput& event);
@@ -59,9 +62,6 @@ std::string formatInputLine(const ScriptedInput& event);
 //   # start-time SECONDS       whole seconds since the epoch, 0 to kMaxClockStartSeconds
 // The first such line counts; one with a bad value is logged and skipped.
 std::optional<int64_t> parseInputStartTime(const std::string& text);
-// The same from a file; only its lines before the first event are read. Nothing when the file
-// names no start instant or is not a readable regular file.
-std::optional<int64_t> readInputStartTime(const std::string& path);
 // The comment line that names `seconds` as the start instant (no newline).
 std::string formatStartTimeLine(int64_t seconds);
 

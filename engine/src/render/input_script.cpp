@@ -3,8 +3,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "../services/atomic_file.h"
@@ -104,23 +102,14 @@ std::vector<ScriptedInput> parseInputScript(const std::string& text) {
     return events;
 }
 
-bool readInputScript(const std::string& path, std::vector<ScriptedInput>& events,
-                     std::string& error) {
-    events.clear();
+bool readInputScript(const std::string& path, InputScript& script, std::string& error) {
+    script = {};
     std::string text;
     if (!detail::readWholeFile(path, text, error, kMaxInputFileBytes, /*regularOnly=*/true))
         return false;
-    events = parseInputScript(text);
+    script.events = parseInputScript(text);
+    script.startTime = parseInputStartTime(text);
     return true;
-}
-
-std::vector<ScriptedInput> loadInputScript(const std::string& path) {
-    std::vector<ScriptedInput> events;
-    std::string error;
-    if (!readInputScript(path, events, error))
-        platformLog(LogLevel::Warn, "input", "cannot read input file %s (%s)", path.c_str(),
-                    error.c_str());
-    return events;
 }
 
 std::string formatInputLine(const ScriptedInput& event) {
@@ -192,19 +181,6 @@ std::optional<int64_t> parseInputStartTime(const std::string& text) {
                         number, static_cast<long long>(kMaxClockStartSeconds));
     }
     return std::nullopt;
-}
-
-std::optional<int64_t> readInputStartTime(const std::string& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream file(path);
-    std::string header;
-    for (std::string line; header.size() < (1u << 16) && std::getline(file, line);) {
-        if (header.empty() && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, 3);
-        if (!isBlank(line) && !isComment(line)) break;
-        header += line + "\n";
-    }
-    return parseInputStartTime(header);
 }
 
 std::string formatStartTimeLine(int64_t seconds) {

@@ -38,16 +38,13 @@ TEST_P(InputFileTest, ReadsOrSaysWhy) {
     TempFolder folder;
     const FileCase& c = GetParam();
     const std::string path = c.prepare(folder);
-    std::vector<ScriptedInput> events(1);
+    InputScript script;
+    script.events.resize(1);
     std::string error;
-    const bool read = readInputScript(path, events, error);
+    const bool read = readInputScript(path, script, error);
     EXPECT_EQ(read, *c.why == '\0') << error;
     EXPECT_NE(error.find(c.why), std::string::npos) << error;
-    EXPECT_EQ(events.size(), c.events);
-
-    LogCapture log;
-    EXPECT_EQ(loadInputScript(path).size(), c.events);
-    EXPECT_EQ(log.contains("cannot read input file " + path + " (" + error + ")"), !read);
+    EXPECT_EQ(script.events.size(), c.events);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -52,17 +52,19 @@ TEST(InputStartTime, TheRecordedLineReadsBackAndIsACommentToTheEventParser) {
     }
 }
 
-TEST(InputStartTime, FromAFileOnlyItsHeaderIsRead) {
+TEST(InputStartTime, AReadFileNamesItsStartFromItsHeaderOnly) {
     TempFolder temp;
     const std::string path = temp.file("rec.txt");
+    InputScript script;
+    std::string error;
     std::ofstream(path) << "# torvanelle input recording\n" << formatStartTimeLine(99) << "\n";
-    EXPECT_EQ(readInputStartTime(path), 99);
+    ASSERT_TRUE(readInputScript(path, script, error)) << error;
+    EXPECT_EQ(script.startTime, 99);
 
     std::ofstream(path) << "1 down 1 2\n" << formatStartTimeLine(99) << "\n";
-    EXPECT_EQ(readInputStartTime(path), std::nullopt);
-
-    EXPECT_EQ(readInputStartTime(temp.file("missing.txt")), std::nullopt);
-    EXPECT_EQ(readInputStartTime(temp.path()), std::nullopt) << "a folder";
+    ASSERT_TRUE(readInputScript(path, script, error)) << error;
+    EXPECT_EQ(script.startTime, std::nullopt);
+    EXPECT_EQ(script.events.size(), 1u);
 }
 
 }  // namespace

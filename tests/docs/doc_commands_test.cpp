@@ -421,7 +421,7 @@ TEST_P(DocBlockRun, DoesWhatTheDocsSay) {
     for (const std::string& note : plan.notes) std::cout << where(block) << ": " << note << "\n";
     if (plan.run.empty()) GTEST_SKIP() << where(block) << ": every command of the block is skipped";
 
-    const CheckoutCopy copy(kSource, kBuild);
+    const CheckoutCopy copy(kSource, kBuild, TORVANELLE_PACK_DIR);
     const ScriptRun result =
         runScript(plan.script, copy.root(), readerEnvironment(copy.home()), kBlockSeconds);
     auto tail = [&] {

@@ -2,8 +2,8 @@
 
 // Runs documented commands as a reader would, from the root of a checkout, without touching the
 // real one: a fresh folder whose entries link to the source tree's, whose build folders hold links
-// to the entries of the build under test (so what a command writes under build/ lands in the
-// fresh folder), with an empty docs/ and a home folder of its own.
+// to what the build under test made (so what a command writes under build/ lands in the fresh
+// folder), with an empty docs/ and a home folder of its own.
 
 #include <poll.h>
 #include <signal.h>
@@ -28,9 +28,22 @@ inline const std::vector<std::string>& buildFolderNames() {
     return names;
 }
 
+// What the build itself made at the top of its folder: its files, its targets' folders and the
+// resource pack. What readers' runs left there (a data folder, a screenshot, an installed package,
+// ctest's logs) is not taken, so every block starts as on a fresh build.
+inline bool madeByTheBuild(const fs::directory_entry& entry, const std::string& packDir) {
+    const fs::path name = entry.path().filename();
+    if (entry.is_directory())
+        return name == "CMakeFiles" || entry.path() == fs::path(packDir) ||
+               fs::exists(entry.path() / "CMakeFiles");
+    return name == "CMakeCache.txt" || name == "Makefile" || name.extension() == ".cmake" ||
+           name.extension() == ".ninja";
+}
+
 class CheckoutCopy {
 public:
-    CheckoutCopy(const std::string& sourceDir, const std::string& buildDir) {
+    CheckoutCopy(const std::string& sourceDir, const std::string& buildDir,
+                 const std::string& packDir) {
         const fs::path root = temp_.path();
         for (const fs::directory_entry& entry : fs::directory_iterator(sourceDir)) {
             const std::string name = entry.path().filename().string();
@@ -43,11 +56,9 @@ public:
         fs::create_directory(root / "home");
         for (const std::string& name : buildFolderNames()) {
             fs::create_directory(root / name);
-            for (const fs::directory_entry& entry : fs::directory_iterator(buildDir)) {
-                // ctest keeps its logs there: a nested run must not write over the outer one's.
-                if (entry.path().filename() == "Testing") continue;
-                fs::create_symlink(entry.path(), root / name / entry.path().filename());
-            }
+            for (const fs::directory_entry& entry : fs::directory_iterator(buildDir))
+                if (madeByTheBuild(entry, packDir))
+                    fs::create_symlink(entry.path(), root / name / entry.path().filename());
         }
     }
     const std::string& root() const { return temp_.path(); }

@@ -22,7 +22,9 @@ install(FILES ${CMAKE_BINARY_DIR}/${TORVANELLE_APP_ID}.metainfo.xml
 install(FILES ${TORVANELLE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # The fonts' own licences stay beside them in the pack.
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_SOURCE_DIR}/README.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        ${CMAKE_SOURCE_DIR}/CONTRIBUTING.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README's links lead into docs/: the pages and pictures go beside it.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_PACKAGE_NAME torvanelle)
 set(CPACK_PACKAGE_VENDOR "The Torvanelle authors")

@@ -8,6 +8,7 @@
 #include "GameEngine/CommonFunction.h"
 #include "GameEngine/PluginKit.h"
 #include "GameEngine/ServiceSettings.h"
+#include "engine/http_client.h"
 #include "engine/log.h"
 #include "engine/log_text.h"
 
@@ -25,6 +26,18 @@ AdsManager* AdsManager::getInstance() {
 }
 
 void AdsManager::destroyInstance() { delete _instance; }
+
+void AdsManager::sendGet(const std::string& url, const char* tag, HttpAnswer onAnswer) {
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setUrl(url);
+    request->setRequestType(engine::HttpRequest::Type::GET);
+    request->setResponseCallback(
+        [this, onAnswer](engine::HttpClient* client, engine::HttpResponse* response) {
+            if (_instance == this) (this->*onAnswer)(client, response);
+        });
+    request->setTag(tag);
+    engine::HttpClient::getInstance()->send(request);
+}
 
 AdsManager::AdsManager() {
     CommonFunction::getInstance()->setAdsVideoCallback(nullptr, nullptr, nullptr, nullptr);

@@ -182,6 +182,10 @@ private:
     ~AdsManager() override;
     void init();
 
+    using HttpAnswer = void (AdsManager::*)(engine::HttpClient*, engine::HttpResponse*);
+    // A GET whose answer reaches `onAnswer` only while this is still the instance.
+    void sendGet(const std::string& url, const char* tag, HttpAnswer onAnswer);
+
     bool isHouseAdsPopupVisible() const;
     void coverAdsForHouseAds();
     void uncoverAdsAfterHouseAds();

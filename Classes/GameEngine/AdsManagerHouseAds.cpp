@@ -82,14 +82,7 @@ void AdsManager::setHouseAds(const std::string& imageLink, const std::string& li
     if (!houseAdsDownloading) {
         std::string url = "http://" + imageLink;
         if (imageLink.find(".png") == std::string::npos) url += "-hd.png";
-        engine::HttpRequest* request = engine::HttpRequest::create();
-        request->setUrl(url);
-        request->setRequestType(engine::HttpRequest::Type::GET);
-        request->setResponseCallback([this](engine::HttpClient* client, engine::HttpResponse* r) {
-            if (_instance == this) onHouseAdsHttpRequestCompleted(client, r);
-        });
-        request->setTag("HOUSEADS");
-        engine::HttpClient::getInstance()->send(request);
+        sendGet(url, "HOUSEADS", &AdsManager::onHouseAdsHttpRequestCompleted);
         houseAdsDownloading = true;
     }
     engine::UserDefault* store = engine::UserDefault::getInstance();

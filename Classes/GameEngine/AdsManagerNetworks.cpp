@@ -168,14 +168,7 @@ void AdsManager::showVideo() {
 }
 
 void AdsManager::setVideoRatio(const std::string& url) {
-    engine::HttpRequest* request = engine::HttpRequest::create();
-    request->setUrl(url);
-    request->setRequestType(engine::HttpRequest::Type::GET);
-    request->setResponseCallback([this](engine::HttpClient* client, engine::HttpResponse* r) {
-        if (_instance == this) onVideoRatioHttpRequestCompleted(client, r);
-    });
-    request->setTag("VideoRatio");
-    engine::HttpClient::getInstance()->send(request);
+    sendGet(url, "VideoRatio", &AdsManager::onVideoRatioHttpRequestCompleted);
 }
 
 void AdsManager::onVideoRatioHttpRequestCompleted(engine::HttpClient*,
